@@ -1,0 +1,145 @@
+#include "files/tcfileset.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+QString filterString(const QString &label, const QStringList &patterns)
+{
+    return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+bool startsUnder(const QString &file, const QString &prefix)
+{
+    return file.startsWith(prefix, Qt::CaseSensitive);
+}
+}
+
+TCFileSet::TCFileSet(int type)
+    : m_type(type),
+      m_jsFilters{QStringLiteral("*.js")},
+      m_cssFilters{QStringLiteral("*.css")},
+      m_htmlFilters{QStringLiteral("*.html"), QStringLiteral("*.htm"), QStringLiteral("*.php")},
+      m_xmlFilters{QStringLiteral("*.xml")},
+      m_phpFilters{QStringLiteral("*.php")}
+{
+}
+
+TCFileSet &TCFileSet::operator=(const TCFileSet &other)
+{
+    if (this == &other)
+        return *this;
+    m_root = other.m_root;
+    setDestination(other.m_destination);
+    m_fromFolder = other.m_fromFolder;
+    m_mode = other.m_mode;
+    m_type = other.m_type;
+    m_files = other.m_files;
+    return *this;
+}
+
+void TCFileSet::setFiles(const QStringList &files)
+{
+    m_files.clear();
+    m_files.append(files);
+}
+
+void TCFileSet::clear()
+{
+    m_root.clear();
+    m_destination.clear();
+    m_files.clear();
+}
+
+QString TCFileSet::iconPath() const
+{
+    static const char *const words[] = {"javascript", "css", "html", "php"};
+    QString path = QStringLiteral(":/icons/");
+    if (m_type >= TCFileType::Javascript && m_type <= TCFileType::Php)
+        path += QLatin1String(words[m_type - TCFileType::Javascript]);
+    return path;
+}
+
+QStringList TCFileSet::nameFilters() const
+{
+    switch (m_type) {
+    case TCFileType::AnyFile:
+        return {QStringLiteral("*.*")};
+    case TCFileType::AllSupported:
+        return m_jsFilters + m_cssFilters + m_htmlFilters + m_phpFilters;
+    case TCFileType::Javascript:
+        return m_jsFilters;
+    case TCFileType::Css:
+        return m_cssFilters;
+    case TCFileType::Html:
+        return m_htmlFilters;
+    case TCFileType::Php:
+        return m_phpFilters;
+    default:
+        return {};
+    }
+}
+
+QString TCFileSet::openFilter() const
+{
+    switch (m_type) {
+    case TCFileType::AnyFile:
+        return QStringLiteral("All Files (*.*)");
+    case TCFileType::AllSupported:
+        return filterString(QStringLiteral("All Supported Files"),
+                            m_jsFilters + m_cssFilters + m_htmlFilters + m_phpFilters);
+    case TCFileType::Javascript:
+        return filterString(QStringLiteral("Javascript Files"), m_jsFilters);
+    case TCFileType::Css:
+        return filterString(QStringLiteral("CSS Files"), m_cssFilters);
+    case TCFileType::Html:
+        return filterString(QStringLiteral("HTML Files"), m_htmlFilters) + QStringLiteral(";;")
+             + filterString(QStringLiteral("XML Files"), m_xmlFilters);
+    case TCFileType::Php:
+        return filterString(QStringLiteral("PHP Files"), m_phpFilters);
+    default:
+        return QString();
+    }
+}
+
+bool TCFileSet::containsUnder(const QString &folder) const
+{
+    const QString prefix = folder + QLatin1Char('/');
+    for (const QString &file : m_files) {
+        if (startsUnder(file, prefix))
+            return true;
+    }
+    return false;
+}
+
+void TCFileSet::removeFilesUnder(const QString &folder)
+{
+    if (!folder.isEmpty()) {
+        const QString prefix = folder + QLatin1Char('/');
+        m_files.erase(std::remove_if(m_files.begin(), m_files.end(),
+                                     [&](const QString &file) { return startsUnder(file, prefix); }),
+                      m_files.end());
+    }
+    if (m_files.isEmpty())
+        m_root.clear();
+}
+
+void TCFileSet::setDestination(const QString &path)
+{
+    m_destination = path;
+    if (path.isEmpty())
+        return;
+    const QString segment = m_root.section(QLatin1Char('/'), -1);
+    if (segment.isEmpty())
+        return;
+    const QDir out(path);
+    if (out.dirName() == segment || !out.exists())
+        return;
+    if (out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        return;
+    const QString nested = path + QLatin1Char('/') + segment;
+    if (QFileInfo(nested).isDir())
+        m_destination = nested;
+}

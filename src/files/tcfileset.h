@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Language types shared by sections, file sets, runs and the results viewer.
+namespace TCFileType {
+enum : int { AnyFile = 0, AllSupported = 1, Javascript = 2, Css = 3, Html = 4, Php = 5 };
+}
+
+// One language's chosen files, carried by value from a section to a run and its result.
+class TCFileSet {
+public:
+    explicit TCFileSet(int type = TCFileType::AnyFile);
+    TCFileSet(const TCFileSet &other) = default;
+    TCFileSet &operator=(const TCFileSet &other);
+
+    void setMode(int mode) { m_mode = mode; }
+    int mode() const { return m_mode; }
+    void setType(int type) { m_type = type; }
+    int type() const { return m_type; }
+    void setFromFolder(int fromFolder) { m_fromFolder = fromFolder; }
+    int fromFolder() const { return m_fromFolder; }
+    void setRoot(const QString &root) { m_root = root; }
+    QString root() const { return m_root; }
+    void setDestination(const QString &path);
+    QString destination() const { return m_destination; }
+
+    QStringList &files() { return m_files; }
+    QStringList files() const { return m_files; }
+    bool isEmpty() const { return m_files.isEmpty(); }
+    void addFile(const QString &path) { m_files.append(path); }
+    void setFiles(const QStringList &files);
+    void clear();
+
+    QString iconPath() const;
+    QStringList nameFilters() const;
+    QString openFilter() const;
+
+    bool containsUnder(const QString &folder) const;
+    void removeFilesUnder(const QString &folder);
+
+private:
+    int m_mode = 0;
+    int m_type = 0;
+    int m_fromFolder = 0;
+    QString m_root;
+    QString m_destination;
+    QStringList m_files;
+    QStringList m_jsFilters;
+    QStringList m_cssFilters;
+    QStringList m_htmlFilters;
+    QStringList m_xmlFilters;
+    QStringList m_phpFilters;
+};

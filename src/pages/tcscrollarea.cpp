@@ -1,0 +1,6 @@
+#include "pages/tcscrollarea.h"
+
+TCScrollArea::TCScrollArea(QWidget *parent) : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+}

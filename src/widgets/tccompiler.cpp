@@ -1,0 +1,123 @@
+#include "widgets/tccompiler.h"
+#include "app/tcconstants.h"
+#include "app/tcevents.h"
+#include "widgets/tcabout.h"
+#include "widgets/tchelpdialog.h"
+#include "widgets/tcleftwidget.h"
+#include "widgets/tclineframe.h"
+#include "widgets/tcmenubar.h"
+#include "widgets/tcrightwidget.h"
+#include "widgets/tcsharedialog.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// Shows a single-instance window: brings a visible one to the front, rebuilds a closed one.
+template <typename Dialog>
+void showSingle(Dialog *&dialog, QWidget *owner, bool restoreMinimized)
+{
+    if (dialog && dialog->isVisible()) {
+        if (restoreMinimized && dialog->isMinimized())
+            dialog->showNormal();
+        dialog->activateWindow();
+        return;
+    }
+    delete dialog;
+    dialog = new Dialog(owner);
+    dialog->show();
+}
+}
+
+TCCompiler::TCCompiler(QWidget *parent) : TCMainWindow(parent)
+{
+    setWindowTitle(QCoreApplication::applicationName());
+    setContentsMargins(0, 0, 0, 0);
+    setMinimumSize(850, 550);
+    tcSubscribe(this);
+
+    m_menuBar = new TCMenuBar;
+    setMenuBar(m_menuBar);
+
+    QFile style(QStringLiteral(":/css/style"));
+    if (style.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(style.readAll()));
+
+    m_central = new QWidget;
+    m_central->setContentsMargins(0, 0, 0, 0);
+    m_layout = new QHBoxLayout(m_central);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_left = new TCLeftWidget(this);
+    m_right = new TCRightWidget(this);
+    m_layout->addWidget(m_left);
+    m_layout->addWidget(TCLineFrame::verticalLine(QFrame::Plain));
+    m_layout->addWidget(m_right);
+    setCentralWidget(m_central);
+}
+
+bool TCCompiler::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == TCAppEvent::EventType) {
+        switch (static_cast<TCAppEvent *>(event)->action()) {
+        case 0: close(); break;
+        case 3: QTimer::singleShot(10, this, &TCCompiler::checkForUpdate); break;
+        case 4: aboutUs(); break;
+        case 6: toolBarHelp(); break;
+        case 7: toolBarContact(); break;
+        case 8: toolBarShare(); break;
+        default: break;
+        }
+    }
+    return TCMainWindow::eventFilter(watched, event);
+}
+
+void TCCompiler::showEvent(QShowEvent *event)
+{
+    TCMainWindow::showEvent(event);
+    tcPostEvent(this, new TCPageEvent(1));
+    toolBarHelp();
+    // The window manager maps the maximized main window after this; bring the
+    // manual back in front once it has.
+    QTimer::singleShot(0, m_help, [this, help = QPointer<TCHelpDialog>(m_help)] {
+        if (help) {
+            help->move(frameGeometry().center() - help->rect().center());
+            help->raise();
+            help->activateWindow();
+        }
+    });
+}
+
+void TCCompiler::mClose()
+{
+    close();
+}
+
+void TCCompiler::toolBarHelp()
+{
+    showSingle(m_help, this, true);
+}
+
+void TCCompiler::toolBarContact()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(TCSite::Contact)));
+}
+
+void TCCompiler::toolBarShare()
+{
+    showSingle(m_share, this, false);
+}
+
+void TCCompiler::checkForUpdate()
+{
+    // The updater is not part of this release yet; nothing posts this action.
+}
+
+void TCCompiler::aboutUs()
+{
+    showSingle(m_about, this, false);
+}

@@ -1,0 +1,3 @@
+#include "widgets/tcmainwindow.h"
+
+TCMainWindow::TCMainWindow(QWidget *parent) : QMainWindow(parent) {}

@@ -1,0 +1,53 @@
+#include "widgets/tcmenubar.h"
+#include "app/tcevents.h"
+
+#include <QAction>
+#include <QMenu>
+
+TCMenuBar::TCMenuBar(QWidget *parent) : QMenuBar(parent)
+{
+    m_fileMenu = addMenu(QStringLiteral("&File"));
+    m_openFiles = addEntry(m_fileMenu, QStringLiteral("Open Files"), QStringLiteral("Ctrl+O"), &TCMenuBar::_mOpenFiles);
+    m_openFolder = addEntry(m_fileMenu, QStringLiteral("Open Folder"), QStringLiteral("Ctrl+Shift+O"), &TCMenuBar::_mOpenFolder);
+    m_home = addEntry(m_fileMenu, QStringLiteral("&Home"), QStringLiteral("Alt+Home"), &TCMenuBar::_mHome);
+    m_home->setVisible(false);
+    m_home->setEnabled(false);
+    m_fileMenu->addSeparator();
+    m_close = addEntry(m_fileMenu, QStringLiteral("Close"), QStringLiteral("Alt+F4"), &TCMenuBar::_mClose);
+
+    m_compileMenu = addMenu(QStringLiteral("&Compile"));
+    m_javascript = addEntry(m_compileMenu, QStringLiteral("&Javascript"), QString(), &TCMenuBar::_mJavascript);
+    m_css = addEntry(m_compileMenu, QStringLiteral("&CSS"), QString(), &TCMenuBar::_mCSS);
+    m_html = addEntry(m_compileMenu, QStringLiteral("&HTML/XML"), QString(), &TCMenuBar::_mHTML);
+    m_php = addEntry(m_compileMenu, QStringLiteral("&PHP"), QString(), &TCMenuBar::_mPHP);
+    m_php->setVisible(false);
+    m_compileMenu->addSeparator();
+    m_run = addEntry(m_compileMenu, QStringLiteral("&Run"), QStringLiteral("Ctrl+R"), &TCMenuBar::_mRun);
+
+    m_helpMenu = addMenu(QStringLiteral("&Help"));
+    m_help = addEntry(m_helpMenu, QStringLiteral("TC Compiler Help"), QStringLiteral("F1"), &TCMenuBar::_mHelp);
+    m_about = addEntry(m_helpMenu, QStringLiteral("About TC Compiler"), QString(), &TCMenuBar::_mAbout);
+}
+
+QAction *TCMenuBar::addEntry(QMenu *menu, const QString &text, const QString &shortcut,
+                             void (TCMenuBar::*slot)())
+{
+    auto *action = new QAction(text, this);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence::fromString(shortcut, QKeySequence::PortableText));
+    menu->addAction(action);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void TCMenuBar::_mOpenFiles() { tcPostEvent(this, new TCAppEvent(9)); }
+void TCMenuBar::_mOpenFolder() { tcPostEvent(this, new TCAppEvent(10)); }
+void TCMenuBar::_mHome() { tcPostEvent(this, new TCPageEvent(0)); }
+void TCMenuBar::_mClose() { tcPostEvent(this, new TCAppEvent(0)); }
+void TCMenuBar::_mJavascript() { tcPostEvent(this, new TCPageEvent(1)); }
+void TCMenuBar::_mCSS() { tcPostEvent(this, new TCPageEvent(2)); }
+void TCMenuBar::_mHTML() { tcPostEvent(this, new TCPageEvent(3)); }
+void TCMenuBar::_mPHP() { tcPostEvent(this, new TCPageEvent(4)); }
+void TCMenuBar::_mRun() { tcPostEvent(this, new TCCompileEvent(0)); }
+void TCMenuBar::_mHelp() { tcPostEvent(this, new TCAppEvent(6)); }
+void TCMenuBar::_mAbout() { tcPostEvent(this, new TCAppEvent(4)); }

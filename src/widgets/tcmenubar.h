@@ -1,0 +1,43 @@
+#pragma once
+#include <QMenuBar>
+
+class QAction;
+class QMenu;
+
+class TCMenuBar : public QMenuBar {
+    Q_OBJECT
+public:
+    explicit TCMenuBar(QWidget *parent = nullptr);
+
+private slots:
+    void _mOpenFiles();
+    void _mOpenFolder();
+    void _mHome();
+    void _mClose();
+    void _mJavascript();
+    void _mCSS();
+    void _mHTML();
+    void _mPHP();
+    void _mRun();
+    void _mHelp();
+    void _mAbout();
+
+private:
+    QAction *addEntry(QMenu *menu, const QString &text, const QString &shortcut,
+                      void (TCMenuBar::*slot)());
+
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_compileMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_openFiles = nullptr;
+    QAction *m_openFolder = nullptr;
+    QAction *m_home = nullptr;
+    QAction *m_close = nullptr;
+    QAction *m_javascript = nullptr;
+    QAction *m_css = nullptr;
+    QAction *m_html = nullptr;
+    QAction *m_php = nullptr;
+    QAction *m_run = nullptr;
+    QAction *m_help = nullptr;
+    QAction *m_about = nullptr;
+};

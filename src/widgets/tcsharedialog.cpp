@@ -1,0 +1,46 @@
+#include "widgets/tcsharedialog.h"
+#include "app/tcconstants.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QVariant>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TCShareDialog::TCShareDialog(QWidget *parent)
+    : TCDialog(parent, Qt::Window | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Social Media"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_layout->setSpacing(5);
+    m_title = new QLabel(QStringLiteral("Tell your Friends about us"), this);
+    m_layout->addWidget(m_title);
+    const QString page = QString::fromLatin1(TCSite::Marketplace);
+    addLink(QStringLiteral("Facebook"), QString::fromLatin1(TCSite::FacebookShare) + page);
+    addLink(QStringLiteral("Google"), QString::fromLatin1(TCSite::GoogleShare) + page);
+}
+
+QPushButton *TCShareDialog::addLink(const QString &text, const QString &href)
+{
+    auto *button = new QPushButton(text);
+    m_buttons.append(button);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setProperty("href", href);
+    m_layout->addWidget(button);
+    connect(button, &QPushButton::clicked, this, &TCShareDialog::__openLink);
+    return button;
+}
+
+void TCShareDialog::__openLink()
+{
+    const QString href = sender() ? sender()->property("href").toString() : QString();
+    if (!href.isEmpty())
+        openLink(href);
+}
+
+void TCShareDialog::openLink(const QString &link)
+{
+    QDesktopServices::openUrl(QUrl(link));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Answers modal message boxes from a timer, since a modal dialog runs its own loop.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class ModalAnswerer {
+public:
+    // Clicks `button` in every message box that shows up while the answerer lives,
+    // recording each box's text. A negative limit answers all of them.
+    explicit ModalAnswerer(QMessageBox::StandardButton button, int limit = -1)
+        : m_button(button), m_limit(limit)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(20);
+    }
+
+    void setButton(QMessageBox::StandardButton button) { m_button = button; }
+    QStringList texts() const { return m_texts; }
+    QStringList titles() const { return m_titles; }
+    int count() const { return m_texts.size(); }
+    // Run before the click, with the box still open.
+    void onShown(std::function<void(QMessageBox *)> hook) { m_hook = std::move(hook); }
+
+private:
+    void poll()
+    {
+        if (m_limit >= 0 && m_texts.size() >= m_limit)
+            return;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible() || m_answered.contains(box))
+                continue;
+            m_answered.append(box);
+            m_texts.append(box->text());
+            m_titles.append(box->windowTitle());
+            if (m_hook)
+                m_hook(box);
+            if (QAbstractButton *button = box->button(m_button))
+                button->click();
+            else
+                box->reject();
+            return;
+        }
+    }
+
+    QTimer m_timer;
+    QMessageBox::StandardButton m_button;
+    int m_limit;
+    QStringList m_texts;
+    QStringList m_titles;
+    QList<QPointer<QMessageBox>> m_answered;
+    std::function<void(QMessageBox *)> m_hook;
+};
+
+// Waits in the event loop until `done` holds or the time runs out.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
