@@ -1,0 +1,173 @@
+#include "files/tcfileinfo.h"
+
+#include "app/tcevents.h"
+#include "pages/tclabelelited.h"
+#include "widgets/tcheaderwidget.h"
+#include "widgets/tclineframe.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+QString formatTime(const QDateTime &time)
+{
+    return time.isValid() ? time.toString(TimeFormat) : QString();
+}
+}
+
+TCFileInfo::TCFileInfo(QWidget *parent) : TCWidget(parent)
+{
+    tcSubscribe(this);
+
+    m_shadow = new QGraphicsDropShadowEffect(this);
+    m_shadow->setColor(QColor(QStringLiteral("#999")));
+    m_shadow->setOffset(0, 0);
+    m_shadow->setBlurRadius(5);
+    setGraphicsEffect(m_shadow);
+
+    m_units = QStringList{QStringLiteral("Bytes"), QStringLiteral("KB"), QStringLiteral("MB"),
+                          QStringLiteral("GB"), QStringLiteral("TB")};
+
+    setContentsMargins(0, 0, 0, 0);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_layout->setAlignment(Qt::AlignTop);
+
+    m_header = new TCHeaderWidget(this);
+    m_toggle = new QPushButton(m_header);
+    m_toggle->setObjectName(QStringLiteral("close"));
+    m_toggle->setIconSize(QSize(10, 10));
+    m_toggle->setCursor(Qt::PointingHandCursor);
+    m_toggle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
+    m_header->addWidget(new QLabel(QStringLiteral("File Information"), m_header));
+    m_header->addWidget(m_toggle);
+    m_layout->addWidget(m_header);
+    m_layout->addWidget(TCLineFrame::horizontalLine(QFrame::Plain));
+
+    m_content = new TCWidget(this);
+    m_content->setFixedWidth(250);
+    m_content->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->addSpacing(5);
+    const auto addRow = [this](const QString &caption, TCLabelElited *&captionLabel,
+                               TCLabelElited *&valueLabel) {
+        captionLabel = new TCLabelElited(caption, m_content);
+        captionLabel->setObjectName(QStringLiteral("label"));
+        valueLabel = new TCLabelElited(m_content);
+        valueLabel->setElideMode(Qt::ElideMiddle);
+        m_contentLayout->addWidget(captionLabel);
+        m_contentLayout->addWidget(valueLabel);
+        m_contentLayout->addSpacing(10);
+    };
+    addRow(QStringLiteral("Name:"), m_nameCaption, m_nameValue);
+    addRow(QStringLiteral("Size:"), m_sizeCaption, m_sizeValue);
+    addRow(QStringLiteral("Created:"), m_createdCaption, m_createdValue);
+    addRow(QStringLiteral("Last Modified:"), m_modifiedCaption, m_modifiedValue);
+    m_layout->addWidget(m_content);
+
+    connect(m_toggle, &QPushButton::clicked, this, &TCFileInfo::toggleView);
+    hide();
+    maximize();
+}
+
+QString TCFileInfo::formatSize(double bytes) const
+{
+    int unit = 0;
+    const int last = m_units.size() - 1;
+    if (bytes > 1024) {
+        do {
+            bytes /= 1024;
+            ++unit;
+        } while (bytes > 1024 && unit < last);
+    }
+    return QString::number(bytes, 'f', 2) + QLatin1Char(' ') + m_units.at(unit);
+}
+
+void TCFileInfo::setFilePath(const QString &filepath)
+{
+    clearAll();
+    m_fileInfo.setFile(filepath);
+    if (filepath.isEmpty() || !m_fileInfo.exists() || !m_fileInfo.isFile())
+        return;
+    m_name = m_fileInfo.fileName();
+    m_size = formatSize(double(m_fileInfo.size()));
+    // Where the file system keeps no creation time the value stays empty rather
+    // than showing another time under this caption.
+    m_created = formatTime(m_fileInfo.birthTime());
+    m_modified = formatTime(m_fileInfo.lastModified());
+    m_nameValue->setText(m_name);
+    m_nameValue->setToolTip(m_name);
+    m_sizeValue->setText(m_size);
+    m_createdValue->setText(m_created);
+    m_createdValue->setToolTip(m_created);
+    m_modifiedValue->setText(m_modified);
+    m_modifiedValue->setToolTip(m_modified);
+}
+
+void TCFileInfo::clearAll()
+{
+    m_name.clear();
+    m_size.clear();
+    m_created.clear();
+    m_modified.clear();
+    m_nameValue->clear();
+    m_sizeValue->clear();
+    m_createdValue->clear();
+    m_modifiedValue->clear();
+    m_nameValue->setToolTip(QString());
+    m_createdValue->setToolTip(QString());
+    m_modifiedValue->setToolTip(QString());
+}
+
+void TCFileInfo::maximize()
+{
+    m_content->show();
+    m_toggle->setIcon(QIcon(QStringLiteral(":/buttons/minimize")));
+}
+
+void TCFileInfo::minimize()
+{
+    m_content->hide();
+    m_toggle->setIcon(QIcon(QStringLiteral(":/buttons/maximize")));
+}
+
+void TCFileInfo::toggleView()
+{
+    if (m_content->isVisibleTo(this))
+        minimize();
+    else
+        maximize();
+}
+
+bool TCFileInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == this || (watched && watched == parent()))
+            placeInCorner();
+    } else if (event->type() == TCPageEvent::EventType) {
+        const unsigned int page = static_cast<TCPageEvent *>(event)->page();
+        if (page == 0)
+            hide();
+        else if (page <= 4)
+            show();
+    }
+    return TCWidget::eventFilter(watched, event);
+}
+
+void TCFileInfo::placeInCorner()
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    move(parent->width() - width() - 6, parent->height() - height());
+    raise();
+}

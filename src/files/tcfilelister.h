@@ -1,0 +1,45 @@
+#pragma once
+#include "files/tcfileset.h"
+#include "widgets/tcdialog.h"
+
+#include <QFileInfoList>
+#include <QList>
+
+class QLabel;
+class QMovie;
+class QVBoxLayout;
+class TCLabelElited;
+
+// Modal dialog that walks a folder tree in small timer-driven steps and collects
+// every file matching a language's patterns.
+class TCFileLister : public TCDialog {
+    Q_OBJECT
+public:
+    TCFileLister(QWidget *parent, const QString &folder, int type);
+
+    static TCFileSet listFiles(QWidget *parent, const QString &folder, int type);
+
+    TCFileSet fileSet() const { return m_fileSet; }
+    bool isRunning() const { return m_running; }
+    void start();
+
+public slots:
+    void load();
+    void forceClose();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void listDirectory(const QString &path);
+
+    bool m_running = false;
+    QList<QFileInfoList> m_stack;
+    TCFileSet m_fileSet;
+    QVBoxLayout *m_layout = nullptr;
+    QLabel *m_picture = nullptr;
+    TCLabelElited *m_pathLabel = nullptr;
+    QMovie *m_movie = nullptr;
+    QLabel *m_movieLabel = nullptr;
+};

@@ -1,0 +1,153 @@
+#include "files/tctreesection.h"
+
+#include "files/tcfilelister.h"
+#include "files/tcfiletree.h"
+#include "files/tcoverlay.h"
+#include "pages/tclabelelited.h"
+#include "widgets/tcheaderwidget.h"
+#include "widgets/tclineframe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+TCTreeSection::TCTreeSection(int type, QWidget *parent)
+    : TCWidget(parent),
+      m_fileSet(type),
+      m_overlay(new TCTreeOverlay(this)),
+      m_outerLayout(new QHBoxLayout),
+      m_innerLayout(new QVBoxLayout),
+      m_header(new TCHeaderWidget(this)),
+      m_title(new TCLabelElited(m_header)),
+      m_refresh(new QPushButton(m_header)),
+      m_tree(new TCFileTree(this)),
+      m_footer(new TCLabelElited(this))
+{
+    setContentsMargins(0, 0, 0, 0);
+    m_outerLayout->setContentsMargins(0, 0, 0, 0);
+    m_outerLayout->setSpacing(0);
+    m_innerLayout->setContentsMargins(0, 0, 0, 0);
+    m_innerLayout->setSpacing(0);
+
+    m_refresh->setObjectName(QStringLiteral("refresh"));
+    m_refresh->setIcon(QIcon(QStringLiteral(":/buttons/refresh")));
+    m_refresh->setCursor(Qt::PointingHandCursor);
+    m_refresh->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
+    m_header->addWidget(m_title);
+    m_header->addWidget(m_refresh);
+
+    m_tree->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+    m_footer->setObjectName(QStringLiteral("footer"));
+    m_footer->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+
+    m_innerLayout->addWidget(m_header);
+    m_innerLayout->addWidget(TCLineFrame::horizontalLine(QFrame::Plain));
+    m_innerLayout->addWidget(m_tree);
+    m_innerLayout->addWidget(TCLineFrame::horizontalLine(QFrame::Plain));
+    m_innerLayout->addWidget(m_footer);
+    m_outerLayout->addLayout(m_innerLayout);
+    setLayout(m_outerLayout);
+
+    connect(m_refresh, &QPushButton::clicked, this, &TCTreeSection::refreshHandler);
+    connect(this, &TCTreeSection::directoryScanCompleted, this,
+            &TCTreeSection::directoryScanCompletedHandler);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, &TCTreeSection::itemExpandedHandler);
+    connect(m_tree, &TCFileTree::removeItem, this, &TCTreeSection::removeItemHandler);
+    connect(m_tree, &TCFileTree::itemListChanged, this, &TCTreeSection::itemListChangedHandler);
+
+    dataChangedHandler();
+}
+
+void TCTreeSection::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void TCTreeSection::addFiles(const QStringList &files, bool useFirstFileFolder)
+{
+    if (files.isEmpty())
+        return;
+    m_fileSet.setFromFolder(0);
+    if (useFirstFileFolder)
+        m_fileSet.setRoot(QFileInfo(files.first()).path());
+    m_fileSet.setFiles(files);
+    indexFiles();
+    emit directoryScanCompleted();
+    dataChangedHandler();
+}
+
+void TCTreeSection::addFolder(const QString &path, bool force)
+{
+    if (path.isEmpty())
+        return;
+    if (!force && path == m_fileSet.root()) {
+        const QMessageBox::StandardButton answer = QMessageBox::information(
+            this, QStringLiteral("Open Folder"),
+            QStringLiteral("This folder had already been selected. Do you want to reload entries?"),
+            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::NoButton);
+        if (answer == QMessageBox::Yes)
+            addFolder(path, true);
+        dataChangedHandler();
+        return;
+    }
+    m_fileSet.clear();
+    m_fileSet = TCFileLister::listFiles(this, path, m_fileSet.type());
+    indexFiles();
+    emit directoryScanCompleted();
+    dataChangedHandler();
+}
+
+void TCTreeSection::directoryScanCompletedHandler()
+{
+    m_tree->showRoot(m_fileSet.root());
+}
+
+void TCTreeSection::itemExpandedHandler(QTreeWidgetItem *item)
+{
+    TCFileTree::fillFolder(item, m_fileSet, m_index);
+}
+
+void TCTreeSection::refreshHandler()
+{
+    if (m_fileSet.fromFolder())
+        addFolder(m_fileSet.root(), true);
+    else
+        addFiles(QStringList(m_fileSet.files()), false);
+}
+
+void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QString path = item->data(0, Qt::ToolTipRole).toString();
+    if (QFileInfo(path).isDir())
+        m_fileSet.removeFilesUnder(path);
+    else
+        m_fileSet.files().removeAll(path);
+    indexFiles();
+    delete item;
+    dataChangedHandler();
+    itemListChangedHandler();
+}
+
+void TCTreeSection::itemListChangedHandler()
+{
+    m_overlay->setVisible(m_tree->topLevelItemCount() <= 0);
+}
+
+void TCTreeSection::dataChangedHandler()
+{
+    const int count = m_fileSet.files().size();
+    m_footer->setText(QStringLiteral("%L1").arg(count) + QStringLiteral(" file")
+                      + (count == 1 ? QString() : QStringLiteral("s")));
+}
+
+void TCTreeSection::indexFiles()
+{
+    m_index = TCFileIndex(m_fileSet.files());
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "files/tcfileindex.h"
+#include "files/tcfileset.h"
+#include "widgets/tcwidget.h"
+
+#include <QString>
+
+class QHBoxLayout;
+class QPushButton;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class TCFileTree;
+class TCHeaderWidget;
+class TCLabelElited;
+class TCTreeOverlay;
+
+// One language's chosen files: title, refresh button, lazily filled tree and file count.
+class TCTreeSection : public TCWidget {
+    Q_OBJECT
+public:
+    explicit TCTreeSection(int type, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    TCFileTree *tree() const { return m_tree; }
+    TCFileSet fileSet() const { return m_fileSet; }
+
+public slots:
+    void addFiles(const QStringList &files, bool useFirstFileFolder);
+    void addFolder(const QString &path, bool force);
+
+signals:
+    void directoryScanCompleted();
+
+private slots:
+    void directoryScanCompletedHandler();
+    void itemExpandedHandler(QTreeWidgetItem *item);
+    void refreshHandler();
+    void removeItemHandler(QTreeWidgetItem *item);
+    void itemListChangedHandler();
+    void dataChangedHandler();
+
+private:
+    void indexFiles();
+
+    TCFileSet m_fileSet;
+    TCTreeOverlay *m_overlay = nullptr;
+    QHBoxLayout *m_outerLayout = nullptr;
+    QVBoxLayout *m_innerLayout = nullptr;
+    TCHeaderWidget *m_header = nullptr;
+    TCLabelElited *m_title = nullptr;
+    QPushButton *m_refresh = nullptr;
+    TCFileTree *m_tree = nullptr;
+    TCLabelElited *m_footer = nullptr;
+    // Filling a folder item checks each of possibly thousands of entries against a
+    // list that may hold tens of thousands of files.
+    TCFileIndex m_index;
+};

@@ -1,0 +1,742 @@
+#include "app/tcevents.h"
+#include "files/tcfileindex.h"
+#include "files/tcfileinfo.h"
+#include "files/tcfilelister.h"
+#include "files/tcfileset.h"
+#include "files/tcfiletree.h"
+#include "files/tcoverlay.h"
+#include "files/tctreesection.h"
+#include "pages/tclabelelited.h"
+#include "tcmodal.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+// Creates the given files (and their folders) below root; an entry ending in "/" is an empty folder.
+void makeTree(const QString &root, const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        const QString path = root + QLatin1Char('/') + entry;
+        if (entry.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir().mkpath(path));
+            continue;
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+}
+
+QStringList prefixed(const QString &root, const QStringList &relative)
+{
+    QStringList paths;
+    for (const QString &entry : relative)
+        paths << root + QLatin1Char('/') + entry;
+    return paths;
+}
+
+QStringList childTexts(const QTreeWidgetItem *item)
+{
+    QStringList texts;
+    for (int i = 0; i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+QTreeWidgetItem *childNamed(QTreeWidgetItem *item, const QString &name)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        if (item->child(i)->text(0) == name)
+            return item->child(i);
+    }
+    return nullptr;
+}
+
+QString footerText(const TCTreeSection &section)
+{
+    auto *footer = section.findChild<TCLabelElited *>(QStringLiteral("footer"));
+    return footer ? footer->text() : QString();
+}
+
+bool overlayShown(const TCTreeSection &section)
+{
+    auto *overlay = section.findChild<TCTreeOverlay *>();
+    return overlay && !overlay->isHidden();
+}
+
+QAction *menuAction(const TCFileTree &tree, const QString &text)
+{
+    for (QAction *action : tree.findChildren<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QStringList visibleMenuTexts(const TCFileTree &tree)
+{
+    QStringList texts;
+    for (const char *text : {"&Expand", "&Collapse", "&Remove"}) {
+        QAction *action = menuAction(tree, QLatin1String(text));
+        if (action && action->isVisible())
+            texts << action->text();
+    }
+    return texts;
+}
+
+// The four value labels of the panel, in row order (captions are named "label").
+QList<TCLabelElited *> panelValues(const TCFileInfo &panel)
+{
+    QList<TCLabelElited *> values;
+    for (TCLabelElited *label : panel.findChildren<TCLabelElited *>()) {
+        if (label->objectName() != QLatin1String("label"))
+            values << label;
+    }
+    return values;
+}
+}
+
+class TstFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fileTypeStrings_data();
+    void fileTypeStrings();
+    void filesUnderFolder_data();
+    void filesUnderFolder();
+    void nestedDestination_data();
+    void nestedDestination();
+
+    void walkOrder();
+    void scanPatterns_data();
+    void scanPatterns();
+    void emptyFolderClosesItself();
+    void closeRefusedDuringWalk();
+    void linksNotFollowed();
+    void unreadableFolderSkipped();
+
+    void pickFiles();
+    void lazyFilling();
+    void removeItems();
+    void repickSameFolder();
+    void collapseKeepsRefreshRereads();
+    void footerCount_data();
+    void footerCount();
+    void contextMenu();
+
+    void formatSize_data();
+    void formatSize();
+    void panelShowsFile();
+    void panelFollowsPages();
+};
+
+void TstFiles::fileTypeStrings_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("openFilter");
+    QTest::addColumn<QStringList>("nameFilters");
+    QTest::addColumn<QString>("iconPath");
+
+    QTest::newRow("any") << 0 << "All Files (*.*)" << QStringList{"*.*"} << ":/icons/";
+    QTest::newRow("all supported")
+        << 1 << "All Supported Files (*.js *.css *.html *.htm *.php *.php)"
+        << QStringList{"*.js", "*.css", "*.html", "*.htm", "*.php", "*.php"} << ":/icons/";
+    QTest::newRow("javascript") << 2 << "Javascript Files (*.js)" << QStringList{"*.js"}
+                                << ":/icons/javascript";
+    QTest::newRow("css") << 3 << "CSS Files (*.css)" << QStringList{"*.css"} << ":/icons/css";
+    QTest::newRow("html") << 4 << "HTML Files (*.html *.htm *.php);;XML Files (*.xml)"
+                          << QStringList{"*.html", "*.htm", "*.php"} << ":/icons/html";
+    QTest::newRow("php") << 5 << "PHP Files (*.php)" << QStringList{"*.php"} << ":/icons/php";
+    QTest::newRow("unknown") << 9 << "" << QStringList() << ":/icons/";
+}
+
+void TstFiles::fileTypeStrings()
+{
+    QFETCH(int, type);
+    QFETCH(QString, openFilter);
+    QFETCH(QStringList, nameFilters);
+    QFETCH(QString, iconPath);
+
+    const TCFileSet set(type);
+    QCOMPARE(set.openFilter(), openFilter);
+    QCOMPARE(set.nameFilters(), nameFilters);
+    QCOMPARE(set.iconPath(), iconPath);
+}
+
+void TstFiles::filesUnderFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("contains");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<bool>("rootEmptied");
+
+    QTest::newRow("sibling with longer name") << "C:/a/b" << QStringList{"C:/a/bc/x.js"} << false
+                                              << QStringList{"C:/a/bc/x.js"} << false;
+    QTest::newRow("direct child next to sibling")
+        << "C:/a/b" << QStringList{"C:/a/b/x.js", "C:/a/bc/y.js"} << true
+        << QStringList{"C:/a/bc/y.js"} << false;
+    QTest::newRow("deep, last file") << "C:/a" << QStringList{"C:/a/b/c/d.js"} << true
+                                     << QStringList() << true;
+    QTest::newRow("second file under a shared parent")
+        << "C:/a/c" << QStringList{"C:/a/b/x.js", "C:/a/c/y.js"} << true
+        << QStringList{"C:/a/b/x.js"} << false;
+    QTest::newRow("pattern characters are literal")
+        << "C:/a+b" << QStringList{"C:/aab/x.js", "C:/a+b/y.js"} << true
+        << QStringList{"C:/aab/x.js"} << false;
+    QTest::newRow("file is not a folder") << "C:/a/x.js" << QStringList{"C:/a/x.js"} << false
+                                          << QStringList{"C:/a/x.js"} << false;
+    QTest::newRow("case-sensitive") << "C:/A" << QStringList{"C:/a/x.js"} << false
+                                    << QStringList{"C:/a/x.js"} << false;
+    QTest::newRow("empty folder keeps files") << "" << QStringList{"C:/a/x.js"} << false
+                                              << QStringList{"C:/a/x.js"} << false;
+    QTest::newRow("empty folder over an absolute path")
+        << "" << QStringList{"/x.js"} << true << QStringList{"/x.js"} << false;
+    QTest::newRow("empty folder, no files") << "" << QStringList() << false << QStringList()
+                                            << true;
+}
+
+void TstFiles::filesUnderFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, files);
+    QFETCH(bool, contains);
+    QFETCH(QStringList, remaining);
+    QFETCH(bool, rootEmptied);
+
+    TCFileSet set(TCFileType::Javascript);
+    set.setRoot(QStringLiteral("C:/a"));
+    set.setFiles(files);
+    QCOMPARE(set.containsUnder(folder), contains);
+    const TCFileIndex index(files);
+    QCOMPARE(index.containsUnder(folder), contains);
+    QCOMPARE(index.contains(folder), files.contains(folder));
+    set.removeFilesUnder(folder);
+    QCOMPARE(set.files(), remaining);
+    QCOMPARE(set.root().isEmpty(), rootEmptied);
+}
+
+void TstFiles::nestedDestination_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty output folder") << "proj/src" << "out" << QStringList{"out/"} << "out";
+    QTest::newRow("output holds the root's name")
+        << "proj/src" << "out" << QStringList{"out/src/"} << "out/src";
+    QTest::newRow("one level only")
+        << "proj/src" << "out" << QStringList{"out/src/src/"} << "out/src";
+    QTest::newRow("output holds other entries")
+        << "proj/src" << "out" << QStringList{"out/other/", "out/a.js"} << "out";
+    QTest::newRow("same name is a file") << "proj/src" << "out" << QStringList{"out/src"}
+                                         << "out";
+    QTest::newRow("output already named like the root")
+        << "proj/src" << "x/src" << QStringList{"x/src/src/"} << "x/src";
+    QTest::newRow("missing output folder") << "proj/src" << "none" << QStringList() << "none";
+    QTest::newRow("empty path") << "proj/src" << "" << QStringList{"src/"} << "";
+    QTest::newRow("empty root") << "" << "out" << QStringList{"out/src/"} << "out";
+    QTest::newRow("root ends with a slash")
+        << "proj/src/" << "out" << QStringList{"out/src/"} << "out";
+}
+
+void TstFiles::nestedDestination()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), existing);
+    const auto absolute = [&](const QString &relative) {
+        return relative.isEmpty() ? relative : dir.path() + QLatin1Char('/') + relative;
+    };
+    TCFileSet set(TCFileType::Javascript);
+    set.setRoot(absolute(root));
+    set.setDestination(absolute(destination));
+    QCOMPARE(set.destination(), absolute(expected));
+
+    // Assignment goes through the same rule.
+    TCFileSet copy(TCFileType::Css);
+    copy = set;
+    QCOMPARE(copy.destination(), absolute(expected));
+    QCOMPARE(copy.type(), int(TCFileType::Javascript));
+}
+
+void TstFiles::walkOrder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"a.js", "b.js", "x/x1.js", "y/y1.js", "y/z/z1.js", "y/z/z2.js"});
+
+    const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
+    QCOMPARE(set.files(), prefixed(dir.path(), {"b.js", "a.js", "y/y1.js", "y/z/z2.js",
+                                                "y/z/z1.js", "x/x1.js"}));
+    QCOMPARE(set.root(), dir.path());
+    QCOMPARE(set.fromFolder(), 1);
+    QCOMPARE(set.type(), int(TCFileType::Javascript));
+}
+
+void TstFiles::scanPatterns_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("onDisk");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("html takes php, never xml")
+        << int(TCFileType::Html)
+        << QStringList{"a.html", "b.htm", "c.php", "d.xml", "e.xhtml", "F.HTM", "sub/g.xml"}
+        << QStringList{"F.HTM", "a.html", "b.htm", "c.php"};
+    QTest::newRow("javascript full names only")
+        << int(TCFileType::Javascript)
+        << QStringList{"data.json", "app.js.map", "app.js", "lib.min.js", "js/readme.txt"}
+        << QStringList{"app.js", "lib.min.js"};
+    QTest::newRow("css") << int(TCFileType::Css) << QStringList{"a.css", "a.scss", "b.css.map"}
+                         << QStringList{"a.css"};
+}
+
+void TstFiles::scanPatterns()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, onDisk);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), onDisk);
+    QStringList found = TCFileLister::listFiles(nullptr, dir.path(), type).files();
+    found.sort();
+    QCOMPARE(found, prefixed(dir.path(), expected));
+}
+
+void TstFiles::emptyFolderClosesItself()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"empty/"});
+
+    TCFileLister lister(nullptr, dir.path(), TCFileType::Javascript);
+    lister.show();
+    QVERIFY(waitUntil([&] { return !lister.isVisible(); }, 5000));
+    QVERIFY(lister.fileSet().isEmpty());
+
+    const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
+    QVERIFY(set.isEmpty());
+    QCOMPARE(set.root(), dir.path());
+
+    // A start folder that does not exist must not leave the dialog waiting.
+    const QString missing = dir.path() + QStringLiteral("/missing");
+    const TCFileSet none = TCFileLister::listFiles(nullptr, missing, TCFileType::Javascript);
+    QVERIFY(none.isEmpty());
+    QCOMPARE(none.root(), missing);
+}
+
+void TstFiles::closeRefusedDuringWalk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"a.js", "sub/b.js"});
+
+    TCFileLister lister(nullptr, dir.path(), TCFileType::Javascript);
+    lister.show();
+    QVERIFY(lister.isRunning());
+    QVERIFY(!lister.close());
+    QTest::keyClick(&lister, Qt::Key_Escape);
+    QVERIFY(lister.isVisible());
+    QVERIFY(waitUntil([&] { return !lister.isVisible(); }, 5000));
+    QCOMPARE(lister.fileSet().files().size(), 2);
+
+    TCFileLister stopped(nullptr, dir.path(), TCFileType::Javascript);
+    stopped.show();
+    stopped.forceClose();
+    QVERIFY(!stopped.isVisible());
+    QVERIFY(!stopped.isRunning());
+}
+
+void TstFiles::linksNotFollowed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"real/a.js"});
+    if (!QFile::link(dir.path(), dir.path() + QStringLiteral("/real/loop"))
+        || !QFile::link(dir.path() + QStringLiteral("/real/a.js"),
+                        dir.path() + QStringLiteral("/alias.js")))
+        QSKIP("symbolic links cannot be made here");
+
+    const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
+    QCOMPARE(set.files(), prefixed(dir.path(), {"real/a.js"}));
+}
+
+void TstFiles::unreadableFolderSkipped()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"a.js", "locked/b.js"});
+    const QString locked = dir.path() + QStringLiteral("/locked");
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const bool stillReadable = !QDir(locked).entryList(QDir::Files).isEmpty();
+    if (stillReadable) {
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner);
+        QSKIP("permissions do not restrict this user");
+    }
+
+    ModalAnswerer answerer(QMessageBox::Ok);
+    const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(set.files(), prefixed(dir.path(), {"a.js"}));
+    QCOMPARE(answerer.count(), 0);
+}
+
+void TstFiles::pickFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"w/a.js", "w/b.js", "w/unchosen.js", "elsewhere/c.js"});
+    const QString w = dir.path() + QStringLiteral("/w");
+
+    TCTreeSection section(TCFileType::Javascript);
+    QVERIFY(overlayShown(section));
+    const QStringList picked = {w + "/b.js", w + "/a.js", dir.path() + "/elsewhere/c.js"};
+    section.addFiles(picked, true);
+
+    const TCFileSet set = section.fileSet();
+    QCOMPARE(set.root(), w);
+    QCOMPARE(set.files(), picked);
+    QCOMPARE(set.fromFolder(), 0);
+    QCOMPARE(section.tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem *top = section.tree()->topLevelItem(0);
+    QCOMPARE(top->text(0), QStringLiteral("w"));
+    QCOMPARE(top->data(0, Qt::ToolTipRole).toString(), w);
+    QVERIFY(top->isExpanded());
+    QCOMPARE(childTexts(top), (QStringList{"a.js", "b.js"}));
+    QCOMPARE(top->child(0)->data(0, Qt::ToolTipRole).toString(), w + "/a.js");
+    QVERIFY(!overlayShown(section));
+    QCOMPARE(footerText(section), QStringLiteral("3 files"));
+
+    // An empty pick changes nothing; without the flag the root stays.
+    section.addFiles({}, true);
+    QCOMPARE(section.fileSet().files(), picked);
+    section.addFiles({dir.path() + "/elsewhere/c.js"}, false);
+    QCOMPARE(section.fileSet().root(), w);
+    QCOMPARE(section.fileSet().files().size(), 1);
+    QCOMPARE(childTexts(section.tree()->topLevelItem(0)), QStringList());
+}
+
+void TstFiles::lazyFilling()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"w/z.js", "w/deep/er/x.js", "w/deep/skip.txt", "w/none/y.css", "w/b/"});
+    const QString w = dir.path() + QStringLiteral("/w");
+
+    TCTreeSection section(TCFileType::Javascript);
+    section.addFolder(w, false);
+    QCOMPARE(section.fileSet().files(), prefixed(w, {"z.js", "deep/er/x.js"}));
+    QTreeWidgetItem *top = section.tree()->topLevelItem(0);
+    // Folders first; folders without a chosen file below them are left out.
+    QCOMPARE(childTexts(top), (QStringList{"deep", "z.js"}));
+    QTreeWidgetItem *deep = top->child(0);
+    QCOMPARE(deep->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QCOMPARE(deep->childCount(), 0);
+    deep->setExpanded(true);
+    QCOMPARE(childTexts(deep), QStringList{"er"});
+    QCOMPARE(deep->child(0)->childCount(), 0);
+}
+
+void TstFiles::removeItems()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"w/a.js", "w/p/one.js", "w/p/two.js", "w/pp/three.js"});
+    const QString w = dir.path() + QStringLiteral("/w");
+
+    TCTreeSection section(TCFileType::Javascript);
+    TCFileTree *tree = section.tree();
+    section.addFolder(w, false);
+    QTreeWidgetItem *top = tree->topLevelItem(0);
+    QCOMPARE(childTexts(top), (QStringList{"p", "pp", "a.js"}));
+
+    tree->setCurrentItem(childNamed(top, "p"));
+    menuAction(*tree, "&Remove")->trigger();
+    QCOMPARE(section.fileSet().files(), prefixed(w, {"a.js", "pp/three.js"}));
+    QCOMPARE(childTexts(top), (QStringList{"pp", "a.js"}));
+    QCOMPARE(footerText(section), QStringLiteral("2 files"));
+
+    // A file gone from the disk is still removed from the list.
+    QVERIFY(QFile::remove(w + "/a.js"));
+    tree->setCurrentItem(childNamed(top, "a.js"));
+    menuAction(*tree, "&Remove")->trigger();
+    QCOMPARE(section.fileSet().files(), prefixed(w, {"pp/three.js"}));
+    QCOMPARE(section.fileSet().root(), w);
+
+    tree->setCurrentItem(top);
+    menuAction(*tree, "&Remove")->trigger();
+    QVERIFY(section.fileSet().files().isEmpty());
+    QVERIFY(section.fileSet().root().isEmpty());
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QVERIFY(overlayShown(section));
+    QCOMPARE(footerText(section), QStringLiteral("0 files"));
+}
+
+void TstFiles::repickSameFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"w/a.js", "w/b.js"});
+    const QString w = dir.path() + QStringLiteral("/w");
+
+    TCTreeSection section(TCFileType::Javascript);
+    section.addFolder(w, false);
+    QTreeWidgetItem *top = section.tree()->topLevelItem(0);
+    makeTree(w, {"c.js"});
+
+    {
+        ModalAnswerer answerer(QMessageBox::Cancel);
+        section.addFolder(w, false);
+        QCOMPARE(answerer.texts(), QStringList{"This folder had already been selected. Do you "
+                                               "want to reload entries?"});
+        QCOMPARE(answerer.titles(), QStringList{"Open Folder"});
+    }
+    QCOMPARE(section.fileSet().files(), prefixed(w, {"b.js", "a.js"}));
+    QCOMPARE(section.tree()->topLevelItem(0), top);
+    QCOMPARE(childTexts(top), (QStringList{"a.js", "b.js"}));
+    QCOMPARE(footerText(section), QStringLiteral("2 files"));
+
+    ModalAnswerer answerer(QMessageBox::Yes);
+    section.addFolder(w, false);
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(section.fileSet().files(), prefixed(w, {"c.js", "b.js", "a.js"}));
+    QCOMPARE(footerText(section), QStringLiteral("3 files"));
+
+    // A refresh rescans without asking.
+    QVERIFY(QFile::remove(w + "/c.js"));
+    QMetaObject::invokeMethod(section.findChild<QPushButton *>("refresh"), "click");
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(section.fileSet().files(), prefixed(w, {"b.js", "a.js"}));
+}
+
+void TstFiles::collapseKeepsRefreshRereads()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"w/sub/x.js", "w/sub/y.js"});
+    const QString w = dir.path() + QStringLiteral("/w");
+
+    TCTreeSection section(TCFileType::Javascript);
+    auto *refresh = section.findChild<QPushButton *>(QStringLiteral("refresh"));
+    QVERIFY(refresh);
+
+    // Scanned folder: the refresh scans again.
+    section.addFolder(w, false);
+    QTreeWidgetItem *sub = section.tree()->topLevelItem(0)->child(0);
+    sub->setExpanded(true);
+    QCOMPARE(childTexts(sub), (QStringList{"x.js", "y.js"}));
+    QVERIFY(QFile::remove(w + "/sub/y.js"));
+    sub->setExpanded(false);
+    sub->setExpanded(true);
+    QCOMPARE(childTexts(sub), (QStringList{"x.js", "y.js"}));
+    refresh->click();
+    QCOMPARE(section.fileSet().files(), prefixed(w, {"sub/x.js"}));
+    sub = section.tree()->topLevelItem(0)->child(0);
+    sub->setExpanded(true);
+    QCOMPARE(childTexts(sub), QStringList{"x.js"});
+
+    // Picked files: the list stays, the tree is read from the disk again.
+    makeTree(w, {"sub/y.js"});
+    section.addFiles(prefixed(w, {"sub/x.js", "sub/y.js"}), false);
+    QTreeWidgetItem *top = section.tree()->topLevelItem(0);
+    QCOMPARE(childTexts(top), QStringList{"sub"});
+    QVERIFY(QDir(w + "/sub").removeRecursively());
+    top->setExpanded(false);
+    top->setExpanded(true);
+    QCOMPARE(childTexts(top), QStringList{"sub"});
+    refresh->click();
+    QCOMPARE(section.fileSet().files(), prefixed(w, {"sub/x.js", "sub/y.js"}));
+    QCOMPARE(childTexts(section.tree()->topLevelItem(0)), QStringList());
+    QCOMPARE(footerText(section), QStringLiteral("2 files"));
+}
+
+void TstFiles::footerCount_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("footer");
+    QTest::newRow("none") << 0 << "0 files";
+    QTest::newRow("one") << 1 << "1 file";
+    QTest::newRow("two") << 2 << "2 files";
+    QTest::newRow("grouped") << 1234 << "1,234 files";
+}
+
+void TstFiles::footerCount()
+{
+    QFETCH(int, count);
+    QFETCH(QString, footer);
+
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TCTreeSection section(TCFileType::Css);
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << QStringLiteral("/nowhere/%1.css").arg(i);
+    section.addFiles(files, true);
+    QCOMPARE(footerText(section), footer);
+    QCOMPARE(section.tree()->topLevelItemCount(), 0);
+    QLocale::setDefault(previous);
+}
+
+void TstFiles::contextMenu()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"w/sub/x.js", "w/a.js"});
+    const QString w = dir.path() + QStringLiteral("/w");
+
+    TCTreeSection section(TCFileType::Javascript);
+    TCFileTree *tree = section.tree();
+    section.addFolder(w, false);
+    QTreeWidgetItem *top = tree->topLevelItem(0);
+    QTreeWidgetItem *sub = childNamed(top, "sub");
+    QTreeWidgetItem *file = childNamed(top, "a.js");
+    QVERIFY(sub && file);
+
+    emit tree->itemPressed(file, 0);
+    QCOMPARE(visibleMenuTexts(*tree), QStringList{"&Remove"});
+    emit tree->itemPressed(sub, 0);
+    QCOMPARE(visibleMenuTexts(*tree), (QStringList{"&Expand", "&Remove"}));
+    emit tree->itemPressed(top, 0);
+    QCOMPARE(visibleMenuTexts(*tree), (QStringList{"&Collapse", "&Remove"}));
+
+    tree->setCurrentItem(sub);
+    menuAction(*tree, "&Expand")->trigger();
+    QVERIFY(sub->isExpanded());
+    QCOMPARE(childTexts(sub), QStringList{"x.js"});
+    menuAction(*tree, "&Collapse")->trigger();
+    QVERIFY(!sub->isExpanded());
+}
+
+void TstFiles::formatSize_data()
+{
+    QTest::addColumn<double>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0.00 Bytes";
+    QTest::newRow("1024 stays") << 1024.0 << "1024.00 Bytes";
+    QTest::newRow("1025") << 1025.0 << "1.00 KB";
+    QTest::newRow("1536") << 1536.0 << "1.50 KB";
+    QTest::newRow("1024 KB stays") << 1048576.0 << "1024.00 KB";
+    QTest::newRow("one byte more") << 1048577.0 << "1.00 MB";
+    QTest::newRow("2^50") << std::ldexp(1.0, 50) << "1024.00 TB";
+    QTest::newRow("2^60 stops at TB") << std::ldexp(1.0, 60) << "1048576.00 TB";
+}
+
+void TstFiles::formatSize()
+{
+    QFETCH(double, bytes);
+    QFETCH(QString, text);
+    const TCFileInfo panel;
+    QCOMPARE(panel.formatSize(bytes), text);
+}
+
+void TstFiles::panelShowsFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.path() + QStringLiteral("/a rather long file name.js");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1025, 'x'));
+    file.close();
+
+    TCFileInfo panel;
+    const QList<TCLabelElited *> values = panelValues(panel);
+    QCOMPARE(values.size(), 4);
+    panel.setFilePath(path);
+
+    const QFileInfo info(path);
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    // No creation time on record means an empty value, never another time.
+    const QString created =
+        info.birthTime().isValid() ? info.birthTime().toString(format) : QString();
+    const QString modified = info.lastModified().toString(format);
+    QCOMPARE(values[0]->text(), info.fileName());
+    QCOMPARE(values[0]->toolTip(), info.fileName());
+    QCOMPARE(values[1]->text(), QStringLiteral("1.00 KB"));
+    QCOMPARE(values[1]->toolTip(), QString());
+    QCOMPARE(values[2]->text(), created);
+    QCOMPARE(values[2]->toolTip(), created);
+    QCOMPARE(values[3]->text(), modified);
+    QCOMPARE(values[3]->toolTip(), modified);
+    QVERIFY(!modified.isEmpty());
+
+    for (const QString &other : {dir.path(), dir.path() + QStringLiteral("/missing"), QString()}) {
+        panel.setFilePath(path);
+        panel.setFilePath(other);
+        for (TCLabelElited *value : values) {
+            QVERIFY2(value->text().isEmpty(), qPrintable(other));
+            QVERIFY2(value->toolTip().isEmpty(), qPrintable(other));
+        }
+    }
+}
+
+void TstFiles::panelFollowsPages()
+{
+    QWidget host;
+    host.resize(800, 600);
+    TCFileInfo panel(&host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(panel.isHidden());
+
+    const auto postPage = [&](unsigned int page) {
+        tcPostEvent(&host, new TCPageEvent(page));
+        QCoreApplication::processEvents();
+    };
+    const auto inCorner = [&] {
+        return panel.pos()
+               == QPoint(host.width() - panel.width() - 6, host.height() - panel.height());
+    };
+
+    postPage(1);
+    QVERIFY(panel.isVisible());
+    QTRY_VERIFY(inCorner());
+    host.resize(640, 480);
+    QTRY_VERIFY(inCorner());
+
+    auto *toggle = panel.findChild<QPushButton *>(QStringLiteral("close"));
+    QVERIFY(toggle);
+    QWidget *content = panel.findChild<TCLabelElited *>(QStringLiteral("label"))->parentWidget();
+    const int fullHeight = panel.height();
+    toggle->click();
+    QVERIFY(content->isHidden());
+    // The panel shrinks to its header and moves back into the corner.
+    QTRY_VERIFY(panel.height() < fullHeight);
+    QTRY_VERIFY(inCorner());
+
+    postPage(0);
+    QVERIFY(panel.isHidden());
+    postPage(7);
+    QVERIFY(panel.isHidden());
+    postPage(2);
+    QVERIFY(panel.isVisible());
+    QVERIFY(content->isHidden());
+    toggle->click();
+    QVERIFY(!content->isHidden());
+}
+
+QTEST_MAIN(TstFiles)
+#include "tst_files.moc"
