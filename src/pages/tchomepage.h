@@ -1,0 +1,14 @@
+#pragma once
+#include "widgets/tcwidget.h"
+
+class QVBoxLayout;
+
+// Page 0: the neutral page; it shows only the style sheet's background.
+class TCHomePage : public TCWidget {
+    Q_OBJECT
+public:
+    explicit TCHomePage(QWidget *parent = nullptr);
+
+private:
+    QVBoxLayout *m_layout = nullptr;
+};

@@ -1,0 +1,262 @@
+#include "pages/tchtmlpage.h"
+
+#include "pages/tcsubwidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), parent)
+{
+    QVBoxLayout *form = formLayout();
+    m_htmlGroup = newGroup(&m_htmlLayout);
+    m_xmlGroup = newGroup(&m_xmlLayout);
+
+    form->addSpacing(m_spacing);
+    m_destinationLabel = addLabel(form, tr("Destination:"));
+    m_outputFolder = addPicker(form, TCFilePicker::SelectFolder, tr("Output Folder"));
+    addSeparator();
+
+    QVector<QRadioButton *> buttons;
+    form->addLayout(newChoiceRow(tr("Type: "), "type",
+                                 {{tr("HTML Documents"), 0}, {tr("XML Documents"), 1}}, &buttons));
+    m_html = buttons.at(0);
+    m_xml = buttons.at(1);
+    form->addSpacing(m_spacing);
+
+    buildHtmlGroup();
+    buildXmlGroup();
+    form->addWidget(m_htmlGroup);
+    form->addWidget(m_xmlGroup);
+
+    connect(m_html, &QRadioButton::clicked, this, &TCHTMLPage::switchType);
+    connect(m_xml, &QRadioButton::clicked, this, &TCHTMLPage::switchType);
+    connect(m_compressJs, &QCheckBox::toggled, m_jsBox, &TCSubWidget::setVisible);
+    connect(m_compressCss, &QCheckBox::toggled, m_cssBox, &TCSubWidget::setVisible);
+    connect(m_yui, &QRadioButton::clicked, this, &TCHTMLPage::switchCompiler);
+    connect(m_closure, &QRadioButton::clicked, this, &TCHTMLPage::switchCompiler);
+
+    m_html->click();
+    emit m_compressJs->toggled(false);
+    emit m_compressCss->toggled(false);
+    m_yui->click();
+}
+
+void TCHTMLPage::buildHtmlGroup()
+{
+    QVBoxLayout *layout = m_htmlLayout;
+    m_preserveComments = addCheckBox(layout, tr("Preserve comments"));
+    m_preserveMultiSpaces = addCheckBox(layout, tr("Preserve multiple spaces"));
+    m_preserveLineBreaks = addCheckBox(layout, tr("Preserve line breaks"));
+    m_removeIntertagSpaces = addCheckBox(layout, tr("Remove intertag spaces"));
+    m_removeQuotes = addCheckBox(layout, tr("Remove unneeded quotes"));
+    m_simpleDoctype = addCheckBox(layout, tr("Change doctype to <!DOCTYPE html>"));
+    m_removeStyleAttr = addCheckBox(layout, tr("Remove TYPE attribute from STYLE tags"));
+    m_removeLinkAttr = addCheckBox(layout, tr("Remove TYPE attribute from LINK tags"));
+    m_removeScriptAttr = addCheckBox(layout, tr("Remove TYPE and LANGUAGE from SCRIPT tags"));
+    m_removeFormAttr = addCheckBox(layout, tr("Remove METHOD=\"GET\" from FORM tags"));
+    m_removeInputAttr = addCheckBox(layout, tr("Remove TYPE=\"TEXT\" from INPUT tags"));
+    m_simpleBoolAttr = addCheckBox(layout, tr("Remove values from boolean tag attributes"));
+    m_removeJsProtocol = addCheckBox(layout, tr("Remove \"javascript:\" from inline event handlers"));
+    m_removeHttpProtocol = addCheckBox(layout, tr("Remove \"http:\" from tag attributes"));
+    m_removeHttpsProtocol = addCheckBox(layout, tr("Remove \"https:\" from tag attributes"));
+    layout->addSpacing(m_spacing);
+
+    addLabel(layout, tr("Remove Surrounding Spaces:"));
+    m_surroundingSpaces = addComboBox(layout, {{QStringLiteral("min"), QStringLiteral("min")},
+                                               {QStringLiteral("max"), QStringLiteral("max")},
+                                               {QStringLiteral("all"), QStringLiteral("all")},
+                                               {QStringLiteral("custom_list"), QStringLiteral("custom_list")}});
+    layout->addSpacing(m_spacing);
+
+    m_compressJs = addCheckBox(layout, tr("Compress Javascript"));
+    buildJavascriptBox();
+    layout->addWidget(m_jsBox);
+    m_compressCss = addCheckBox(layout, tr("Compress CSS"));
+    buildCssBox();
+    layout->addWidget(m_cssBox);
+    m_preservePhp = addCheckBox(layout, tr("Preserve <?php ... ?> tags"));
+    m_preserveServerScript = addCheckBox(layout, tr("Preserve <% ... %> tags"));
+    m_preserveSsi = addCheckBox(layout, tr("Preserve <!--# ... --> tags"));
+    layout->addSpacing(m_spacing);
+
+    addLabel(layout, tr("Read regular expressions that define custom preservation rules from file:"), true);
+    m_customRules = addPicker(layout, TCFilePicker::SelectFile, tr("Select File"));
+    m_customRules->setFilter(tr("Plain Text (*.txt)"));
+}
+
+void TCHTMLPage::buildJavascriptBox()
+{
+    m_jsBox = new TCSubWidget;
+    m_jsBox->setTitle(tr("Javascript Compression"));
+
+    QVector<QRadioButton *> buttons;
+    m_jsBox->addLayout(newChoiceRow(tr("Compiler: "), "compiler",
+                                    {{tr("YUI"), 0}, {tr("Closure Compiler"), 1}}, &buttons));
+    m_yui = buttons.at(0);
+    m_closure = buttons.at(1);
+    m_jsBox->addSpacing(m_spacing);
+
+    m_yuiGroup = newGroup(&m_yuiLayout);
+    m_nomunge = addCheckBox(m_yuiLayout, tr("Minify only, do not obfuscate"));
+    m_preserveSemi = addCheckBox(m_yuiLayout, tr("Preserve all semicolons"));
+    m_disableOptimizations = addCheckBox(m_yuiLayout, tr("Disable all micro optimizations"));
+    m_yuiLayout->addSpacing(m_spacing);
+    addLabel(m_yuiLayout, tr("Insert a line break after (optional):"), true);
+    m_jsLineBreak = addLineEdit(m_yuiLayout, tr("Column Number"));
+    m_jsBox->addWidget(m_yuiGroup);
+
+    m_closureGroup = newGroup(&m_closureLayout);
+    addLabel(m_closureLayout, tr("Compilation level:"));
+    m_closureLevel = addComboBox(m_closureLayout,
+                                 {{tr("Whitespace only"), QStringLiteral("whitespace")},
+                                  {tr("Simple Optimization"), QStringLiteral("simple")},
+                                  {tr("Advanced Optimization (not recommended)"), QStringLiteral("advanced")}});
+    m_closureLayout->addSpacing(m_spacing);
+    addLabel(m_closureLayout, tr("Custom externs file:"));
+    m_closureExterns = addPicker(m_closureLayout, TCFilePicker::SelectFile);
+    m_closureLayout->addSpacing(m_spacing);
+    m_customExternsOnly = addCheckBox(m_closureLayout, tr("Disable default built-in externs"));
+    m_jsBox->addWidget(m_closureGroup);
+}
+
+void TCHTMLPage::buildCssBox()
+{
+    m_cssBox = new TCSubWidget;
+    m_cssBox->setTitle(tr("CSS Compression"));
+    m_cssBox->addSpacing(m_spacing);
+    auto *label = new QLabel(tr("Insert a line break after (optional):"));
+    m_cssBox->addWidget(label);
+    m_cssLineBreak = new QLineEdit;
+    m_cssLineBreak->setPlaceholderText(tr("Column Number"));
+    m_cssBox->addWidget(m_cssLineBreak);
+}
+
+void TCHTMLPage::buildXmlGroup()
+{
+    m_xmlPreserveComments = addCheckBox(m_xmlLayout, tr("Preserve comments"));
+    m_xmlPreserveIntertagSpaces = addCheckBox(m_xmlLayout, tr("Preserve intertag spaces"));
+}
+
+QString TCHTMLPage::outputPath() const
+{
+    return m_outputFolder->value().toString();
+}
+
+QStringList TCHTMLPage::arguments() const
+{
+    QStringList args;
+    if (m_type == 1) {
+        args << QStringLiteral("--type") << QStringLiteral("xml");
+        if (m_xmlPreserveComments->isChecked())
+            args << QStringLiteral("--preserve-comments");
+        if (m_xmlPreserveIntertagSpaces->isChecked())
+            args << QStringLiteral("--preserve-intertag-spaces");
+    } else if (m_type == 0) {
+        args << htmlArguments();
+    }
+    return args;
+}
+
+QStringList TCHTMLPage::htmlArguments() const
+{
+    QStringList args{QStringLiteral("--type"), QStringLiteral("html")};
+    const QVector<QPair<QCheckBox *, QString>> flags{
+        {m_preserveComments, QStringLiteral("--preserve-comments")},
+        {m_preserveMultiSpaces, QStringLiteral("--preserve-multi-spaces")},
+        {m_preserveLineBreaks, QStringLiteral("--preserve-line-breaks")},
+        {m_removeIntertagSpaces, QStringLiteral("--remove-intertag-spaces")},
+        {m_removeQuotes, QStringLiteral("--remove-quotes")},
+        {m_simpleDoctype, QStringLiteral("--simple-doctype")},
+        {m_removeStyleAttr, QStringLiteral("--remove-style-attr")},
+        {m_removeLinkAttr, QStringLiteral("--remove-link-attr")},
+        {m_removeScriptAttr, QStringLiteral("--remove-script-attr")},
+        {m_removeFormAttr, QStringLiteral("--remove-form-attr")},
+        {m_removeInputAttr, QStringLiteral("--remove-input-attr")},
+        {m_simpleBoolAttr, QStringLiteral("--simple-bool-attr")},
+        {m_removeJsProtocol, QStringLiteral("--remove-js-protocol")},
+        {m_removeHttpProtocol, QStringLiteral("--remove-http-protocol")},
+        {m_removeHttpsProtocol, QStringLiteral("--remove-https-protocol")},
+    };
+    for (const auto &flag : flags) {
+        if (flag.first->isChecked())
+            args << flag.second;
+    }
+    args << QStringLiteral("--remove-surrounding-spaces") << m_surroundingSpaces->currentData().toString();
+    if (m_compressJs->isChecked())
+        args << QStringLiteral("--compress-js") << javascriptArguments();
+    if (m_compressCss->isChecked()) {
+        args << QStringLiteral("--compress-css");
+        const QString column = m_cssLineBreak->text().trimmed();
+        if (!column.isEmpty())
+            args << QStringLiteral("--line-break") << column;
+    }
+    if (m_preservePhp->isChecked())
+        args << QStringLiteral("--preserve-php");
+    if (m_preserveServerScript->isChecked())
+        args << QStringLiteral("--preserve-server-script");
+    if (m_preserveSsi->isChecked())
+        args << QStringLiteral("--preserve-ssi");
+    const QString rules = m_customRules->value().toString();
+    if (!rules.isEmpty())
+        args << QStringLiteral("--preserve") << rules;
+    return args;
+}
+
+QStringList TCHTMLPage::javascriptArguments() const
+{
+    QStringList args{QStringLiteral("--js-compressor")};
+    if (m_jsCompressor == 0) {
+        args << QStringLiteral("yui");
+        if (m_nomunge->isChecked())
+            args << QStringLiteral("--nomunge");
+        if (m_preserveSemi->isChecked())
+            args << QStringLiteral("--preserve-semi");
+        if (m_disableOptimizations->isChecked())
+            args << QStringLiteral("--disable-optimizations");
+        const QString column = m_jsLineBreak->text().trimmed();
+        if (!column.isEmpty())
+            args << QStringLiteral("--line-break") << column;
+    } else {
+        args << QStringLiteral("closure") << QStringLiteral("--closure-opt-level")
+             << m_closureLevel->currentData().toString();
+        const QString externs = m_closureExterns->value().toString();
+        if (!externs.isEmpty())
+            args << QStringLiteral("--closure-externs") << externs;
+        if (m_customExternsOnly->isChecked())
+            args << QStringLiteral("--closure-custom-externs-only");
+    }
+    return args;
+}
+
+void TCHTMLPage::switchType()
+{
+    if (!sender())
+        return;
+    m_type = sender()->property("type").toInt();
+    m_htmlGroup->hide();
+    m_xmlGroup->hide();
+    if (m_type == 0)
+        m_htmlGroup->show();
+    else if (m_type == 1)
+        m_xmlGroup->show();
+}
+
+void TCHTMLPage::switchCompiler()
+{
+    if (!sender())
+        return;
+    m_yuiGroup->hide();
+    m_closureGroup->hide();
+    if (sender()->property("compiler").toInt() == 0) {
+        m_jsCompressor = 0;
+        m_yuiGroup->show();
+    } else {
+        m_jsCompressor = 1;
+        m_closureGroup->show();
+    }
+}

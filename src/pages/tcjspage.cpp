@@ -1,0 +1,231 @@
+#include "pages/tcjspage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+TCJSPage::TCJSPage(QWidget *parent) : TCOptionPage(tr("Javascript Compiler"), parent)
+{
+    QVBoxLayout *form = formLayout();
+    form->addSpacing(m_spacing);
+
+    m_destinationRow = new QHBoxLayout;
+    m_destinationLabel = new QLabel(tr("Destination:"));
+    m_destinationLabel->setFixedWidth(110);
+    m_destinationLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_oneFile = new QCheckBox(tr("Compile into one file"));
+    m_destinationRow->addWidget(m_destinationLabel);
+    m_destinationRow->addWidget(m_oneFile);
+    form->addLayout(m_destinationRow);
+
+    m_destinationStack = new QStackedWidget;
+    m_outputFolder = new TCFilePicker(TCFilePicker::SelectFolder);
+    m_outputFolder->setPlaceholderText(tr("Output Folder"));
+    m_outputFile = new TCFilePicker(TCFilePicker::SaveAs);
+    m_outputFile->setPlaceholderText(tr("Output File"));
+    m_destinationStack->addWidget(m_outputFolder);
+    m_destinationStack->addWidget(m_outputFile);
+    form->addWidget(m_destinationStack);
+    addSeparator();
+
+    QVector<QRadioButton *> buttons;
+    m_compilerRow = newChoiceRow(tr("Compiler: "), "compiler",
+                                 {{tr("YUI"), 0}, {tr("Closure Compiler"), 1}}, &buttons);
+    m_yui = buttons.at(0);
+    m_closure = buttons.at(1);
+    form->addLayout(m_compilerRow);
+    form->addSpacing(m_spacing);
+
+    m_yuiGroup = newGroup(&m_yuiLayout);
+    m_closureGroup = newGroup(&m_closureLayout);
+    buildYuiGroup();
+    buildClosureGroup();
+    form->addWidget(m_yuiGroup);
+    form->addWidget(m_closureGroup);
+    form->addSpacing(m_spacing);
+
+    connect(m_yui, &QRadioButton::clicked, this, &TCJSPage::switchCompiler);
+    connect(m_closure, &QRadioButton::clicked, this, &TCJSPage::switchCompiler);
+    connect(m_oneFile, &QCheckBox::clicked, this, &TCJSPage::switchDestinationType);
+
+    m_yui->click();
+}
+
+void TCJSPage::buildYuiGroup()
+{
+    QVBoxLayout *layout = m_yuiLayout;
+    m_nomunge = addCheckBox(layout, tr("Minify only, do not obfuscate"));
+    m_preserveSemi = addCheckBox(layout, tr("Preserve all semicolons"));
+    m_disableOptimizations = addCheckBox(layout, tr("Disable all micro optimizations"));
+    layout->addSpacing(m_spacing);
+    addLabel(layout, tr("Insert a line break after:"));
+    m_lineBreak = addLineEdit(layout, tr("Column Number"));
+}
+
+void TCJSPage::buildClosureGroup()
+{
+    QVBoxLayout *layout = m_closureLayout;
+    m_acceptConst = addCheckBox(layout, tr("Accept \"const\" keyword."), tr("Allows usage of const keyword."));
+    m_angularPass = addCheckBox(layout, tr("AngularJS pass"),
+                                tr("Generate $inject properties for AngularJS for functions annotated with @ngInject"));
+    layout->addSpacing(m_spacing);
+
+    addLabel(layout, tr("Compilation Level:"));
+    m_compilationLevel = addComboBox(layout, {{tr("Whitespaces Only"), QStringLiteral("WHITESPACE_ONLY")},
+                                              {tr("Simple Optimizations"), QStringLiteral("SIMPLE_OPTIMIZATIONS")},
+                                              {tr("Advanced Optimizations (not recommended)"),
+                                               QStringLiteral("ADVANCED_OPTIMIZATIONS")}});
+    layout->addSpacing(m_spacing);
+
+    m_nameMapFiles = addCheckBox(
+        layout, tr("Create Name Map Files"),
+        tr("If true, variable renaming andproperty renaming map files will beproduced as {binary "
+           "name}_vars_map.outand {binary name}_props_map.out. Notethat this flag cannot be used "
+           "inconjunction with either variableMapOutputFile or property_map_output_file"));
+    m_sourceMap = addCheckBox(
+        layout, tr("Create Source Map"),
+        tr("If specified, a source map file mapping the generated source files back to the original "
+           "source file will be output to the specified path. The %outname% placeholder will expand to "
+           "the name of the output file that the source map corresponds to."));
+    m_debug = addCheckBox(layout, tr("Enable Debugging Options."));
+    layout->addSpacing(m_spacing);
+
+    addLabel(layout, tr("Define:"));
+    m_define = addTextEdit(
+        layout, 70,
+        tr("Override the value of a variable annotated @define. The format is <name>[=<val>], where "
+           "<name> is the name of a @define variable and <val> is a boolean, number, or a single-quot ed "
+           "string that contains no single quotes. If [=<val>] is omitted, the variable is marked true"));
+    layout->addSpacing(m_spacing);
+
+    addLabel(layout, tr("Externs:"));
+    m_externs = addPicker(layout, TCFilePicker::SelectFiles,
+                          tr("The file containing JavaScript externs. You may specify multiple."));
+    layout->addSpacing(m_spacing);
+
+    addLabel(layout, tr("Extra Annotation Names:"));
+    m_extraAnnotations = addTextEdit(layout, 70, tr("A whitelist of tag names in JSDoc. You may specify multiple."));
+    layout->addSpacing(m_spacing);
+
+    addLabel(layout, tr("Flag File:"))->setToolTip(tr("A file containing additional command-line options."));
+    m_flagFile = addPicker(layout, TCFilePicker::SelectFile);
+    layout->addSpacing(m_spacing);
+
+    addLabel(layout, tr("Formatting:"));
+    m_formatting = addComboBox(layout, {{QStringLiteral("PRETTY_PRINT"), QStringLiteral("PRETTY_PRINT")},
+                                        {QStringLiteral("PRINT_INPUT_DELIMITER"), QStringLiteral("PRINT_INPUT_DELIMITER")},
+                                        {QStringLiteral("SINGLE_QUOTES"), QStringLiteral("SINGLE_QUOTES")}});
+    layout->addSpacing(m_spacing);
+
+    m_generateExports = addCheckBox(layout, tr("Generate Export Codes"),
+                                    tr("Generates export code for those marked with @export"));
+    layout->addSpacing(m_spacing);
+
+    addLabel(layout, tr("Language:"));
+    m_language = addComboBox(layout, {{tr("ECMAScript 3"), QStringLiteral("ECMASCRIPT3")},
+                                      {tr("ECMAScript 5"), QStringLiteral("ECMASCRIPT5")},
+                                      {tr("ECMAScript 5 (Strict)"), QStringLiteral("ECMASCRIPT5_STRICT")}});
+    layout->addSpacing(m_spacing);
+
+    m_commonJs = addCheckBox(layout, tr("Process CommonJS modules."),
+                             tr("Process CommonJS modules to a concatenable form."));
+    m_jquery = addCheckBox(layout, tr("Process jQuery primitives."),
+                           tr("Processes built-ins from the Jquery library, such as jQuery.fn and jQuery.extend()"));
+}
+
+QString TCJSPage::outputPath() const
+{
+    const auto *picker = qobject_cast<TCFilePicker *>(m_destinationStack->currentWidget());
+    return picker ? picker->value().toString() : QString();
+}
+
+QStringList TCJSPage::arguments() const
+{
+    QStringList args;
+    if (m_oneFile->isChecked())
+        args << QStringLiteral("__merged__");
+    if (m_compilerId == 0)
+        args << yuiArguments();
+    else if (m_compilerId == 1)
+        args << closureArguments();
+    return args;
+}
+
+QStringList TCJSPage::yuiArguments() const
+{
+    QStringList args{QStringLiteral("--type"), QStringLiteral("js")};
+    if (m_nomunge->isChecked())
+        args << QStringLiteral("--nomunge");
+    if (m_preserveSemi->isChecked())
+        args << QStringLiteral("--preserve-semi");
+    if (m_disableOptimizations->isChecked())
+        args << QStringLiteral("--disable-optimizations");
+    const QString column = m_lineBreak->text().trimmed();
+    if (!column.isEmpty())
+        args << QStringLiteral("--line-break") << column;
+    return args;
+}
+
+QStringList TCJSPage::closureArguments() const
+{
+    QStringList args;
+    if (m_acceptConst->isChecked())
+        args << QStringLiteral("--accept_const_keyword");
+    if (m_angularPass->isChecked())
+        args << QStringLiteral("--angular_pass");
+    args << QStringLiteral("--compilation_level=") + m_compilationLevel->currentData().toString();
+    if (m_nameMapFiles->isChecked())
+        args << QStringLiteral("--create_name_map_files");
+    // Without a value the tool would take the next argument as the map's path; %outname%
+    // puts each map beside its output.
+    if (m_sourceMap->isChecked())
+        args << QStringLiteral("--create_source_map=%outname%.map");
+    if (m_debug->isChecked())
+        args << QStringLiteral("--debug");
+    for (const QString &define : lines(m_define->toPlainText()))
+        args << QStringLiteral("--define=") + define;
+    for (const QString &externs : m_externs->value().toStringList()) {
+        if (!externs.isEmpty())
+            args << QStringLiteral("--externs=") + externs;
+    }
+    for (const QString &name : lines(m_extraAnnotations->toPlainText()))
+        args << QStringLiteral("--extra_annotation_name=") + name;
+    const QString flagFile = m_flagFile->value().toString();
+    if (!flagFile.isEmpty())
+        args << QStringLiteral("--flagfile=") + flagFile;
+    // Formatting is a debugging aid: plain compression never comes out pretty-printed.
+    if (m_debug->isChecked())
+        args << QStringLiteral("--formatting=") + m_formatting->currentData().toString();
+    if (m_generateExports->isChecked())
+        args << QStringLiteral("--generate_exports");
+    args << QStringLiteral("--language_in=") + m_language->currentData().toString();
+    if (m_commonJs->isChecked())
+        args << QStringLiteral("--process_common_js_modules");
+    if (m_jquery->isChecked())
+        args << QStringLiteral("--process_jquery_primitives");
+    return args;
+}
+
+void TCJSPage::switchCompiler()
+{
+    if (!sender())
+        return;
+    m_compilerId = sender()->property("compiler").toInt();
+    m_yuiGroup->hide();
+    m_closureGroup->hide();
+    if (m_compilerId == 0)
+        m_yuiGroup->show();
+    else if (m_compilerId == 1)
+        m_closureGroup->show();
+}
+
+void TCJSPage::switchDestinationType(bool oneFile)
+{
+    m_destinationStack->setCurrentIndex(oneFile ? 1 : 0);
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include "widgets/tcwidget.h"
+#include "pages/tcfilepicker.h"
+
+#include <QPair>
+#include <QVector>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTextEdit;
+class QVBoxLayout;
+class TCPageTitle;
+class TCScrollArea;
+
+// The frame shared by the option pages: title, line, scroll area and the narrow form the
+// options go into, plus small builders for the widgets the option tables are made of.
+class TCOptionPage : public TCWidget {
+    Q_OBJECT
+protected:
+    // Shown text and item data of one combo box entry.
+    using ComboItems = QVector<QPair<QString, QString>>;
+
+    // Splits a multi-line option into its non-empty lines, each trimmed: the tools take one
+    // value per flag, and a line break inside a value breaks it.
+    static QStringList lines(const QString &text);
+
+    TCOptionPage(const QString &title, QWidget *parent);
+
+    TCWidget *form() const { return m_form; }
+    QVBoxLayout *formLayout() const { return m_formLayout; }
+    // Spacing, a separator line and spacing again, as under the destination block.
+    void addSeparator();
+
+    // A borderless container for the options of one tool or document type.
+    static TCWidget *newGroup(QVBoxLayout **layout);
+    // A left-aligned row of the label and radio buttons carrying their number in property.
+    QHBoxLayout *newChoiceRow(const QString &label, const char *property,
+                              const QVector<QPair<QString, int>> &choices,
+                              QVector<QRadioButton *> *buttons);
+
+    static QLabel *addLabel(QBoxLayout *layout, const QString &text, bool wordWrap = false);
+    static QCheckBox *addCheckBox(QBoxLayout *layout, const QString &text, const QString &toolTip = QString());
+    static QLineEdit *addLineEdit(QBoxLayout *layout, const QString &placeholder);
+    static QTextEdit *addTextEdit(QBoxLayout *layout, int height, const QString &placeholder);
+    static QComboBox *addComboBox(QBoxLayout *layout, const ComboItems &items);
+    static TCFilePicker *addPicker(QBoxLayout *layout, TCFilePicker::Mode mode,
+                                   const QString &placeholder = QString());
+
+    int m_spacing = 15;
+
+private:
+    QVBoxLayout *m_pageLayout = nullptr;
+    TCPageTitle *m_title = nullptr;
+    TCScrollArea *m_scrollArea = nullptr;
+    TCWidget *m_scrollContent = nullptr;
+    QVBoxLayout *m_scrollLayout = nullptr;
+    TCWidget *m_form = nullptr;
+    QVBoxLayout *m_formLayout = nullptr;
+};

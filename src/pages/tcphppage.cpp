@@ -1,0 +1,23 @@
+#include "pages/tcphppage.h"
+
+#include "pages/tclabelelited.h"
+#include "pages/tcscrollarea.h"
+#include "widgets/tclineframe.h"
+
+#include <QVBoxLayout>
+
+TCPHPPage::TCPHPPage(QWidget *parent) : TCWidget(parent)
+{
+    m_layout = new QVBoxLayout;
+    m_layout->setSpacing(0);
+    m_layout->setAlignment(Qt::AlignTop);
+    m_title = new TCPageTitle(tr("PHP Obfuscator"), this);
+    m_scrollArea = new TCScrollArea(this);
+    m_content = new TCWidget;
+    m_content->setFixedHeight(500);
+    m_scrollArea->setWidget(m_content);
+    m_layout->addWidget(m_title);
+    m_layout->addWidget(TCLineFrame::horizontalLine(QFrame::Sunken));
+    m_layout->addWidget(m_scrollArea);
+    setLayout(m_layout);
+}
