@@ -1,10 +1,26 @@
 #include "widgets/tcrightwidget.h"
 #include "app/tcevents.h"
+#include "compilers/compileresult.h"
+#include "compilers/compileresultviewer.h"
+#include "compilers/tccsscompiler.h"
+#include "compilers/tchtmlcompiler.h"
+#include "compilers/tcjavascriptcompiler.h"
+#include "compilers/tclogwidget.h"
+#include "files/tcfileinfo.h"
+#include "files/tcfiletree.h"
+#include "files/tctreegroup.h"
+#include "files/tctreesection.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tctoolbar.h"
 #include "widgets/tcwidget.h"
 
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
@@ -13,6 +29,19 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
     m_rootLayout = new QHBoxLayout;
     m_rootLayout->setContentsMargins(0, 0, 0, 0);
     m_rootLayout->setSpacing(0);
+
+    m_group = new TCTreeGroup;
+    m_rootLayout->addWidget(m_group);
+    const QList<QPair<int, QString>> languages{{2, QStringLiteral("Javascript Files")},
+                                               {3, QStringLiteral("CSS Files")},
+                                               {4, QStringLiteral("HTML Files")},
+                                               {5, QStringLiteral("PHP Files")}};
+    for (const auto &language : languages) {
+        auto *section = new TCTreeSection(language.first);
+        section->setTitle(language.second);
+        m_sections.append(section);
+        m_group->addWidget(section);
+    }
 
     m_column = new QVBoxLayout;
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -23,14 +52,159 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
     m_pageRow->setSpacing(0);
     m_pages = new TCPageWidget;
     m_pageRow->addWidget(m_pages);
-    m_column->addLayout(m_pageRow);
+    // The pages take the spare height; the log keeps the height its grip asks for.
+    m_column->addLayout(m_pageRow, 1);
+    m_log = new TCLogWidget;
+    m_column->addWidget(m_log);
+    // A child of the pages, outside any layout, so it floats over them.
+    m_fileInfo = new TCFileInfo(m_pages);
     m_rootLayout->addLayout(m_column);
     setLayout(m_rootLayout);
+
+    for (TCTreeSection *section : m_sections)
+        connect(section->tree(), &QTreeWidget::currentItemChanged, this, &TCRightWidget::__treeItemChanged);
+    m_fileInfo->show();
+}
+
+TCTreeSection *TCRightWidget::section(int page) const
+{
+    return page >= 1 && page <= m_sections.size() ? m_sections.at(page - 1) : nullptr;
+}
+
+TCTreeSection *TCRightWidget::currentSection() const
+{
+    return m_group->currentWidget();
+}
+
+void TCRightWidget::setCurrentDirectory(const QString &folder)
+{
+    currentSection()->addFolder(folder, false);
+}
+
+void TCRightWidget::__treeItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *)
+{
+    if (current)
+        m_fileInfo->setFilePath(current->data(0, Qt::ToolTipRole).toString());
+}
+
+void TCRightWidget::pageChanged(unsigned int page)
+{
+    if (page == 0) {
+        m_group->setEnabled(false);
+    } else if (page <= 4) {
+        m_group->setEnabled(true);
+        m_group->setCurrentWidget(m_sections.at(int(page) - 1));
+    }
+    if (QTreeWidgetItem *item = currentSection()->tree()->currentItem())
+        m_fileInfo->setFilePath(item->data(0, Qt::ToolTipRole).toString());
+    else
+        m_fileInfo->clearAll();
+    m_fileInfo->raise();
 }
 
 bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (int(event->type())) {
+    case TCPageEvent::EventType:
+        pageChanged(static_cast<TCPageEvent *>(event)->page());
+        break;
+    case TCCompileEvent::EventType: {
+        auto *compile = static_cast<TCCompileEvent *>(event);
+        if (compile->state() == 0) {
+            m_startMessage = compile->message();
+            QTimer::singleShot(50, this, &TCRightWidget::__startCompilation);
+        } else if (compile->state() == 3) {
+            m_log->clear();
+            m_log->append(compile->message());
+        }
+        break;
+    }
+    case TCAppEvent::EventType: {
+        const unsigned int action = static_cast<TCAppEvent *>(event)->action();
+        if (action == 9)
+            chooseFiles();
+        else if (action == 10)
+            chooseFolder();
+        break;
+    }
+    case TCFileEvent::EventType: {
+        auto *file = static_cast<TCFileEvent *>(event);
+        if (file->kind() == 0)
+            currentSection()->addFiles(file->files(), file->flag());
+        else if (file->kind() == 1)
+            currentSection()->addFolder(file->path(), file->flag());
+        break;
+    }
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TCRightWidget::chooseFolder()
+{
+    const TCFileSet files = currentSection()->fileSet();
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Choose Folder"), files.root(),
+                                                             QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty())
+        tcPostEvent(this, new TCFileEvent(1, folder, false));
+}
+
+void TCRightWidget::chooseFiles()
+{
+    const TCFileSet files = currentSection()->fileSet();
+    const QStringList chosen = QFileDialog::getOpenFileNames(this, QStringLiteral("Choose Files"), files.root(),
+                                                             files.openFilter());
+    if (!chosen.isEmpty())
+        tcPostEvent(this, new TCFileEvent(0, chosen, true));
+}
+
+void TCRightWidget::__startCompilation()
+{
+    const int page = m_pages->currentPage();
+    if (page == 0)
+        return;
+    TCFileSet files = currentSection()->fileSet();
+    if (files.isEmpty())
+        return;
+    if (m_pages->outputPath().isEmpty()) {
+        QMessageBox::critical(this, QString(), QStringLiteral("Please choose an output destination folder."),
+                              QMessageBox::Ok);
+        return;
+    }
+    m_log->clear();
+    m_log->append(m_startMessage);
+    files.setDestination(m_pages->outputPath());
+    files.setMode(m_pages->compilerId());
+
+    CompileResult result;
+    switch (page) {
+    case 1: result = TCJavascriptCompiler::compile(this, files, m_pages->arguments()); break;
+    case 2: result = TCCSSCompiler::compile(this, files, m_pages->arguments()); break;
+    case 3: result = TCHTMLCompiler::compile(this, files, m_pages->arguments()); break;
+    default: break;
+    }
+    if (result.isError()) {
+        QMessageBox::critical(this, QString(), result.message(), QMessageBox::Ok);
+        return;
+    }
+
+    QStringList queue;
+    switch (CompileResultViewer::showResult(this, result)) {
+    case 4: {
+        // A merged run's destination is the output file itself: open the folder
+        // that holds it rather than handing a script to the desktop to run.
+        const QFileInfo destination(files.destination());
+        const QString folder = destination.isFile() ? destination.absolutePath() : files.destination();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        return;
+    }
+    case 1: queue = result.pending(); break;
+    case 2: queue = result.failed(); break;
+    case 3: queue = result.pending() + result.failed(); break;
+    default: break;
+    }
+    tcPostEvent(this, new TCFileEvent(0, queue, false));
 }
 
 void TCRightWidget::paintEvent(QPaintEvent *)
