@@ -132,13 +132,7 @@ void TCFileLister::showEvent(QShowEvent *event)
 
 void TCFileLister::listDirectory(const QString &path)
 {
-    if (path.isEmpty())
-        return;
-    QDir dir(path);
-    if (!dir.exists())
-        return;
-    dir.setFilter(QDir::Files | QDir::AllDirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    dir.setSorting(QDir::Name | QDir::DirsFirst);
-    dir.setNameFilters(m_fileSet.nameFilters());
-    m_stack.append(dir.entryInfoList());
+    QFileInfoList entries;
+    if (m_fileSet.listFolder(path, entries))
+        m_stack.append(entries);
 }

@@ -104,6 +104,21 @@ QString TCFileSet::openFilter() const
     }
 }
 
+bool TCFileSet::listFolder(const QString &folder, QFileInfoList &entries) const
+{
+    entries.clear();
+    if (folder.isEmpty())
+        return false;
+    QDir dir(folder);
+    if (!dir.exists())
+        return false;
+    dir.setFilter(QDir::Files | QDir::AllDirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    dir.setSorting(QDir::Name | QDir::DirsFirst);
+    dir.setNameFilters(nameFilters());
+    entries = dir.entryInfoList();
+    return true;
+}
+
 bool TCFileSet::containsUnder(const QString &folder) const
 {
     const QString prefix = folder + QLatin1Char('/');

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileInfoList>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,10 @@ public:
     QString iconPath() const;
     QStringList nameFilters() const;
     QString openFilter() const;
+    // What a scan or a tree shows of one folder: the files matching nameFilters and
+    // every sub-folder (folders first, each by name), never a link. False when the
+    // folder does not exist.
+    bool listFolder(const QString &folder, QFileInfoList &entries) const;
 
     bool containsUnder(const QString &folder) const;
     void removeFilesUnder(const QString &folder);

@@ -122,20 +122,13 @@ void TCFileTree::fillFolder(QTreeWidgetItem *item, const TCFileSet &files, const
 {
     if (!item || item->childCount() > 0)
         return;
-    const QString path = item->data(0, Qt::ToolTipRole).toString();
-    if (path.isEmpty())
+    QFileInfoList entries;
+    if (!files.listFolder(item->data(0, Qt::ToolTipRole).toString(), entries))
         return;
-    QDir dir(path);
-    if (!dir.exists())
-        return;
-    dir.setFilter(QDir::Files | QDir::AllDirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    dir.setSorting(QDir::Name | QDir::DirsFirst);
-    dir.setNameFilters(files.nameFilters());
 
     const QIcon folderIcon(QStringLiteral(":/icons/folder"));
     const QIcon fileIcon(files.iconPath());
     QList<QTreeWidgetItem *> children;
-    const QFileInfoList entries = dir.entryInfoList();
     for (const QFileInfo &entry : entries) {
         const QString entryPath = entry.filePath();
         if (!index.contains(entryPath) && !index.containsUnder(entryPath))

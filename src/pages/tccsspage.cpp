@@ -181,13 +181,5 @@ QStringList TCCSSPage::closureArguments() const
 
 void TCCSSPage::switchCompiler()
 {
-    if (!sender())
-        return;
-    m_compilerId = sender()->property("compiler").toInt();
-    m_yuiGroup->hide();
-    m_closureGroup->hide();
-    if (m_compilerId == 0)
-        m_yuiGroup->show();
-    else if (m_compilerId == 2)
-        m_closureGroup->show();
+    m_compilerId = showChosenGroup("compiler", {{0, m_yuiGroup}, {2, m_closureGroup}}, m_compilerId);
 }

@@ -235,15 +235,7 @@ QStringList TCHTMLPage::javascriptArguments() const
 
 void TCHTMLPage::switchType()
 {
-    if (!sender())
-        return;
-    m_type = sender()->property("type").toInt();
-    m_htmlGroup->hide();
-    m_xmlGroup->hide();
-    if (m_type == 0)
-        m_htmlGroup->show();
-    else if (m_type == 1)
-        m_xmlGroup->show();
+    m_type = showChosenGroup("type", {{0, m_htmlGroup}, {1, m_xmlGroup}}, m_type);
 }
 
 void TCHTMLPage::switchCompiler()

@@ -214,15 +214,7 @@ QStringList TCJSPage::closureArguments() const
 
 void TCJSPage::switchCompiler()
 {
-    if (!sender())
-        return;
-    m_compilerId = sender()->property("compiler").toInt();
-    m_yuiGroup->hide();
-    m_closureGroup->hide();
-    if (m_compilerId == 0)
-        m_yuiGroup->show();
-    else if (m_compilerId == 1)
-        m_closureGroup->show();
+    m_compilerId = showChosenGroup("compiler", {{0, m_yuiGroup}, {1, m_closureGroup}}, m_compilerId);
 }
 
 void TCJSPage::switchDestinationType(bool oneFile)

@@ -137,3 +137,18 @@ TCFilePicker *TCOptionPage::addPicker(QBoxLayout *layout, TCFilePicker::Mode mod
     layout->addWidget(picker);
     return picker;
 }
+
+int TCOptionPage::showChosenGroup(const char *property, const QVector<QPair<int, QWidget *>> &groups,
+                                  int current) const
+{
+    if (!sender())
+        return current;
+    const int chosen = sender()->property(property).toInt();
+    for (const auto &group : groups)
+        group.second->hide();
+    for (const auto &group : groups) {
+        if (group.first == chosen)
+            group.second->show();
+    }
+    return chosen;
+}

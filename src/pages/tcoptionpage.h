@@ -43,6 +43,10 @@ protected:
                               const QVector<QPair<QString, int>> &choices,
                               QVector<QRadioButton *> *buttons);
 
+    // Reads the choice the sending radio button carries in property, shows only the group
+    // that belongs to it and returns it; without a sender the current choice stands.
+    int showChosenGroup(const char *property, const QVector<QPair<int, QWidget *>> &groups, int current) const;
+
     static QLabel *addLabel(QBoxLayout *layout, const QString &text, bool wordWrap = false);
     static QCheckBox *addCheckBox(QBoxLayout *layout, const QString &text, const QString &toolTip = QString());
     static QLineEdit *addLineEdit(QBoxLayout *layout, const QString &placeholder);
