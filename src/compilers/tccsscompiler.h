@@ -1,0 +1,24 @@
+#pragma once
+#include "compilers/tcprocess.h"
+#include "compilers/tcrootcompiler.h"
+
+
+class TCCSSCompiler : public TCRootCompiler {
+    Q_OBJECT
+public:
+    explicit TCCSSCompiler(QWidget *parent = nullptr);
+    static CompileResult compile(QWidget *parent, const TCFileSet &files, const QStringList &arguments);
+
+    void setArguments(const QStringList &arguments) override;
+    bool renamingMap() const { return m_renamingMap; }
+    void setFileSet(const TCFileSet &files) override;
+    TCProcessCss *toolProcess() const { return m_process; }
+
+protected:
+    QStringList jobArguments(const QString &file, const QString &output) const override;
+    QString completionText() const override;
+
+private:
+    bool m_renamingMap = false;
+    TCProcessCss *m_process = nullptr;
+};

@@ -1,0 +1,25 @@
+#include "compilers/tchtmlcompiler.h"
+
+#include "compilers/tcprocess.h"
+
+TCHTMLCompiler::TCHTMLCompiler(QWidget *parent) : TCRootCompiler(parent)
+{
+    setWindowTitle(QStringLiteral("HTML/XML Compiler"));
+    m_process = new TCProcessHtml;
+    setToolProcess(m_process);
+}
+
+CompileResult TCHTMLCompiler::compile(QWidget *parent, const TCFileSet &files, const QStringList &arguments)
+{
+    return runDialog<TCHTMLCompiler>(parent, files, arguments);
+}
+
+QStringList TCHTMLCompiler::jobArguments(const QString &file, const QString &output) const
+{
+    return {QStringLiteral("--output"), output, file};
+}
+
+QString TCHTMLCompiler::completionText() const
+{
+    return QStringLiteral("HTML/XML Compilation Completed!");
+}

@@ -1,0 +1,85 @@
+#include "compilers/tcprocess.h"
+
+#include "app/tcevents.h"
+#include "compilers/tcpaths.h"
+
+namespace {
+// Tool output is text up to its first NUL, read as Latin-1.
+QString outputText(const QByteArray &data)
+{
+    const int nul = data.indexOf('\0');
+    return QString::fromLatin1(nul < 0 ? data : data.left(nul));
+}
+
+// Java decodes its arguments in the encoding of its locale: under a non-UTF-8 one a
+// path with non-ASCII letters reaches the tool mangled and the file cannot be read.
+bool hasUtf8Locale(const QProcessEnvironment &environment)
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QString value = environment.value(QLatin1String(name)).toLower();
+        if (!value.isEmpty())
+            return value.contains(QLatin1String("utf-8")) || value.contains(QLatin1String("utf8"));
+    }
+    return false;
+}
+}
+
+TCProcess::TCProcess(QObject *parent) : QProcess(parent)
+{
+    connect(this, &QProcess::readyReadStandardOutput, this, &TCProcess::__stdOutput);
+    connect(this, &QProcess::readyReadStandardError, this, &TCProcess::__stdError);
+}
+
+QStringList TCProcess::commandArguments(const QStringList &arguments) const
+{
+    return QStringList{QStringLiteral("-jar"), archivePath()} + arguments;
+}
+
+void TCProcess::startTool(const QStringList &arguments)
+{
+#ifndef Q_OS_WIN
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!hasUtf8Locale(environment)) {
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        setProcessEnvironment(environment);
+    }
+#endif
+    start(javaPath(), commandArguments(arguments), QIODevice::ReadWrite);
+    // Nothing is ever written to a tool: one that reads its input sees the end at once.
+    closeWriteChannel();
+}
+
+void TCProcess::__stdOutput()
+{
+    const QByteArray data = readAllStandardOutput();
+    tcPostEvent(this, new TCCompileEvent(2, outputText(data)));
+    emit standardOutput(data);
+}
+
+void TCProcess::__stdError()
+{
+    const QByteArray data = readAllStandardError();
+    tcPostEvent(this, new TCCompileEvent(3, outputText(data)));
+    emit standardError(data);
+}
+
+TCProcessJavascript::TCProcessJavascript(QObject *parent) : TCProcess(parent) {}
+
+QString TCProcessJavascript::archivePath() const
+{
+    return compilerId() == 1 ? closureCompilerPath() : yuiCompressorPath();
+}
+
+TCProcessCss::TCProcessCss(QObject *parent) : TCProcess(parent) {}
+
+QString TCProcessCss::archivePath() const
+{
+    return compilerId() == 2 ? closureStylesheetsPath() : yuiCompressorPath();
+}
+
+TCProcessHtml::TCProcessHtml(QObject *parent) : TCProcess(parent) {}
+
+QString TCProcessHtml::archivePath() const
+{
+    return htmlCompressorPath();
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+// One tool archive run under the bundled Java launcher. Every piece of output
+// becomes an application event and a signal.
+class TCProcess : public QProcess {
+    Q_OBJECT
+public:
+    explicit TCProcess(QObject *parent = nullptr);
+
+    void setCompilerId(int id) { m_compilerId = id; }
+    int compilerId() const { return m_compilerId; }
+
+    // The archive this process runs for its compiler id.
+    virtual QString archivePath() const = 0;
+    // "-jar", the archive, then the job's arguments, each one program argument.
+    QStringList commandArguments(const QStringList &arguments) const;
+    void startTool(const QStringList &arguments);
+
+signals:
+    void standardOutput(const QByteArray &data);
+    void standardError(const QByteArray &data);
+
+private slots:
+    void __stdOutput();
+    void __stdError();
+
+private:
+    int m_compilerId = 0;
+};
+
+class TCProcessJavascript : public TCProcess {
+    Q_OBJECT
+public:
+    explicit TCProcessJavascript(QObject *parent = nullptr);
+    QString archivePath() const override;
+};
+
+class TCProcessCss : public TCProcess {
+    Q_OBJECT
+public:
+    explicit TCProcessCss(QObject *parent = nullptr);
+    QString archivePath() const override;
+};
+
+class TCProcessHtml : public TCProcess {
+    Q_OBJECT
+public:
+    explicit TCProcessHtml(QObject *parent = nullptr);
+    QString archivePath() const override;
+};

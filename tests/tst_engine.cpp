@@ -1,0 +1,790 @@
+#include "app/tcevents.h"
+#include "compilers/compileresult.h"
+#include "compilers/tccsscompiler.h"
+#include "compilers/tchtmlcompiler.h"
+#include "compilers/tcjavascriptcompiler.h"
+#include "compilers/tcpaths.h"
+#include "compilers/tcprocess.h"
+#include "files/tcfileset.h"
+#include "tcmodal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Completed[] = {QString(), QStringLiteral("Javascript Compiler Completed!"),
+                             QStringLiteral("CSS Compilation Completed!"),
+                             QStringLiteral("HTML/XML Compilation Completed!")};
+const int PageType[] = {0, TCFileType::Javascript, TCFileType::Css, TCFileType::Html};
+
+// A JavaScript source that keeps YUI Compressor busy for a second or so.
+QByteArray longScript(const QByteArray &marker)
+{
+    QByteArray text = "var marker = \"" + marker + "\";\n";
+    for (int i = 0; i < 700; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "function f" + n + "(alpha, beta) {\n    var gamma = alpha * " + n
+              + " + beta;\n    if (gamma > 10) { return gamma - alpha; }\n    return gamma + beta;\n}\n";
+    }
+    return text;
+}
+
+// Fixture sources by name: a name starting with "bad" holds something the tool rejects.
+QByteArray sourceText(const QString &name)
+{
+    const QFileInfo info(name);
+    const bool bad = info.fileName().startsWith(QLatin1String("bad"));
+    const QString suffix = info.suffix();
+    if (suffix == QLatin1String("js")) {
+        if (bad)
+            return "function broken( {\n";
+        QByteArray marker;
+        for (const QChar c : info.completeBaseName()) {
+            if (c.isLetter() && c.unicode() < 128)
+                marker += char(c.unicode());
+        }
+        return "function add(first, second) {\n    var total = first + second;\n    return total;\n}\n"
+               "var marker = \"" + marker + "\";\n";
+    }
+    if (suffix == QLatin1String("css"))
+        return bad ? ".header { color : red; \n"
+                   : ".header { color : #ff0000; margin: 0px 0px; }\n.button-main { padding: 1px }\n";
+    if (suffix == QLatin1String("xml"))
+        return "<?xml version=\"1.0\"?>\n<root>\n   <item>  a </item>\n   <item>  b </item>\n</root>\n";
+    if (suffix == QLatin1String("php"))
+        return "<html>\n  <body>\n    <?php echo \"hi\";   ?>\n    <p>   x   </p>\n  </body>\n</html>\n";
+    return bad ? "<html><script>function( {</script></html>\n"
+               : "<html>\n  <body>\n    <p>  Hello   world </p>\n  </body>\n</html>\n";
+}
+
+QString writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write the fixture %s", qPrintable(path));
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList writeSources(const QString &root, const QStringList &names)
+{
+    QStringList files;
+    for (const QString &name : names)
+        files << writeFile(root + QLatin1Char('/') + name, sourceText(name));
+    return files;
+}
+
+QStringList under(const QString &folder, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names)
+        paths << folder + QLatin1Char('/') + name;
+    return paths;
+}
+
+TCFileSet fileSet(int page, int mode, const QString &root, const QString &destination, const QStringList &files)
+{
+    TCFileSet set(PageType[page]);
+    set.setMode(mode);
+    set.setRoot(root);
+    set.setDestination(destination);
+    set.setFiles(files);
+    return set;
+}
+
+CompileResult compileFor(int page, const TCFileSet &files, const QStringList &arguments)
+{
+    switch (page) {
+    case 1:
+        return TCJavascriptCompiler::compile(nullptr, files, arguments);
+    case 2:
+        return TCCSSCompiler::compile(nullptr, files, arguments);
+    default:
+        return TCHTMLCompiler::compile(nullptr, files, arguments);
+    }
+}
+
+struct Job {
+    std::unique_ptr<TCRootCompiler> dialog;
+    TCProcess *process = nullptr;
+};
+
+Job makeJob(int page)
+{
+    Job job;
+    if (page == 1) {
+        auto *dialog = new TCJavascriptCompiler;
+        job.process = dialog->toolProcess();
+        job.dialog.reset(dialog);
+    } else if (page == 2) {
+        auto *dialog = new TCCSSCompiler;
+        job.process = dialog->toolProcess();
+        job.dialog.reset(dialog);
+    } else {
+        auto *dialog = new TCHTMLCompiler;
+        job.process = dialog->toolProcess();
+        job.dialog.reset(dialog);
+    }
+    return job;
+}
+
+QString mergeTemporaryFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DataLocation)
+         + QStringLiteral("/temp/TC-Temporary-File.tctmp");
+}
+
+TCRootCompiler *openRunDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<TCRootCompiler *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Records the compile events that reach the application's filters.
+class EventLog : public QObject {
+public:
+    EventLog() { tcSubscribe(this); }
+    ~EventLog() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == TCCompileEvent::EventType) {
+            const auto *compile = static_cast<TCCompileEvent *>(event);
+            states << compile->state();
+            messages << compile->message();
+            receivers << QString::fromLatin1(watched->metaObject()->className());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    QStringList messagesOf(unsigned state) const
+    {
+        QStringList list;
+        for (int i = 0; i < states.size(); ++i) {
+            if (states.at(i) == state)
+                list << messages.at(i);
+        }
+        return list;
+    }
+    QStringList receiversOf(unsigned state) const
+    {
+        QStringList list;
+        for (int i = 0; i < states.size(); ++i) {
+            if (states.at(i) == state)
+                list << receivers.at(i);
+        }
+        return list;
+    }
+
+    QList<unsigned> states;
+    QStringList messages;
+    QStringList receivers;
+};
+
+QJsonArray jsonList(const QStringList &list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+QStringList stringList(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &item : value.toArray())
+        list << item.toString();
+    return list;
+}
+
+// Runs in a copy of this program placed in another application folder, so that the
+// tools are looked for there; prints the result for the test that started it.
+int compileInCopy(const QString &root, const QString &destination)
+{
+    QStringList files;
+    for (const QString &name : QDir(root).entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name))
+        files << root + QLatin1Char('/') + name;
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, destination, files), {});
+    QJsonObject logs;
+    for (const QString &file : files)
+        logs.insert(file, result.logText(file));
+    TCProcessJavascript process;
+    const QJsonObject report{
+        {QStringLiteral("error"), result.isError()},
+        {QStringLiteral("message"), result.message()},
+        {QStringLiteral("successful"), jsonList(result.successful())},
+        {QStringLiteral("failed"), jsonList(result.failed())},
+        {QStringLiteral("pending"), jsonList(result.pending())},
+        {QStringLiteral("logs"), logs},
+        {QStringLiteral("java"), javaPath()},
+        {QStringLiteral("command"), jsonList(process.commandArguments({QStringLiteral("input")}))},
+    };
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    out.write(QJsonDocument(report).toJson(QJsonDocument::Compact));
+    return 0;
+}
+
+
+}
+
+class TstEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void toolLocations();
+    void compileResult();
+    void commandLines_data();
+    void commandLines();
+    void outputPieces();
+    void standardInputClosed();
+    void realRun_data();
+    void realRun();
+    void mergedRun();
+    void mergedOutputUnwritable();
+    void emptyFileSet_data();
+    void emptyFileSet();
+    void sourcesNeverOverwritten_data();
+    void sourcesNeverOverwritten();
+    void stopMidRun_data();
+    void stopMidRun();
+    void toolMissing();
+};
+
+void TstEngine::initTestCase()
+{
+    // The merge file lives in the user's data folder; keep the real one out of it.
+    QStandardPaths::setTestModeEnabled(true);
+    // The tools inherit this: under a plain C locale Java would mangle the non-ASCII
+    // paths of the real runs unless the run gives its tools a UTF-8 one.
+    qputenv("LC_ALL", "C");
+}
+
+void TstEngine::toolLocations()
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    QCOMPARE(servicesPath(), app + QStringLiteral("/services"));
+    QCOMPARE(servicesPath(QString()), app + QStringLiteral("/services"));
+    QVERIFY2(QFileInfo(javaPath()).isExecutable(), qPrintable(javaPath()));
+    for (const QString &archive : {closureCompilerPath(), closureStylesheetsPath(), htmlCompressorPath(),
+                                   yuiCompressorPath()}) {
+        QVERIFY2(QFileInfo(archive).isFile(), qPrintable(archive));
+        QCOMPARE(QFileInfo(archive).path(), servicesPath());
+    }
+}
+
+void TstEngine::compileResult()
+{
+    CompileResult result;
+    QVERIFY(result.isError());
+    QCOMPARE(result.message(), QStringLiteral("An error occurred. Please try again later."));
+    QCOMPARE(result.type(), 0);
+
+    result.setPending({"a", "b", "a", "c"});
+    result.markFailed("a");
+    result.markSuccessful("b");
+    result.markFailed("a");
+    result.markSuccessful("not pending");
+    QCOMPARE(result.pending(), QStringList({"c"}));
+    QCOMPARE(result.successful(), QStringList({"b"}));
+    QCOMPARE(result.failed(), QStringList({"a", "a"}));
+    QCOMPARE(result.allFiles(), QStringList({"c", "b", "a", "a"}));
+    // A pending entry that succeeds takes the place of an earlier failure of the same path.
+    result.setPending({"a"});
+    result.markSuccessful("a");
+    QCOMPARE(result.failed(), QStringList({"a"}));
+    QCOMPARE(result.successful(), QStringList({"b", "a"}));
+
+    QCOMPARE(result.logText("x"), QString());
+    result.appendLog("x", "one");
+    result.appendLog("x", "two");
+    QCOMPARE(result.logText("x"), QStringLiteral("\none\ntwo"));
+
+    result.setMessage("done");
+    QVERIFY(!result.isError());
+    result.setError("broken");
+    QVERIFY(result.error());
+    QCOMPARE(result.message(), QStringLiteral("broken"));
+}
+
+void TstEngine::commandLines_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("merged");
+
+    const QString yui = QStringLiteral("yuicompressor.jar");
+    QTest::newRow("YUI Compressor, JavaScript")
+        << 1 << 0 << QStringList{"--nomunge", "--line-break", "80"} << yui
+        << QStringList{"--nomunge", "--line-break", "80", "-o", "<out>", "<in>"} << false;
+    QTest::newRow("Closure Compiler")
+        << 1 << 1 << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS"} << QString("jscompiler.jar")
+        << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS", "--js", "<in>", "--js_output_file", "<out>"}
+        << false;
+    QTest::newRow("Closure Compiler, merged, markers twice")
+        << 1 << 1 << QStringList{"__merged__", "--warning_level", "__keep-me_2__", "QUIET", "__merged__", "__keep-me_2__"}
+        << QString("jscompiler.jar") << QStringList{"--warning_level", "QUIET", "--js", "<in>", "--js_output_file", "<out>"}
+        << true;
+    QTest::newRow("not markers")
+        << 1 << 0 << QStringList{"__merged", "_x_", "__a b__", "__MERGED__"} << yui
+        << QStringList{"__merged", "_x_", "__a b__", "-o", "<out>", "<in>"} << false;
+    QTest::newRow("YUI Compressor, CSS, no renaming map")
+        << 2 << 0 << QStringList{"--output-renaming-map", "--line-break", "0"} << yui
+        << QStringList{"--line-break", "0", "-o", "<out>", "<in>"} << false;
+    QTest::newRow("Closure Stylesheets, renaming map")
+        << 2 << 2 << QStringList{"--rename", "CLOSURE", "--output-renaming-map"} << QString("csscompiler.jar")
+        << QStringList{"--rename", "CLOSURE", "--output-renaming-map", "<out>.map.js", "<in>", "--output-file", "<out>"}
+        << false;
+    QTest::newRow("Closure Stylesheets, flag twice")
+        << 2 << 2 << QStringList{"--output-renaming-map", "--pretty-print", "--output-renaming-map"}
+        << QString("csscompiler.jar")
+        << QStringList{"--pretty-print", "--output-renaming-map", "--output-renaming-map", "<out>.map.js", "<in>",
+                       "--output-file", "<out>"}
+        << false;
+    QTest::newRow("Closure Stylesheets, map format only")
+        << 2 << 2 << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED"} << QString("csscompiler.jar")
+        << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED", "<in>", "--output-file", "<out>"} << false;
+    QTest::newRow("HTML Compressor, whatever the mode")
+        << 3 << 2 << QStringList{"--remove-intertag-spaces"} << QString("htmlcompressor.jar")
+        << QStringList{"--remove-intertag-spaces", "--output", "<out>", "<in>"} << false;
+}
+
+void TstEngine::commandLines()
+{
+    QFETCH(int, page);
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, archive);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, merged);
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/source folder ü");
+    const QString destination = dir.path() + QStringLiteral("/out é");
+    const QString input = root + QStringLiteral("/nested dir/file ä.src");
+
+    Job job = makeJob(page);
+    job.dialog->setFileSet(fileSet(page, mode, root, destination, {input}));
+    job.dialog->setArguments(arguments);
+    QCOMPARE(job.dialog->isMerged(), merged);
+
+    const QString output = job.dialog->currentOutputPath();
+    QCOMPARE(output, merged ? mergeTemporaryFile() : destination + QStringLiteral("/nested dir/file ä.src"));
+    QVERIFY(QFileInfo(QFileInfo(output).path()).isDir());
+
+    for (QString &argument : expected)
+        argument.replace(QLatin1String("<in>"), input).replace(QLatin1String("<out>"), output);
+    expected.prepend(servicesPath(archive));
+    expected.prepend(QStringLiteral("-jar"));
+    QCOMPARE(job.process->commandArguments(job.dialog->toolArguments(job.dialog->currentFile(), output)), expected);
+}
+
+void TstEngine::outputPieces()
+{
+    QTemporaryDir dir;
+    const QString css = writeFile(dir.path() + "/nul.css", QByteArray("/*! keep\0this */\n.a { color: red; }\n", 36));
+    const QString script = writeFile(dir.path() + "/bad.js", sourceText("bad.js"));
+
+    EventLog events;
+    QList<QByteArray> out;
+    QList<QByteArray> err;
+    TCProcessCss cssProcess;
+    TCProcessJavascript jsProcess;
+    connect(&cssProcess, &TCProcess::standardOutput, [&](const QByteArray &data) { out << data; });
+    connect(&jsProcess, &TCProcess::standardError, [&](const QByteArray &data) { err << data; });
+
+    // Without an output argument YUI Compressor prints to standard output.
+    cssProcess.startTool({css});
+    QCOMPARE(cssProcess.program(), javaPath());
+    QVERIFY(cssProcess.waitForFinished(60000));
+    jsProcess.startTool({script});
+    QVERIFY(jsProcess.waitForFinished(60000));
+    QTRY_COMPARE(events.messagesOf(2).size(), out.size());
+    QTRY_COMPARE(events.messagesOf(3).size(), err.size());
+
+    const QByteArray all = out.join();
+    QVERIFY2(all.contains(QByteArray("keep\0this", 9)), all.constData());
+    bool sawNul = false;
+    for (int i = 0; i < out.size(); ++i) {
+        if (!out.at(i).contains('\0'))
+            continue;
+        sawNul = true;
+        QVERIFY(events.messagesOf(2).at(i).endsWith(QLatin1String("keep")));
+    }
+    QVERIFY(sawNul);
+    const QStringList cssReceivers = events.receiversOf(2);
+    const QStringList jsReceivers = events.receiversOf(3);
+    QCOMPARE(QSet<QString>(cssReceivers.begin(), cssReceivers.end()), QSet<QString>{"TCProcessCss"});
+    QVERIFY(events.messagesOf(3).join(QString()).contains(QLatin1String("syntax error")));
+    QCOMPARE(QSet<QString>(jsReceivers.begin(), jsReceivers.end()), QSet<QString>{"TCProcessJavascript"});
+}
+
+void TstEngine::standardInputClosed()
+{
+    // Without an input file YUI Compressor reads standard input: it must see its end.
+    TCProcessJavascript process;
+    process.startTool({QStringLiteral("--type"), QStringLiteral("js")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+}
+
+void TstEngine::realRun_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("failedNames");
+    QTest::addColumn<QString>("failureText");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+
+    QTest::newRow("YUI Compressor, JavaScript")
+        << 1 << 0 << QStringList() << QStringList{"bad.js", "app ü.js", "lib/deep/ütil ä.js", "lib/bad two.js"}
+        << QStringList{"bad.js", "lib/bad two.js"} << QString("syntax error") << QStringList() << QStringList();
+    QTest::newRow("Closure Compiler")
+        << 1 << 1 << QStringList{"--compilation_level", "SIMPLE_OPTIMIZATIONS"} << QStringList{"app ü.js", "bad.js"}
+        << QStringList{"bad.js"} << QString("Parse error") << QStringList() << QStringList();
+    QTest::newRow("YUI Compressor, CSS")
+        << 2 << 0 << QStringList{"--output-renaming-map"} << QStringList{"style ü.css", "theme/dark.css"}
+        << QStringList() << QString() << QStringList() << QStringList{"style ü.css.map.js"};
+    QTest::newRow("Closure Stylesheets with renaming map")
+        << 2 << 2 << QStringList{"--rename", "CLOSURE", "--output-renaming-map"}
+        << QStringList{"style ü.css", "bad.css"} << QStringList{"bad.css"} << QString("Parse error")
+        << QStringList{"style ü.css.map.js"} << QStringList{"bad.css.map.js"};
+    QTest::newRow("Closure Stylesheets without renaming map")
+        << 2 << 2 << QStringList() << QStringList{"style ü.css"} << QStringList() << QString() << QStringList()
+        << QStringList{"style ü.css.map.js"};
+    QTest::newRow("HTML Compressor: HTML, XML, PHP")
+        << 3 << 3 << QStringList{"--compress-js"} << QStringList{"index é.html", "feed.xml", "php/page.php", "bad.html"}
+        << QStringList{"bad.html"} << QString("syntax error") << QStringList() << QStringList();
+}
+
+void TstEngine::realRun()
+{
+    QFETCH(int, page);
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, failedNames);
+    QFETCH(QString, failureText);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/source folder ü/Ærø");
+    const QString destination = dir.path() + QStringLiteral("/output é/min files");
+    const QStringList files = writeSources(root, names);
+    // Outputs from an earlier run must not make a failing tool look successful.
+    for (const QString &output : under(destination, failedNames))
+        writeFile(output, "STALE");
+
+    EventLog events;
+    const CompileResult result = compileFor(page, fileSet(page, mode, root, destination, files), arguments);
+
+    QVERIFY2(!result.isError(), qPrintable(result.message()));
+    QCOMPARE(result.message(), Completed[page]);
+    QCOMPARE(result.type(), PageType[page]);
+    QCOMPARE(result.root(), root);
+    QStringList expectedSuccessful = files;
+    for (const QString &failed : under(root, failedNames))
+        expectedSuccessful.removeOne(failed);
+    QCOMPARE(result.successful(), expectedSuccessful);
+    QCOMPARE(result.failed(), under(root, failedNames));
+    QVERIFY(result.pending().isEmpty());
+
+    for (int i = 0; i < names.size(); ++i) {
+        const QString output = destination + QLatin1Char('/') + names.at(i);
+        if (failedNames.contains(names.at(i))) {
+            QVERIFY2(!QFile::exists(output), qPrintable(output));
+            QVERIFY2(result.logText(files.at(i)).contains(failureText), qPrintable(result.logText(files.at(i))));
+        } else {
+            const QByteArray compiled = readFile(output);
+            QVERIFY2(!compiled.isEmpty(), qPrintable(output + result.logText(files.at(i))));
+            QVERIFY2(compiled.size() < sourceText(names.at(i)).size(), compiled.constData());
+        }
+        QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
+    }
+    for (const QString &path : under(destination, present))
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    for (const QString &path : under(destination, absent))
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+
+    QCOMPARE(events.messagesOf(1), QStringList{"Process Ended!"});
+    QVERIFY(events.receiversOf(1).first().endsWith(QLatin1String("Compiler")));
+    if (!failedNames.isEmpty())
+        QVERIFY(!events.messagesOf(3).isEmpty());
+}
+
+void TstEngine::mergedRun()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/sources ü");
+    const QStringList files = writeSources(root, {"first.js", "bad second.js", "third ä.js"});
+    const QString merged = dir.path() + QStringLiteral("/merged out é/all.js");
+    // An earlier, longer merged file must not leave its tail behind.
+    writeFile(merged, QByteArray(5000, 'S'));
+
+    const CompileResult result =
+        TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, merged, files), {"__merged__", "--nomunge"});
+
+    QCOMPARE(result.message(), Completed[1]);
+    QCOMPARE(result.successful(), QStringList({files.at(0), files.at(2)}));
+    QCOMPARE(result.failed(), QStringList({files.at(1)}));
+    QVERIFY(result.logText(files.at(1)).contains(QLatin1String("syntax error")));
+
+    const QByteArray text = readFile(merged);
+    QVERIFY2(text.startsWith("// Data 1\n"), text.constData());
+    const int third = text.indexOf("\n\n// Data 3\n");
+    QVERIFY2(third > 0, text.constData());
+    QVERIFY(!text.contains("// Data 2"));
+    QVERIFY(text.endsWith("\n\n"));
+    QVERIFY(!text.contains(QByteArray(11, 'S')));
+    const QByteArray first = text.mid(10, third - 10);
+    const QByteArray last = text.mid(third + 12, text.size() - third - 14);
+    QVERIFY2(first.contains("\"first\"") && first.contains("function add"), first.constData());
+    QVERIFY2(last.contains("\"third\"") && !last.contains("\"first\""), last.constData());
+    QVERIFY(!QFile::exists(mergeTemporaryFile()));
+    for (const QString &file : files)
+        QCOMPARE(readFile(file), sourceText(file));
+}
+
+void TstEngine::mergedOutputUnwritable()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/sources");
+    const QStringList files = writeSources(root, {"first.js", "second.js"});
+    const QString merged = dir.path() + QStringLiteral("/no such folder/all.js");
+
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, merged, files), {"__merged__"});
+
+    QVERIFY(result.successful().isEmpty());
+    QCOMPARE(result.failed(), files);
+    for (const QString &file : files)
+        QVERIFY2(result.logText(file).contains(QLatin1String("could not be opened for writing")),
+                 qPrintable(result.logText(file)));
+    QVERIFY(!QFile::exists(merged));
+    QVERIFY(!QFile::exists(mergeTemporaryFile()));
+}
+
+void TstEngine::emptyFileSet_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("Javascript") << 1;
+    QTest::newRow("CSS") << 2;
+    QTest::newRow("HTML/XML") << 3;
+}
+
+void TstEngine::emptyFileSet()
+{
+    QFETCH(int, page);
+    QTemporaryDir dir;
+    EventLog events;
+    const CompileResult result = compileFor(page, fileSet(page, 0, dir.path(), dir.path() + "/out", {}), {});
+    QVERIFY(result.isError());
+    QCOMPARE(result.message(), QStringLiteral("No File Supplied!"));
+    QVERIFY(result.allFiles().isEmpty());
+    QCOMPARE(events.messagesOf(1), QStringList{"Process Ended!"});
+    QVERIFY(!openRunDialog());
+}
+
+void TstEngine::sourcesNeverOverwritten_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("failedNames");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("destination is the source root")
+        << QString() << QStringList() << QStringList{"a.js", "lib/b ü.js"} << QStringList{"a.js", "lib/b ü.js"}
+        << QString("is a source file");
+    QTest::newRow("merged output is a source")
+        << QString("a.js") << QStringList{"__merged__"} << QStringList{"a.js", "b.js"} << QStringList{"a.js", "b.js"}
+        << QString("is one of the source files");
+    // A second run over a folder that holds the first run's outputs.
+    QTest::newRow("output lands on another source")
+        << QString("min") << QStringList() << QStringList{"app.js", "min/app.js"} << QStringList{"app.js"}
+        << QString("is a source file");
+}
+
+void TstEngine::sourcesNeverOverwritten()
+{
+    QFETCH(QString, destination);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, failedNames);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/site");
+    const QStringList files = writeSources(root, names);
+    const QString target = destination.isEmpty() ? root : root + QLatin1Char('/') + destination;
+
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, target, files), arguments);
+
+    QCOMPARE(result.failed(), under(root, failedNames));
+    QCOMPARE(result.successful().size() + result.failed().size(), files.size());
+    for (const QString &file : under(root, failedNames))
+        QVERIFY2(result.logText(file).contains(reason), qPrintable(result.logText(file)));
+    for (int i = 0; i < files.size(); ++i)
+        QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
+}
+
+void TstEngine::stopMidRun_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("endedBefore");
+
+    QTest::newRow("close, Yes, during the second file") << false << int(QMessageBox::Yes) << 1;
+    QTest::newRow("Escape, Yes, during the first file") << true << int(QMessageBox::Yes) << 0;
+    QTest::newRow("close, Cancel") << false << int(QMessageBox::Cancel) << 0;
+}
+
+void TstEngine::stopMidRun()
+{
+    QFETCH(bool, escape);
+    QFETCH(int, answer);
+    QFETCH(int, endedBefore);
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/sources");
+    QStringList files;
+    for (const char *name : {"one", "two", "three"})
+        files << writeFile(root + "/" + name + ".js", longScript(name));
+
+    ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
+    QPointer<TCJavascriptCompiler> dialog;
+    bool asked = false;
+    QProcess::ProcessState toolAtEnd = QProcess::Running;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (asked)
+            return;
+        if (!dialog) {
+            dialog = qobject_cast<TCJavascriptCompiler *>(openRunDialog());
+            if (!dialog)
+                return;
+            connect(dialog.data(), &TCRootCompiler::ended, [&] { toolAtEnd = dialog->toolProcess()->state(); });
+        }
+        const CompileResult &now = dialog->result();
+        if (dialog->toolProcess()->state() != QProcess::Running
+            || now.successful().size() + now.failed().size() != endedBefore)
+            return;
+        asked = true;
+        if (escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
+    });
+    watch.start(10);
+
+    const CompileResult result =
+        TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, dir.path() + "/out", files), {});
+
+    QVERIFY(asked);
+    QCOMPARE(answerer.texts(), QStringList{"Do you really want to terminate this process?"});
+    QCOMPARE(answerer.titles(), QStringList{"Compiler"});
+    if (answer == QMessageBox::Cancel) {
+        QCOMPARE(result.message(), Completed[1]);
+        QCOMPARE(result.successful(), files);
+        return;
+    }
+    // The tool that was busy is gone before the run reports its end.
+    QCOMPARE(toolAtEnd, QProcess::NotRunning);
+    QCOMPARE(result.successful(), files.mid(0, endedBefore));
+    QCOMPARE(result.pending(), files.mid(endedBefore));
+    QVERIFY(result.failed().isEmpty());
+    QCOMPARE(result.isError(), endedBefore == 0);
+    QCOMPARE(result.message(), endedBefore == 0 ? QStringLiteral("Process was Interupted!") : QString());
+}
+
+void TstEngine::toolMissing()
+{
+    QTemporaryDir dir;
+    const QString app = dir.path() + QStringLiteral("/app folder ü");
+    const QString copy = app + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QVERIFY(QDir().mkpath(app));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    const QString root = dir.path() + QStringLiteral("/sources");
+    const QString destination = dir.path() + QStringLiteral("/out");
+    const QStringList files = writeSources(root, {"one.js", "two.js"});
+
+    auto runCopy = [&] {
+        QProcess child;
+        child.start(copy, {QStringLiteral("--compile-in-copy"), root, destination});
+        if (!child.waitForFinished(60000))
+            return QJsonObject();
+        return QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    };
+
+    // No launcher: each file ends failed with what could not be started and where.
+    QJsonObject report = runCopy();
+    QCOMPARE(report.value("message").toString(), Completed[1]);
+    QCOMPARE(stringList(report.value("failed")), files);
+    QCOMPARE(report.value("java").toString().left(app.size() + 1), app + QLatin1Char('/'));
+    for (const QString &file : files) {
+        const QString log = report.value("logs").toObject().value(file).toString();
+        QVERIFY2(log.contains(QLatin1String("could not be started")) && log.contains(report.value("java").toString()),
+                 qPrintable(log));
+    }
+    // Blanks in the application folder: launcher and archive stay single arguments.
+    QCOMPARE(stringList(report.value("command")),
+             QStringList({"-jar", app + QStringLiteral("/services/yuicompressor.jar"), "input"}));
+
+#ifdef Q_OS_WIN
+    QSKIP("the runtime is linked into the copied application folder only where links are real");
+#endif
+    const QString jre = QFileInfo(QCoreApplication::applicationDirPath() + "/tools/jre").canonicalFilePath();
+    QVERIFY(QDir().mkpath(app + "/tools"));
+    QVERIFY(QFile::link(jre, app + "/tools/jre"));
+
+    // A launcher without the archive: Java's own complaint ends up in the log.
+    report = runCopy();
+    QCOMPARE(stringList(report.value("failed")), files);
+    for (const QString &file : files) {
+        const QString log = report.value("logs").toObject().value(file).toString();
+        QVERIFY2(log.contains(QLatin1String("services/yuicompressor.jar")), qPrintable(log));
+    }
+
+    // With the archive in place the same folder compiles end to end.
+    QVERIFY(QDir().mkpath(app + "/services"));
+    QVERIFY(QFile::copy(yuiCompressorPath(), app + "/services/yuicompressor.jar"));
+    report = runCopy();
+    QCOMPARE(stringList(report.value("successful")), files);
+    QVERIFY(QFile::exists(destination + "/one.js"));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--compile-in-copy") == 0)
+        return compileInCopy(app.arguments().at(2), app.arguments().at(3));
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstEngine test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_engine.moc"

@@ -1,0 +1,277 @@
+// Every argument list the option pages produce goes through the real tool once: a misspelt
+// flag or a value the tool cannot read shows up as a failed file here.
+#include "tcpagedriver.h"
+
+#include "compilers/tccsscompiler.h"
+#include "compilers/tchtmlcompiler.h"
+#include "compilers/tcjavascriptcompiler.h"
+#include "files/tcfileset.h"
+#include "pages/tccsspage.h"
+#include "pages/tchtmlpage.h"
+#include "pages/tcjspage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+enum Page { Javascript = 1, Css = 2, Html = 3 };
+
+const QByteArray kScript = R"js(/** @define {boolean} */ var SHOW_A = false;
+/** @define {boolean} */ var SHOW_B = false;
+function greet(name) { return "hello " + name; }
+if (SHOW_A && SHOW_B) { greet(extA + extB); }
+)js";
+
+const QByteArray kStyle = R"css(.keep-one { color: red; }
+.keep-two { color: blue; }
+.other-name { color: green; filter: alpha(opacity=50); }
+@if IE { p { color: #111; } }
+@if MOBILE { div { color: #222; } }
+@if UNSET { span { color: #333; } }
+)css";
+
+const QByteArray kHtml = R"html(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Strict//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd">
+<html>
+<head>
+  <!-- a comment -->
+  <link rel="stylesheet" type="text/css" href="http://example.com/a.css">
+  <style type="text/css"> p  {  color : red ; } </style>
+  <script type="text/javascript" language="javascript"> function  add ( first , second ) { return first + second ; } </script>
+</head>
+<body>
+  <form method="get"><input type="text" checked="checked" value="x"></form>
+  <a href="https://example.com" onclick="javascript:add(1, 2)">link</a>
+  <?php echo "kept"; ?> <% server %> <!--# include file="x" -->
+  <!-- keep me -->
+</body>
+</html>
+)html";
+
+const QByteArray kXml = "<?xml version=\"1.0\"?>\n<root>\n  <!-- c -->\n  <a>  x  </a>   <b/>\n</root>\n";
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class TstPageTools : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void toolAcceptsPage_data();
+    void toolAcceptsPage();
+};
+
+void TstPageTools::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TstPageTools::toolAcceptsPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("source");
+    // Empty for a run the tool must accept; otherwise what its rejection writes to the log.
+    QTest::addColumn<QString>("rejection");
+    // Files that must appear beside the output, and patterns the output must match.
+    QTest::addColumn<QStringList>("beside");
+    QTest::addColumn<QStringList>("outputMatches");
+
+    QTest::newRow("yui javascript")
+        << int(Javascript)
+        << QStringList{"click|Minify only, do not obfuscate", "click|Preserve all semicolons",
+                       "click|Disable all micro optimizations", "set|Column Number| 40 "}
+        << "app.js" << QString() << QStringList() << QStringList{"greet"};
+    QTest::newRow("closure compiler")
+        << int(Javascript)
+        << QStringList{"click|Closure Compiler",
+                       "click|AngularJS pass",
+                       "set|Compilation Level:|SIMPLE_OPTIMIZATIONS",
+                       "click|Create Source Map",
+                       "click|Enable Debugging Options.",
+                       "set|Define:|SHOW_A=true\n  SHOW_B=true  \n",
+                       "set|Externs:|%dir%/externs one.js;%dir%/externs-two.js",
+                       "set|Extra Annotation Names:|ngInject\njsx",
+                       "set|Flag File:|%dir%/flags.txt",
+                       "set|Formatting:|PRETTY_PRINT",
+                       "click|Generate Export Codes",
+                       "set|Language:|ECMASCRIPT5_STRICT",
+                       "click|Process CommonJS modules."}
+        << "app.js" << QString() << QStringList{"app.js.map"}
+        // Both defines took effect, and the output is pretty-printed.
+        << QStringList{"SHOW_A = !0", "SHOW_B = !0", "\n  return"};
+    // The tool's coding convention for jQuery has no export functions, so this one goes alone.
+    QTest::newRow("closure jquery")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "click|Process jQuery primitives."} << "app.js"
+        << QString() << QStringList() << QStringList{"greet"};
+    QTest::newRow("closure without const keyword")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "click|Accept \"const\" keyword."} << "app.js"
+        << "\"--accept_const_keyword\" is not a valid option" << QStringList() << QStringList();
+    QTest::newRow("closure without name map files")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "click|Create Name Map Files"} << "app.js"
+        << "\"--create_name_map_files\" is not a valid option" << QStringList() << QStringList();
+
+    QTest::newRow("yui css") << int(Css) << QStringList{"set|Column Number|20"} << "style.css" << QString()
+                             << QStringList() << QStringList{"\\.keep-one"};
+    QTest::newRow("closure stylesheets")
+        << int(Css)
+        << QStringList{"click|Closure Stylesheet",
+                       "set|Copyright Notice:|  (c) 2024 Example\n  All rights reserved.",
+                       "click|Allow Unrecognized functions",
+                       "click|Allow Unrecognized properties",
+                       "set|Allowed non-standard function:|alpha()",
+                       "set|Allowed unrecognized property:|zoom",
+                       "set|Define:|IE\nMOBILE",
+                       "set|Excluded Classes from renaming:|keep-one\n keep-two",
+                       "set|GSS Function Map provider|"
+                       "com.google.common.css.compiler.gssfunctions.DefaultGssFunctionMapProvider",
+                       "set|Input Orientation:|RTL",
+                       "set|Output Orientation:|LTR",
+                       "click|Output Renaming Map",
+                       "set|Output Renaming Map Format:|JSON",
+                       "click|Pretty Print",
+                       "set|Rename:|CLOSURE",
+                       "set|Vendor|WEBKIT"}
+        << "style.css" << QString() << QStringList{"style.css.map.js"}
+        // Notice as typed; each define and each excluded class counts on its own.
+        << QStringList{"^  \\(c\\) 2024 Example\n  All rights reserved\\.", "\\.keep-one \\{", "\\.keep-two \\{",
+                       "#111", "#222", "^(?!.*#333)", "^(?!.*other-name)"};
+
+    QTest::newRow("html compressor with yui")
+        << int(Html)
+        << QStringList{"click|Preserve comments",
+                       "click|Preserve multiple spaces",
+                       "click|Preserve line breaks",
+                       "click|Remove intertag spaces",
+                       "click|Remove unneeded quotes",
+                       "click|Change doctype to <!DOCTYPE html>",
+                       "click|Remove TYPE attribute from STYLE tags",
+                       "click|Remove TYPE attribute from LINK tags",
+                       "click|Remove TYPE and LANGUAGE from SCRIPT tags",
+                       "click|Remove METHOD=\"GET\" from FORM tags",
+                       "click|Remove TYPE=\"TEXT\" from INPUT tags",
+                       "click|Remove values from boolean tag attributes",
+                       "click|Remove \"javascript:\" from inline event handlers",
+                       "click|Remove \"http:\" from tag attributes",
+                       "click|Remove \"https:\" from tag attributes",
+                       "set|Remove Surrounding Spaces:|all",
+                       "click|Compress Javascript",
+                       "click|Minify only, do not obfuscate",
+                       "click|Preserve all semicolons",
+                       "click|Disable all micro optimizations",
+                       "click|Compress CSS",
+                       "click|Preserve <?php ... ?> tags",
+                       "click|Preserve <% ... %> tags",
+                       "click|Preserve <!--# ... --> tags",
+                       "set|Read regular expressions that define custom preservation rules from file:|%dir%/rules.txt"}
+        << "page.html" << QString() << QStringList()
+        << QStringList{"^<!DOCTYPE html>\n", "p\\{color:red\\}", "function add\\(first,second\\)",
+                       "<\\?php echo \"kept\"; \\?>"};
+    QTest::newRow("html compressor with closure")
+        << int(Html)
+        << QStringList{"click|Compress Javascript", "click|Closure Compiler", "set|Compilation level:|simple",
+                       "set|Custom externs file:|%dir%/externs one.js", "click|Disable default built-in externs"}
+        << "page.html" << QString() << QStringList() << QStringList{"function add\\(a,b\\)\\{return a\\+b\\}"};
+    QTest::newRow("html compressor on xml")
+        << int(Html)
+        << QStringList{"click|XML Documents", "click|Preserve comments", "click|Preserve intertag spaces"}
+        << "data.xml" << QString() << QStringList() << QStringList{"<!-- c -->", "</a>   <b/>"};
+    QTest::newRow("html compressor without script line break")
+        << int(Html)
+        << QStringList{"click|Compress Javascript", "set|Javascript Compression > Column Number|80"} << "page.html"
+        << "java.lang.ClassCastException" << QStringList() << QStringList();
+    QTest::newRow("html compressor without style line break")
+        << int(Html) << QStringList{"click|Compress CSS", "set|CSS Compression > Column Number|80"} << "page.html"
+        << "java.lang.ClassCastException" << QStringList() << QStringList();
+}
+
+void TstPageTools::toolAcceptsPage()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, source);
+    QFETCH(QString, rejection);
+    QFETCH(QStringList, beside);
+    QFETCH(QStringList, outputMatches);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path() + QStringLiteral("/src");
+    const QString destination = dir.path() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(writeFile(root + QStringLiteral("/app.js"), kScript));
+    QVERIFY(writeFile(root + QStringLiteral("/style.css"), kStyle));
+    QVERIFY(writeFile(root + QStringLiteral("/page.html"), kHtml));
+    QVERIFY(writeFile(root + QStringLiteral("/data.xml"), kXml));
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/externs one.js"), "var extA;\n"));
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/externs-two.js"), "var extB;\n"));
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n"));
+    QVERIFY(writeFile(dir.path() + QStringLiteral("/rules.txt"), "<!-- keep me -->\n"));
+
+    TCJSPage jsPage;
+    TCCSSPage cssPage;
+    TCHTMLPage htmlPage;
+    QWidget *widget = page == Javascript ? static_cast<QWidget *>(&jsPage)
+        : page == Css                   ? static_cast<QWidget *>(&cssPage)
+                                        : static_cast<QWidget *>(&htmlPage);
+    const QString why = TCPageDriver::applyAll(widget, actions.replaceInStrings(QStringLiteral("%dir%"), dir.path()));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+
+    const QString file = root + QLatin1Char('/') + source;
+    TCFileSet files(page == Javascript ? TCFileType::Javascript : page == Css ? TCFileType::Css : TCFileType::Html);
+    files.setRoot(root);
+    files.setDestination(destination);
+    files.setFiles({file});
+    CompileResult result;
+    QStringList arguments;
+    if (page == Javascript) {
+        files.setMode(jsPage.compilerId());
+        arguments = jsPage.arguments();
+        result = TCJavascriptCompiler::compile(nullptr, files, arguments);
+    } else if (page == Css) {
+        files.setMode(cssPage.compilerId());
+        arguments = cssPage.arguments();
+        result = TCCSSCompiler::compile(nullptr, files, arguments);
+    } else {
+        files.setMode(htmlPage.compilerId());
+        arguments = htmlPage.arguments();
+        result = TCHTMLCompiler::compile(nullptr, files, arguments);
+    }
+
+    const QString log = result.logText(file);
+    const QString output = destination + QLatin1Char('/') + source;
+    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + log;
+    QVERIFY2(!result.isError(), qPrintable(result.message()));
+    if (!rejection.isEmpty()) {
+        QVERIFY2(result.failed() == QStringList{file}, qPrintable(context));
+        QVERIFY2(log.contains(rejection), qPrintable(context));
+        QVERIFY(!QFile::exists(output));
+        return;
+    }
+    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
+    QVERIFY2(QFile::exists(output), qPrintable(context));
+    for (const QString &name : beside)
+        QVERIFY2(QFile::exists(destination + QLatin1Char('/') + name), qPrintable(name));
+
+    QFile written(output);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    for (const QString &pattern : outputMatches) {
+        const QRegularExpression expression(pattern, QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY(expression.isValid());
+        QVERIFY2(expression.match(text).hasMatch(), qPrintable(pattern + QStringLiteral("\n--- output:\n") + text));
+    }
+}
+
+QTEST_MAIN(TstPageTools)
+#include "tst_pagetools.moc"

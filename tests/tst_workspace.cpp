@@ -1,0 +1,474 @@
+#include "app/tcapplication.h"
+#include "app/tcevents.h"
+#include "compilers/compileresult.h"
+#include "compilers/compileresultviewer.h"
+#include "compilers/tclogwidget.h"
+#include "files/tcfileinfo.h"
+#include "files/tcfiletree.h"
+#include "files/tctreegroup.h"
+#include "files/tctreesection.h"
+#include "pages/tclabelelited.h"
+#include "widgets/tccompiler.h"
+#include "widgets/tcpagewidget.h"
+#include "widgets/tcrightwidget.h"
+#include "widgets/tctoolbar.h"
+
+#include "tcmodal.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <functional>
+
+class OpenUrlSink : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// Acts on the results viewer from a timer, since it runs its own modal loop.
+class ViewerHandler {
+public:
+    explicit ViewerHandler(std::function<void(CompileResultViewer *)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *viewer = qobject_cast<CompileResultViewer *>(widget);
+                if (viewer && viewer->isVisible() && !m_done) {
+                    m_done = true;
+                    for (int i = 0; i < viewer->tabs()->count(); ++i)
+                        tabs << viewer->tabs()->tabText(i);
+                    m_act(viewer);
+                }
+            }
+        });
+        m_timer.start(20);
+    }
+    bool done() const { return m_done; }
+    QStringList tabs;
+
+private:
+    QTimer m_timer;
+    bool m_done = false;
+    std::function<void(CompileResultViewer *)> m_act;
+};
+
+static void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+static QLineEdit *pickerEdit(QWidget *page, const QString &placeholder)
+{
+    for (QLineEdit *edit : page->findChildren<QLineEdit *>()) {
+        if (edit->placeholderText() == placeholder)
+            return edit;
+    }
+    return nullptr;
+}
+
+class TstWorkspace : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void runDoesNothingWithoutPageOrFiles();
+    void runWithoutDestinationIsRefused_data();
+    void runWithoutDestinationIsRefused();
+    void compileThenQueueFailedFiles();
+    void closingResultsOpensOutputFolder();
+    void choosePromptsPostOnlyOnAnswer();
+    void pageSwitchFeedsPanelAndLog();
+    void logWidgetFollowsPages();
+    void logGripDrag();
+    void viewerTabsAndQueueMenu_data();
+    void viewerTabsAndQueueMenu();
+    void viewerTreeShowsOnlyItsFiles();
+
+private:
+    void go(unsigned int page)
+    {
+        tcPostEvent(m_window, new TCPageEvent(page));
+        QTest::qWait(20);
+    }
+    TCRightWidget *workspace() const { return m_window->rightWidget(); }
+
+    QTemporaryDir m_dir;
+    TCCompiler *m_window = nullptr;
+    OpenUrlSink m_urls;
+};
+
+void TstWorkspace::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
+}
+
+void TstWorkspace::init()
+{
+    m_window = new TCCompiler;
+    m_urls.urls.clear();
+    go(1);
+}
+
+void TstWorkspace::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+}
+
+void TstWorkspace::runDoesNothingWithoutPageOrFiles()
+{
+    ModalAnswerer answerer(QMessageBox::Ok);
+    TCLogWidget *log = workspace()->logWidget();
+    log->append(QStringLiteral("earlier"));
+    // Files but the home page: nothing.
+    writeFile(m_dir.filePath("home/a.js"), "var a = 1;");
+    workspace()->currentSection()->addFiles({m_dir.filePath("home/a.js")}, true);
+    go(0);
+    tcPostEvent(m_window, new TCCompileEvent(0));
+    QTest::qWait(150);
+    // The JavaScript page without files in the CSS section: nothing either.
+    go(2);
+    tcPostEvent(m_window, new TCCompileEvent(0));
+    QTest::qWait(150);
+    QCOMPARE(answerer.count(), 0);
+    go(1);
+    QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("earlier"));
+    QVERIFY(m_urls.urls.isEmpty());
+}
+
+void TstWorkspace::runWithoutDestinationIsRefused_data()
+{
+    QTest::addColumn<uint>("page");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("javascript without folder") << 1u << "a.js";
+    QTest::newRow("php never has one") << 4u << "a.php";
+}
+
+void TstWorkspace::runWithoutDestinationIsRefused()
+{
+    QFETCH(uint, page);
+    QFETCH(QString, file);
+    go(page);
+    writeFile(m_dir.filePath("refuse/" + file), "x");
+    workspace()->currentSection()->addFiles({m_dir.filePath("refuse/" + file)}, true);
+    ModalAnswerer answerer(QMessageBox::Ok);
+    tcPostEvent(m_window, new TCCompileEvent(0));
+    QVERIFY(waitUntil([&] { return answerer.count() == 1; }, 5000));
+    QCOMPARE(answerer.texts(), QStringList{"Please choose an output destination folder."});
+    QCOMPARE(answerer.titles(), QStringList{QString()});
+}
+
+void TstWorkspace::compileThenQueueFailedFiles()
+{
+    const QString src = m_dir.filePath("queue/src");
+    const QString out = m_dir.filePath("queue/out");
+    writeFile(src + "/lib/good.js", "function add(first, second) { return first + second; }\n");
+    writeFile(src + "/bad.js", "function broken( { return ;\n");
+    TCTreeSection *section = workspace()->currentSection();
+    section->addFiles({src + "/bad.js", src + "/lib/good.js"}, true);
+    pickerEdit(workspace()->pageWidget()->widget(1), QStringLiteral("Output Folder"))->setText(out);
+
+    ViewerHandler handler([](CompileResultViewer *viewer) {
+        for (QAction *action : viewer->queueActions()) {
+            if (action->isVisible() && action->text() == QLatin1String("Add Failed Files to Queue"))
+                action->trigger();
+        }
+    });
+    tcPostEvent(m_window, new TCCompileEvent(0, QStringLiteral("Go!")));
+    QVERIFY(waitUntil([&] { return handler.done(); }, 120000));
+    QTest::qWait(50);
+    QCOMPARE(handler.tabs, (QStringList{"Successful (1)", "Failed (1)"}));
+    QVERIFY(QFile::exists(out + "/lib/good.js"));
+    QVERIFY(!QFile::exists(out + "/bad.js"));
+    // Only the failed file is queued; the root stays.
+    QCOMPARE(section->fileSet().files(), QStringList{src + "/bad.js"});
+    QCOMPARE(section->fileSet().root(), src);
+    QVERIFY(m_urls.urls.isEmpty());
+    // The activity log shows the tool's last error piece, not the start text.
+    const QString log = workspace()->logWidget()->currentPage()->toPlainText();
+    QVERIFY(!log.isEmpty());
+    QVERIFY2(!log.contains(QLatin1String("Go!")), qPrintable(log));
+}
+
+void TstWorkspace::closingResultsOpensOutputFolder()
+{
+    const QString src = m_dir.filePath("open/src");
+    const QString out = m_dir.filePath("open/out folder");
+    writeFile(src + "/a.css", "body { color: red; }\n");
+    go(2);
+    workspace()->currentSection()->addFiles({src + "/a.css"}, true);
+    pickerEdit(workspace()->pageWidget()->widget(2), QStringLiteral("Output Folder"))->setText(out);
+    ViewerHandler handler([](CompileResultViewer *viewer) { viewer->close(); });
+    tcPostEvent(m_window, new TCCompileEvent(0));
+    QVERIFY(waitUntil([&] { return handler.done(); }, 120000));
+    QVERIFY(waitUntil([&] { return !m_urls.urls.isEmpty(); }, 5000));
+    QCOMPARE(handler.tabs, QStringList{"Successful (1)"});
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
+    QCOMPARE(workspace()->currentSection()->fileSet().files(), QStringList{src + "/a.css"});
+}
+
+void TstWorkspace::choosePromptsPostOnlyOnAnswer()
+{
+    const QString folder = m_dir.filePath("prompt");
+    writeFile(folder + "/x.js", "var x;");
+    writeFile(folder + "/sub/y.js", "var y;");
+    QStringList captions;
+    bool accept = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            captions << dialog->windowTitle();
+            if (accept) {
+                dialog->setDirectory(folder);
+                dialog->selectFile(folder);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else {
+                dialog->reject();
+            }
+        }
+    });
+    timer.start(30);
+    TCTreeSection *section = workspace()->currentSection();
+    tcPostEvent(m_window, new TCAppEvent(9));
+    QVERIFY(waitUntil([&] { return captions.size() == 1; }, 10000));
+    tcPostEvent(m_window, new TCAppEvent(10));
+    QVERIFY(waitUntil([&] { return captions.size() == 2; }, 10000));
+    QTest::qWait(50);
+    QCOMPARE(captions, (QStringList{"Choose Files", "Choose Folder"}));
+    QVERIFY(section->fileSet().isEmpty());
+
+    accept = true;
+    tcPostEvent(m_window, new TCAppEvent(10));
+    QVERIFY(waitUntil([&] { return section->fileSet().files().size() == 2; }, 10000));
+    QCOMPARE(section->fileSet().root(), folder);
+    QCOMPARE(section->fileSet().fromFolder(), 1);
+}
+
+void TstWorkspace::pageSwitchFeedsPanelAndLog()
+{
+    const QString folder = m_dir.filePath("panel");
+    writeFile(folder + "/style.css", QByteArray(1025, 'a'));
+    go(2);
+    TCTreeSection *css = workspace()->currentSection();
+    css->addFiles({folder + "/style.css"}, true);
+    QTreeWidgetItem *top = css->tree()->topLevelItem(0);
+    QVERIFY(top && top->childCount() == 1);
+    css->tree()->setCurrentItem(top->child(0));
+    auto valueTexts = [&] {
+        QStringList texts;
+        for (TCLabelElited *label : workspace()->fileInfo()->findChildren<TCLabelElited *>()) {
+            if (label->objectName() != QLatin1String("label"))
+                texts << label->text();
+        }
+        return texts;
+    };
+    QVERIFY(valueTexts().contains(QStringLiteral("style.css")));
+    QVERIFY(valueTexts().contains(QStringLiteral("1.00 KB")));
+
+    // The JavaScript section has no current item: the panel empties.
+    go(1);
+    QVERIFY(!valueTexts().contains(QStringLiteral("style.css")));
+    go(2);
+    QVERIFY(valueTexts().contains(QStringLiteral("style.css")));
+    QVERIFY(workspace()->treeGroup()->isEnabled());
+    go(0);
+    QVERIFY(!workspace()->treeGroup()->isEnabled());
+    QCOMPARE(workspace()->currentSection(), css);
+}
+
+void TstWorkspace::logWidgetFollowsPages()
+{
+    m_window->show();
+    QTest::qWait(20);
+    TCLogWidget *log = workspace()->logWidget();
+    const QStringList titles{"Compilation Activity Log - Javascript", "Compilation Activity Log - CSS",
+                             "Compilation Activity Log - HTML", "Compilation Activity Log - PHP"};
+    for (uint page = 1; page <= 4; ++page) {
+        go(page);
+        QCOMPARE(log->title(), titles.at(int(page) - 1));
+        QVERIFY(log->isVisible());
+    }
+    go(1);
+    tcPostEvent(m_window, new TCCompileEvent(3, QStringLiteral("first piece")));
+    tcPostEvent(m_window, new TCCompileEvent(3, QStringLiteral("second piece")));
+    tcPostEvent(m_window, new TCCompileEvent(2, QStringLiteral("standard output")));
+    QTest::qWait(20);
+    QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("second piece"));
+    QCOMPARE(log->currentPage()->wordWrapMode(), QTextOption::NoWrap);
+    go(2);
+    QVERIFY(log->currentPage()->toPlainText().isEmpty());
+    go(0);
+    QVERIFY(!log->isVisible());
+    QCOMPARE(log->title(), titles.at(1));
+    go(1);
+    QVERIFY(log->isVisible());
+    QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("second piece"));
+}
+
+void TstWorkspace::logGripDrag()
+{
+    m_window->resize(1200, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    TCLogWidget *log = workspace()->logWidget();
+    const int start = log->height();
+    const int pagesStart = workspace()->pageWidget()->height();
+    QVERIFY(start >= 100 && start < 130);
+    auto *grip = log->findChild<QWidget *>(QStringLiteral("horizontal"));
+    QVERIFY(grip);
+    auto drag = [&](int dy) {
+        QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(10, 1));
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 1 + dy), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &move);
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(10, 1 + dy));
+        QTest::qWait(30);
+    };
+    drag(-20);
+    QTRY_COMPARE(log->height(), start + 20);
+    drag(-200); // bounded by the log's maximum
+    QTRY_COMPARE(log->height(), 150);
+    drag(30);
+    QTRY_COMPARE(log->height(), 120);
+    // The pages keep whatever the log gives up.
+    QCOMPARE(workspace()->pageWidget()->height() + log->height(), pagesStart + start);
+}
+
+void TstWorkspace::viewerTabsAndQueueMenu_data()
+{
+    QTest::addColumn<QStringList>("successful");
+    QTest::addColumn<QStringList>("failed");
+    QTest::addColumn<QStringList>("pending");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("only failed") << QStringList() << QStringList{"/r/a.js", "/r/b.js"} << QStringList()
+                                 << QStringList{"Failed (2)"} << QStringList{"Add Failed Files to Queue"} << 0 << 2;
+    QTest::newRow("pending and failed") << QStringList{"/r/s.js"} << QStringList{"/r/f.js"}
+                                        << QStringList{"/r/p.js"}
+                                        << QStringList{"Successful (1)", "Failed (1)", "Pending (1)"}
+                                        << QStringList{"Add Pending Files to Queue", "Add Failed Files to Queue",
+                                                       "Add Pending and Failed Files to Queue"}
+                                        << 2 << 3;
+    QTest::newRow("only pending, closed") << QStringList() << QStringList() << QStringList{"/r/p.js"}
+                                          << QStringList{"Pending (1)"} << QStringList{"Add Pending Files to Queue"}
+                                          << -1 << 4;
+    QTest::newRow("nothing at all") << QStringList() << QStringList() << QStringList() << QStringList()
+                                    << QStringList() << -1 << 4;
+}
+
+void TstWorkspace::viewerTabsAndQueueMenu()
+{
+    QFETCH(QStringList, successful);
+    QFETCH(QStringList, failed);
+    QFETCH(QStringList, pending);
+    QFETCH(QStringList, tabs);
+    QFETCH(QStringList, actions);
+    QFETCH(int, pick);
+    QFETCH(int, choice);
+
+    CompileResult result;
+    result.setPending(successful + failed + pending);
+    for (const QString &file : successful)
+        result.markSuccessful(file);
+    for (const QString &file : failed)
+        result.markFailed(file);
+    result.setMessage(QString());
+
+    QStringList visibleActions;
+    bool queueEnabled = true;
+    ViewerHandler handler([&](CompileResultViewer *viewer) {
+        queueEnabled = viewer->queueButton()->isEnabled();
+        QList<QAction *> shown;
+        for (QAction *action : viewer->queueActions()) {
+            if (action->isVisible()) {
+                visibleActions << action->text();
+                shown << action;
+            }
+        }
+        if (pick >= 0)
+            shown.at(pick)->trigger();
+        else
+            QTest::keyClick(viewer, Qt::Key_Escape);
+    });
+    const int returned = CompileResultViewer::showResult(nullptr, result);
+    QCOMPARE(handler.tabs, tabs);
+    QCOMPARE(returned, choice);
+    QCOMPARE(queueEnabled, !(failed.isEmpty() && pending.isEmpty()));
+    if (queueEnabled)
+        QCOMPARE(visibleActions, actions);
+}
+
+void TstWorkspace::viewerTreeShowsOnlyItsFiles()
+{
+    const QString root = m_dir.filePath("viewer");
+    writeFile(root + "/a/ok.js", "1");
+    writeFile(root + "/a/bad.js", "2");
+    writeFile(root + "/b/other.js", "3");
+    writeFile(root + "/c/readme.txt", "4");
+    CompileResult result;
+    result.setType(2);
+    result.setRoot(root);
+    result.setPending({root + "/a/ok.js", root + "/a/bad.js", root + "/b/other.js"});
+    result.markSuccessful(root + "/a/ok.js");
+    result.markFailed(root + "/a/bad.js");
+    result.appendLog(root + "/a/bad.js", QStringLiteral("[ERROR] 1:2:syntax error"));
+
+    CompileResultWidget failedTab(result, 2);
+    QCOMPARE(failedTab.caption()->text(), QStringLiteral("Failed"));
+    QCOMPARE(failedTab.caption()->objectName(), QStringLiteral("failed"));
+    QTreeWidgetItem *top = failedTab.tree()->topLevelItem(0);
+    QVERIFY(top);
+    QCOMPARE(top->text(0), QStringLiteral("viewer"));
+    QCOMPARE(top->childCount(), 1); // a only: b holds no failed file, c no source at all
+    QTreeWidgetItem *folder = top->child(0);
+    QCOMPARE(folder->text(0), QStringLiteral("a"));
+    folder->setExpanded(true);
+    QCOMPARE(folder->childCount(), 1);
+    QCOMPARE(folder->child(0)->text(0), QStringLiteral("bad.js"));
+    failedTab.tree()->setCurrentItem(folder->child(0));
+    QCOMPARE(failedTab.text()->toPlainText(), QStringLiteral("\n[ERROR] 1:2:syntax error"));
+    failedTab.tree()->setCurrentItem(folder);
+    QVERIFY(failedTab.text()->toPlainText().isEmpty());
+
+    CompileResultWidget allTab(result, 0);
+    QCOMPARE(allTab.caption()->text(), QStringLiteral("All Entries"));
+    QCOMPARE(allTab.tree()->topLevelItem(0)->childCount(), 2);
+
+    result.setRoot(root + "/gone");
+    CompileResultWidget missingRoot(result, 1);
+    QCOMPARE(missingRoot.tree()->topLevelItemCount(), 0);
+}
+
+int main(int argc, char *argv[])
+{
+    TCApplication app(argc, argv);
+    TstWorkspace test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_workspace.moc"
