@@ -136,9 +136,7 @@ QStringList TCCSSPage::arguments() const
 QStringList TCCSSPage::yuiArguments() const
 {
     QStringList args{QStringLiteral("--type"), QStringLiteral("css")};
-    const QString column = m_lineBreak->text().trimmed();
-    if (!column.isEmpty())
-        args << QStringLiteral("--line-break") << column;
+    addTrimmedValue(args, QStringLiteral("--line-break"), m_lineBreak->text());
     return args;
 }
 
@@ -149,31 +147,22 @@ QStringList TCCSSPage::closureArguments() const
     const QString copyright = m_copyright->toPlainText();
     if (!copyright.trimmed().isEmpty())
         args << QStringLiteral("--copyright-notice") << copyright;
-    if (m_allowFunctions->isChecked())
-        args << QStringLiteral("--allow-unrecognized-functions");
-    if (m_allowProperties->isChecked())
-        args << QStringLiteral("--allow-unrecognized-properties");
-    const QString function = m_allowedFunction->text().trimmed();
-    if (!function.isEmpty())
-        args << QStringLiteral("--allowed-non-standard-function") << function;
-    const QString property = m_allowedProperty->text().trimmed();
-    if (!property.isEmpty())
-        args << QStringLiteral("--allowed-unrecognized-property") << property;
+    addFlag(args, m_allowFunctions, QStringLiteral("--allow-unrecognized-functions"));
+    addFlag(args, m_allowProperties, QStringLiteral("--allow-unrecognized-properties"));
+    addTrimmedValue(args, QStringLiteral("--allowed-non-standard-function"), m_allowedFunction->text());
+    addTrimmedValue(args, QStringLiteral("--allowed-unrecognized-property"), m_allowedProperty->text());
     for (const QString &define : lines(m_define->toPlainText()))
         args << QStringLiteral("--define") << define;
     for (const QString &name : lines(m_excludedClasses->toPlainText()))
         args << QStringLiteral("--excluded-classes-from-renaming") << name;
-    const QString provider = m_functionMapProvider->text().trimmed();
-    if (!provider.isEmpty())
-        args << QStringLiteral("--gss-function-map-provider") << provider;
+    addTrimmedValue(args, QStringLiteral("--gss-function-map-provider"), m_functionMapProvider->text());
     args << QStringLiteral("--input-orientation") << m_inputOrientation->currentData().toString();
     args << QStringLiteral("--output-orientation") << m_outputOrientation->currentData().toString();
     if (m_renamingMap->isChecked()) {
         args << QStringLiteral("--output-renaming-map") << QStringLiteral("--output-renaming-map-format")
              << m_renamingMapFormat->currentData().toString();
     }
-    if (m_prettyPrint->isChecked())
-        args << QStringLiteral("--pretty-print");
+    addFlag(args, m_prettyPrint, QStringLiteral("--pretty-print"));
     args << QStringLiteral("--rename") << m_rename->currentData().toString();
     args << QStringLiteral("--vendor") << m_vendor->currentData().toString();
     return args;

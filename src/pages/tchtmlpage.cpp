@@ -152,10 +152,8 @@ QStringList TCHTMLPage::arguments() const
     QStringList args;
     if (m_type == 1) {
         args << QStringLiteral("--type") << QStringLiteral("xml");
-        if (m_xmlPreserveComments->isChecked())
-            args << QStringLiteral("--preserve-comments");
-        if (m_xmlPreserveIntertagSpaces->isChecked())
-            args << QStringLiteral("--preserve-intertag-spaces");
+        addFlag(args, m_xmlPreserveComments, QStringLiteral("--preserve-comments"));
+        addFlag(args, m_xmlPreserveIntertagSpaces, QStringLiteral("--preserve-intertag-spaces"));
     } else if (m_type == 0) {
         args << htmlArguments();
     }
@@ -182,25 +180,18 @@ QStringList TCHTMLPage::htmlArguments() const
         {m_removeHttpProtocol, QStringLiteral("--remove-http-protocol")},
         {m_removeHttpsProtocol, QStringLiteral("--remove-https-protocol")},
     };
-    for (const auto &flag : flags) {
-        if (flag.first->isChecked())
-            args << flag.second;
-    }
+    for (const auto &flag : flags)
+        addFlag(args, flag.first, flag.second);
     args << QStringLiteral("--remove-surrounding-spaces") << m_surroundingSpaces->currentData().toString();
     if (m_compressJs->isChecked())
         args << QStringLiteral("--compress-js") << javascriptArguments();
     if (m_compressCss->isChecked()) {
         args << QStringLiteral("--compress-css");
-        const QString column = m_cssLineBreak->text().trimmed();
-        if (!column.isEmpty())
-            args << QStringLiteral("--line-break") << column;
+        addTrimmedValue(args, QStringLiteral("--line-break"), m_cssLineBreak->text());
     }
-    if (m_preservePhp->isChecked())
-        args << QStringLiteral("--preserve-php");
-    if (m_preserveServerScript->isChecked())
-        args << QStringLiteral("--preserve-server-script");
-    if (m_preserveSsi->isChecked())
-        args << QStringLiteral("--preserve-ssi");
+    addFlag(args, m_preservePhp, QStringLiteral("--preserve-php"));
+    addFlag(args, m_preserveServerScript, QStringLiteral("--preserve-server-script"));
+    addFlag(args, m_preserveSsi, QStringLiteral("--preserve-ssi"));
     const QString rules = m_customRules->value().toString();
     if (!rules.isEmpty())
         args << QStringLiteral("--preserve") << rules;
@@ -212,23 +203,17 @@ QStringList TCHTMLPage::javascriptArguments() const
     QStringList args{QStringLiteral("--js-compressor")};
     if (m_jsCompressor == 0) {
         args << QStringLiteral("yui");
-        if (m_nomunge->isChecked())
-            args << QStringLiteral("--nomunge");
-        if (m_preserveSemi->isChecked())
-            args << QStringLiteral("--preserve-semi");
-        if (m_disableOptimizations->isChecked())
-            args << QStringLiteral("--disable-optimizations");
-        const QString column = m_jsLineBreak->text().trimmed();
-        if (!column.isEmpty())
-            args << QStringLiteral("--line-break") << column;
+        addFlag(args, m_nomunge, QStringLiteral("--nomunge"));
+        addFlag(args, m_preserveSemi, QStringLiteral("--preserve-semi"));
+        addFlag(args, m_disableOptimizations, QStringLiteral("--disable-optimizations"));
+        addTrimmedValue(args, QStringLiteral("--line-break"), m_jsLineBreak->text());
     } else {
         args << QStringLiteral("closure") << QStringLiteral("--closure-opt-level")
              << m_closureLevel->currentData().toString();
         const QString externs = m_closureExterns->value().toString();
         if (!externs.isEmpty())
             args << QStringLiteral("--closure-externs") << externs;
-        if (m_customExternsOnly->isChecked())
-            args << QStringLiteral("--closure-custom-externs-only");
+        addFlag(args, m_customExternsOnly, QStringLiteral("--closure-custom-externs-only"));
     }
     return args;
 }

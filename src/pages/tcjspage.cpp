@@ -148,8 +148,7 @@ QString TCJSPage::outputPath() const
 QStringList TCJSPage::arguments() const
 {
     QStringList args;
-    if (m_oneFile->isChecked())
-        args << QStringLiteral("__merged__");
+    addFlag(args, m_oneFile, QStringLiteral("__merged__"));
     if (m_compilerId == 0)
         args << yuiArguments();
     else if (m_compilerId == 1)
@@ -160,34 +159,24 @@ QStringList TCJSPage::arguments() const
 QStringList TCJSPage::yuiArguments() const
 {
     QStringList args{QStringLiteral("--type"), QStringLiteral("js")};
-    if (m_nomunge->isChecked())
-        args << QStringLiteral("--nomunge");
-    if (m_preserveSemi->isChecked())
-        args << QStringLiteral("--preserve-semi");
-    if (m_disableOptimizations->isChecked())
-        args << QStringLiteral("--disable-optimizations");
-    const QString column = m_lineBreak->text().trimmed();
-    if (!column.isEmpty())
-        args << QStringLiteral("--line-break") << column;
+    addFlag(args, m_nomunge, QStringLiteral("--nomunge"));
+    addFlag(args, m_preserveSemi, QStringLiteral("--preserve-semi"));
+    addFlag(args, m_disableOptimizations, QStringLiteral("--disable-optimizations"));
+    addTrimmedValue(args, QStringLiteral("--line-break"), m_lineBreak->text());
     return args;
 }
 
 QStringList TCJSPage::closureArguments() const
 {
     QStringList args;
-    if (m_acceptConst->isChecked())
-        args << QStringLiteral("--accept_const_keyword");
-    if (m_angularPass->isChecked())
-        args << QStringLiteral("--angular_pass");
+    addFlag(args, m_acceptConst, QStringLiteral("--accept_const_keyword"));
+    addFlag(args, m_angularPass, QStringLiteral("--angular_pass"));
     args << QStringLiteral("--compilation_level=") + m_compilationLevel->currentData().toString();
-    if (m_nameMapFiles->isChecked())
-        args << QStringLiteral("--create_name_map_files");
+    addFlag(args, m_nameMapFiles, QStringLiteral("--create_name_map_files"));
     // Without a value the tool would take the next argument as the map's path; %outname%
     // puts each map beside its output.
-    if (m_sourceMap->isChecked())
-        args << QStringLiteral("--create_source_map=%outname%.map");
-    if (m_debug->isChecked())
-        args << QStringLiteral("--debug");
+    addFlag(args, m_sourceMap, QStringLiteral("--create_source_map=%outname%.map"));
+    addFlag(args, m_debug, QStringLiteral("--debug"));
     for (const QString &define : lines(m_define->toPlainText()))
         args << QStringLiteral("--define=") + define;
     for (const QString &externs : m_externs->value().toStringList()) {
@@ -202,13 +191,10 @@ QStringList TCJSPage::closureArguments() const
     // Formatting is a debugging aid: plain compression never comes out pretty-printed.
     if (m_debug->isChecked())
         args << QStringLiteral("--formatting=") + m_formatting->currentData().toString();
-    if (m_generateExports->isChecked())
-        args << QStringLiteral("--generate_exports");
+    addFlag(args, m_generateExports, QStringLiteral("--generate_exports"));
     args << QStringLiteral("--language_in=") + m_language->currentData().toString();
-    if (m_commonJs->isChecked())
-        args << QStringLiteral("--process_common_js_modules");
-    if (m_jquery->isChecked())
-        args << QStringLiteral("--process_jquery_primitives");
+    addFlag(args, m_commonJs, QStringLiteral("--process_common_js_modules"));
+    addFlag(args, m_jquery, QStringLiteral("--process_jquery_primitives"));
     return args;
 }
 

@@ -152,3 +152,16 @@ int TCOptionPage::showChosenGroup(const char *property, const QVector<QPair<int,
     }
     return chosen;
 }
+
+void TCOptionPage::addFlag(QStringList &args, const QCheckBox *box, const QString &flag)
+{
+    if (box->isChecked())
+        args << flag;
+}
+
+void TCOptionPage::addTrimmedValue(QStringList &args, const QString &flag, const QString &text)
+{
+    const QString value = text.trimmed();
+    if (!value.isEmpty())
+        args << flag << value;
+}

@@ -3,6 +3,7 @@
 #include "pages/tcfilepicker.h"
 
 #include <QPair>
+#include <QStringList>
 #include <QVector>
 
 class QBoxLayout;
@@ -46,6 +47,11 @@ protected:
     // Reads the choice the sending radio button carries in property, shows only the group
     // that belongs to it and returns it; without a sender the current choice stands.
     int showChosenGroup(const char *property, const QVector<QPair<int, QWidget *>> &groups, int current) const;
+
+    // Argument building: a checked box adds its flag; a value that is not blank adds the
+    // flag and the value trimmed, as two elements.
+    static void addFlag(QStringList &args, const QCheckBox *box, const QString &flag);
+    static void addTrimmedValue(QStringList &args, const QString &flag, const QString &text);
 
     static QLabel *addLabel(QBoxLayout *layout, const QString &text, bool wordWrap = false);
     static QCheckBox *addCheckBox(QBoxLayout *layout, const QString &text, const QString &toolTip = QString());
