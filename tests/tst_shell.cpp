@@ -184,7 +184,6 @@ void TstShell::unknownEventsPassThrough()
     QCOMPARE(pages->currentPage(), 7); // stored, but no page of that number is shown
     QCOMPARE(pages->currentIndex(), 2);
     QVERIFY(!window.helpDialog() && !window.aboutDialog() && !window.shareDialog());
-    QVERIFY(!window.isHidden() || !window.isVisible());
 }
 
 void TstShell::pageEventMovesEverything_data()
