@@ -243,8 +243,11 @@ void TstWorkspace::choosePromptsPostOnlyOnAnswer()
                 continue;
             captions << dialog->windowTitle();
             if (accept) {
-                dialog->setDirectory(folder);
-                dialog->selectFile(folder);
+                // Typed, as a user would: selecting in the view races with the dialog's
+                // file system model, which fills in the background.
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(folder);
                 QMetaObject::invokeMethod(dialog, "accept");
             } else {
                 dialog->reject();
