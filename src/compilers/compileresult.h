@@ -30,7 +30,6 @@ public:
 
     void appendLog(const QString &file, const QString &text);
     QString logText(const QString &file) const;
-    QMap<QString, QString> logs() const { return m_logs; }
 
 private:
     int m_type = 0;

@@ -230,6 +230,7 @@ void TCRootCompiler::process()
         return;
     }
     m_toolBusy = true;
+    m_toolOutput = output;
     m_process->startTool(toolArguments(file, output));
 }
 
@@ -239,7 +240,7 @@ void TCRootCompiler::__finished()
         return;
     m_toolBusy = false;
     const QString file = currentFile();
-    const QString output = currentOutputPath();
+    const QString output = m_toolOutput;
     if (!QFile::exists(output)) {
         m_result.markFailed(file);
     } else if (!m_merged) {

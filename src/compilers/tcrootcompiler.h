@@ -99,6 +99,8 @@ private:
     bool m_closeRequested = false;
     bool m_merged = false;
 
+    // Where the running tool writes, fixed when it starts.
+    QString m_toolOutput;
     bool m_toolBusy = false;
     bool m_startScheduled = false;
     bool m_ended = false;

@@ -21,7 +21,6 @@ public:
     TCHelpDialog *helpDialog() const { return m_help; }
     TCShareDialog *shareDialog() const { return m_share; }
     TCAbout *aboutDialog() const { return m_about; }
-    TCMenuBar *tcMenuBar() const { return m_menuBar; }
     TCLeftWidget *leftWidget() const { return m_left; }
     TCRightWidget *rightWidget() const { return m_right; }
 

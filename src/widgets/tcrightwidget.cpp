@@ -66,11 +66,6 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
     m_fileInfo->show();
 }
 
-TCTreeSection *TCRightWidget::section(int page) const
-{
-    return page >= 1 && page <= m_sections.size() ? m_sections.at(page - 1) : nullptr;
-}
-
 TCTreeSection *TCRightWidget::currentSection() const
 {
     return m_group->currentWidget();
@@ -191,7 +186,7 @@ void TCRightWidget::__startCompilation()
 
     QStringList queue;
     switch (CompileResultViewer::showResult(this, result)) {
-    case 4: {
+    case CompileResultViewer::OpenDestination: {
         // A merged run's destination is the output file itself: open the folder
         // that holds it rather than handing a script to the desktop to run.
         const QFileInfo destination(files.destination());
@@ -199,9 +194,9 @@ void TCRightWidget::__startCompilation()
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         return;
     }
-    case 1: queue = result.pending(); break;
-    case 2: queue = result.failed(); break;
-    case 3: queue = result.pending() + result.failed(); break;
+    case CompileResultViewer::QueuePending: queue = result.pending(); break;
+    case CompileResultViewer::QueueFailed: queue = result.failed(); break;
+    case CompileResultViewer::QueuePendingAndFailed: queue = result.pending() + result.failed(); break;
     default: break;
     }
     tcPostEvent(this, new TCFileEvent(0, queue, false));

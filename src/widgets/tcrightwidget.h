@@ -21,7 +21,6 @@ public:
     TCToolBar *toolBar() const { return m_toolBar; }
     TCPageWidget *pageWidget() const { return m_pages; }
     TCTreeGroup *treeGroup() const { return m_group; }
-    TCTreeSection *section(int page) const;
     TCTreeSection *currentSection() const;
     TCFileInfo *fileInfo() const { return m_fileInfo; }
     TCLogWidget *logWidget() const { return m_log; }

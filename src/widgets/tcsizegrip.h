@@ -9,7 +9,6 @@ class TCSizeGrip : public QWidget {
     Q_OBJECT
 public:
     TCSizeGrip(QWidget *target, int position);
-    int position() const { return m_position; }
     // The size the target asks for when the pointer moved from press to current.
     static QSize draggedSize(int position, const QRect &start, const QSize &current,
                              const QPoint &press, const QPoint &now);
