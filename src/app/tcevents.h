@@ -6,6 +6,26 @@
 // Application events: controls post these to themselves and every interested
 // component sees them through its event filter on the application object.
 
+// Names for the numbers the events carry. The values are fixed: pages also index
+// the page and section stacks, compiler ids pick the tool archive.
+namespace TCPage {
+enum : unsigned int { Home = 0, Javascript = 1, Css = 2, Html = 3, Php = 4 };
+}
+namespace TCAction {
+enum : unsigned int { Close = 0, CheckForUpdate = 3, About = 4, Nothing = 5, Help = 6, Contact = 7,
+                      Share = 8, OpenFiles = 9, OpenFolder = 10 };
+}
+namespace TCCompileState {
+// FileDone carries the activity log's text for one file, posted when its outcome is recorded.
+enum : unsigned int { Start = 0, End = 1, Output = 2, ErrorOutput = 3, FileDone = 4 };
+}
+namespace TCFileKind {
+enum : unsigned int { Files = 0, Folder = 1 };
+}
+namespace TCCompilerId {
+enum : int { Yui = 0, Closure = 1, Stylesheets = 2, HtmlCompressor = 3, Php = 4 };
+}
+
 class TCAppEvent : public QEvent {
 public:
     static constexpr QEvent::Type EventType = QEvent::Type(1010);
