@@ -205,10 +205,9 @@ void TstWorkspace::compileThenQueueFailedFiles()
     QCOMPARE(section->fileSet().files(), QStringList{src + "/bad.js"});
     QCOMPARE(section->fileSet().root(), src);
     QVERIFY(m_urls.urls.isEmpty());
-    // The activity log shows the tool's last error piece, not the start text.
+    // The activity log keeps the run from its start text on.
     const QString log = workspace()->logWidget()->currentPage()->toPlainText();
-    QVERIFY(!log.isEmpty());
-    QVERIFY2(!log.contains(QLatin1String("Go!")), qPrintable(log));
+    QVERIFY2(log.startsWith(QLatin1String("Go!\nFAILED: bad.js\n")), qPrintable(log));
 }
 
 void TstWorkspace::closingResultsOpensOutputFolder()
@@ -319,8 +318,9 @@ void TstWorkspace::logWidgetFollowsPages()
     tcPostEvent(m_window, new TCCompileEvent(3, QStringLiteral("first piece")));
     tcPostEvent(m_window, new TCCompileEvent(3, QStringLiteral("second piece")));
     tcPostEvent(m_window, new TCCompileEvent(2, QStringLiteral("standard output")));
+    // Pieces of a tool's error output continue each other; standard output is not shown.
     QTest::qWait(20);
-    QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("second piece"));
+    QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("first piecesecond piece"));
     QCOMPARE(log->currentPage()->wordWrapMode(), QTextOption::NoWrap);
     go(2);
     QVERIFY(log->currentPage()->toPlainText().isEmpty());
@@ -329,7 +329,7 @@ void TstWorkspace::logWidgetFollowsPages()
     QCOMPARE(log->title(), titles.at(1));
     go(1);
     QVERIFY(log->isVisible());
-    QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("second piece"));
+    QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("first piecesecond piece"));
 }
 
 void TstWorkspace::logGripDrag()

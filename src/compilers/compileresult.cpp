@@ -1,5 +1,8 @@
 #include "compilers/compileresult.h"
 
+#include <QFileInfo>
+#include <QLocale>
+
 void CompileResult::setError(const QString &message)
 {
     m_error = true;
@@ -17,13 +20,20 @@ QStringList CompileResult::allFiles() const
     return m_pending + m_successful + m_failed;
 }
 
-void CompileResult::markSuccessful(const QString &file)
+void CompileResult::markSuccessful(const QString &file, const QString &output, qint64 outputSize)
 {
     if (!m_pending.contains(file))
         return;
     m_successful.append(file);
     m_failed.removeOne(file);
     m_pending.removeOne(file);
+    if (output.isEmpty())
+        return;
+    // Taken now: a merged run deletes each file's output once it is appended.
+    const QFileInfo source(file);
+    const QFileInfo written(output);
+    m_outputs.insert(file, Output{output, source.exists() ? source.size() : -1,
+                                  outputSize >= 0 ? outputSize : (written.exists() ? written.size() : -1)});
 }
 
 void CompileResult::markFailed(const QString &file)
@@ -43,4 +53,119 @@ void CompileResult::appendLog(const QString &file, const QString &text)
 QString CompileResult::logText(const QString &file) const
 {
     return m_logs.value(file);
+}
+
+QString CompileResult::outputPath(const QString &file) const
+{
+    return m_outputs.value(file).path;
+}
+
+qint64 CompileResult::sourceSize(const QString &file) const
+{
+    return m_outputs.value(file).sourceSize;
+}
+
+qint64 CompileResult::outputSize(const QString &file) const
+{
+    return m_outputs.value(file).size;
+}
+
+QString CompileResult::bytesText(qint64 bytes)
+{
+    return QStringLiteral("%L1 bytes").arg(bytes);
+}
+
+QString CompileResult::savingText(qint64 source, qint64 output)
+{
+    if (source <= 0 || output < 0)
+        return QStringLiteral("n/a");
+    const double percent = double(source - output) * 100.0 / double(source);
+    const QString figure = QLocale().toString(qAbs(percent), 'f', 1);
+    return output <= source ? figure + QStringLiteral("% saved") : figure + QStringLiteral("% larger");
+}
+
+QString CompileResult::durationText(qint64 ms)
+{
+    if (ms < 60000)
+        return QLocale().toString(double(ms) / 1000.0, 'f', 1) + QStringLiteral(" s");
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString CompileResult::shownPath(const QString &file) const
+{
+    const QString prefix = m_root.endsWith(QLatin1Char('/')) ? m_root : m_root + QLatin1Char('/');
+    return !m_root.isEmpty() && file.startsWith(prefix) ? file.mid(prefix.size()) : file;
+}
+
+QString CompileResult::sizeReport(const QString &file) const
+{
+    const Output output = m_outputs.value(file);
+    if (output.sourceSize < 0 || output.size < 0)
+        return QString();
+    return QStringLiteral("%L1 → %2, %3")
+        .arg(output.sourceSize)
+        .arg(bytesText(output.size), savingText(output.sourceSize, output.size));
+}
+
+QString CompileResult::fileReport(const QString &file) const
+{
+    QString report;
+    if (m_successful.contains(file)) {
+        report = QStringLiteral("OK: ") + shownPath(file);
+        const QString sizes = sizeReport(file);
+        if (!sizes.isEmpty())
+            report += QStringLiteral(" — ") + sizes;
+    } else if (m_failed.contains(file)) {
+        report = QStringLiteral("FAILED: ") + shownPath(file);
+    } else {
+        report = QStringLiteral("NOT RUN: ") + shownPath(file);
+    }
+    // The tool's own words, indented under the file they belong to. The log joins its
+    // pieces with line breaks of its own, so blank lines carry nothing.
+    for (QString line : logText(file).split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        if (!line.trimmed().isEmpty())
+            report += QStringLiteral("\n    ") + line;
+    }
+    return report;
+}
+
+QString CompileResult::summary() const
+{
+    const int total = allFiles().size();
+    const int done = m_successful.size();
+    QString text = m_mergedFile.isEmpty()
+                       ? QStringLiteral("%1 of %2 files compiled").arg(done).arg(total)
+                       : QStringLiteral("%1: %2 of %3 files")
+                             .arg(QFileInfo(m_mergedFile).fileName(), QString::number(done), QString::number(total));
+    QStringList missing;
+    if (!m_failed.isEmpty())
+        missing << QStringLiteral("%1 failed").arg(m_failed.size());
+    if (!m_pending.isEmpty())
+        missing << QStringLiteral("%1 not run").arg(m_pending.size());
+    if (!missing.isEmpty())
+        text += QStringLiteral(" — ") + missing.join(QStringLiteral(", "));
+
+    qint64 bytesIn = 0;
+    qint64 bytesOut = 0;
+    bool known = false;
+    for (const QString &file : m_successful) {
+        const Output output = m_outputs.value(file);
+        if (output.sourceSize < 0 || output.size < 0)
+            continue;
+        known = true;
+        bytesIn += output.sourceSize;
+        bytesOut += output.size;
+    }
+    // What the user gets from a merged run is the merged file, headers included.
+    const QFileInfo merged(m_mergedFile);
+    if (!m_mergedFile.isEmpty() && done > 0 && merged.isFile())
+        bytesOut = merged.size();
+    if (known) {
+        text += QStringLiteral(" · %L1 → %2, %3")
+                    .arg(bytesIn)
+                    .arg(bytesText(bytesOut), savingText(bytesIn, bytesOut));
+    }
+    return text + QStringLiteral(" · ") + durationText(m_elapsedMs);
 }

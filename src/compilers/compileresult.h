@@ -25,13 +25,42 @@ public:
     // Pending, then successful, then failed.
     QStringList allFiles() const;
     // Move one pending entry of the file; a file that is not pending is left alone.
-    void markSuccessful(const QString &file);
+    // A successful file also records where its output went (its own file, or the merged
+    // file holding it) and how many bytes the tool wrote for it; a negative size is read
+    // from the output file now. The source's size is taken now as well.
+    void markSuccessful(const QString &file, const QString &output = QString(), qint64 outputSize = -1);
     void markFailed(const QString &file);
 
     void appendLog(const QString &file, const QString &text);
     QString logText(const QString &file) const;
 
+    // Sizes of a successful file; -1 when unknown.
+    QString outputPath(const QString &file) const;
+    qint64 sourceSize(const QString &file) const;
+    qint64 outputSize(const QString &file) const;
+    // The merged output file of a merged run; empty otherwise.
+    QString mergedFile() const { return m_mergedFile; }
+    void setMergedFile(const QString &path) { m_mergedFile = path; }
+    qint64 elapsedMs() const { return m_elapsedMs; }
+    void setElapsedMs(qint64 ms) { m_elapsedMs = ms; }
+
+    // The activity log's block for a file whose outcome is recorded: its outcome line
+    // and, under it, what the tool printed for it.
+    QString fileReport(const QString &file) const;
+    // The file's sizes and saving, e.g. "1,200 → 400 bytes, 66.7% saved".
+    QString sizeReport(const QString &file) const;
+    // The run in one line: files, bytes in and out, saving and time; a merged run names
+    // its output file and how many of the run's files it holds.
+    QString summary() const;
+
+    static QString bytesText(qint64 bytes);
+    // How much smaller the output is than its source, in percent.
+    static QString savingText(qint64 source, qint64 output);
+    static QString durationText(qint64 ms);
+
 private:
+    QString shownPath(const QString &file) const;
+
     int m_type = 0;
     bool m_error = true;
     QString m_message = QStringLiteral("An error occurred. Please try again later.");
@@ -40,4 +69,12 @@ private:
     QStringList m_failed;
     QStringList m_pending;
     QMap<QString, QString> m_logs;
+    struct Output {
+        QString path;
+        qint64 sourceSize = -1;
+        qint64 size = -1;
+    };
+    QMap<QString, Output> m_outputs;
+    QString m_mergedFile;
+    qint64 m_elapsedMs = 0;
 };

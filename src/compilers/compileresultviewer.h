@@ -24,7 +24,11 @@ public:
     CompileResultWidget(const CompileResult &result, int category, QWidget *parent = nullptr);
     TCFileTree *tree() const { return m_tree; }
     QLabel *caption() const { return m_caption; }
+    // Under the caption: the selected successful file's sizes and where its output went.
+    QLabel *details() const { return m_details; }
     QTextEdit *text() const { return m_text; }
+    // The width of the widest line of tool output this page may show.
+    int widestLogLine() const;
 
 private slots:
     void __itemExpandedHandler(QTreeWidgetItem *item);
@@ -32,6 +36,9 @@ private slots:
 
 private:
     void applyCategory();
+    void expandToFiles(QTreeWidgetItem *item);
+    void showSizes(QTreeWidgetItem *folder);
+    void fitTree();
 
     CompileResult m_result;
     TCFileSet m_fileSet;
@@ -41,6 +48,7 @@ private:
     TCFileTree *m_tree = nullptr;
     TCWidget *m_pane = nullptr;
     QLabel *m_caption = nullptr;
+    QLabel *m_details = nullptr;
     QTextEdit *m_text = nullptr;
 };
 
@@ -55,6 +63,7 @@ public:
     void setCompileResult(const CompileResult &result);
     int choice() const { return m_choice; }
     QTabWidget *tabs() const { return m_tabs; }
+    QLabel *summary() const { return m_summary; }
     QPushButton *queueButton() const { return m_queue; }
     QList<QAction *> queueActions() const { return m_actions; }
 
@@ -68,11 +77,13 @@ private slots:
 
 private:
     void addTab(const QStringList &files, int category, const QString &title);
+    void fitContent();
 
     CompileResult m_result;
     int m_choice = 0;
     QVBoxLayout *m_layout = nullptr;
     QTabWidget *m_tabs = nullptr;
+    QLabel *m_summary = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_queue = nullptr;

@@ -5,6 +5,7 @@
 #include "widgets/tcsizegrip.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -28,7 +29,9 @@ TCLogWidget::TCLogWidget(QWidget *parent) : TCWidget(parent)
         auto *text = new QTextEdit;
         text->setReadOnly(true);
         text->setWordWrapMode(QTextOption::NoWrap);
+        text->document()->setMaximumBlockCount(MaximumLines);
         m_texts.append(text);
+        m_live.append(QTextCursor());
         m_pages->addWidget(text);
     }
     m_layout->addWidget(m_grip);
@@ -37,13 +40,70 @@ TCLogWidget::TCLogWidget(QWidget *parent) : TCWidget(parent)
     m_layout->addWidget(m_pages);
 }
 
+int TCLogWidget::currentIndex() const
+{
+    return m_pages->currentIndex();
+}
+
+void TCLogWidget::appendText(int page, const QString &text, bool newLine)
+{
+    // Tool output is plain text: markup in it must show as written.
+    QTextEdit *edit = m_texts.at(page);
+    QScrollBar *scroll = edit->verticalScrollBar();
+    const bool following = scroll->value() >= scroll->maximum();
+    QTextCursor cursor(edit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (newLine && !edit->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text);
+    if (following)
+        scroll->setValue(scroll->maximum());
+}
+
+void TCLogWidget::dropLive(int page)
+{
+    QTextCursor &live = m_live[page];
+    if (live.isNull())
+        return;
+    // Text added after it moved its anchor along; only its position stayed.
+    live.setPosition(live.position());
+    live.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    live.removeSelectedText();
+    live = QTextCursor();
+}
+
 void TCLogWidget::append(const QString &text)
 {
-    currentPage()->append(text);
+    // What was live so far stays where it is.
+    m_live[currentIndex()] = QTextCursor();
+    appendText(currentIndex(), text);
+}
+
+void TCLogWidget::appendLive(const QString &text)
+{
+    const int page = currentIndex();
+    const bool first = m_live.at(page).isNull();
+    if (first) {
+        QTextCursor start(m_texts.at(page)->document());
+        start.movePosition(QTextCursor::End);
+        // Stays where the live output begins while that output is added after it.
+        start.setKeepPositionOnInsert(true);
+        m_live[page] = start;
+    }
+    // The pieces are cuts of one stream, not lines: they continue each other.
+    appendText(page, text, first);
+}
+
+void TCLogWidget::appendFileReport(const QString &text)
+{
+    const int page = currentIndex();
+    dropLive(page);
+    appendText(page, text);
 }
 
 void TCLogWidget::clear()
 {
+    m_live[currentIndex()] = QTextCursor();
     currentPage()->clear();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "widgets/tcwidget.h"
 
+#include <QTextCursor>
+
 class QLabel;
 class QStackedWidget;
 class QTextEdit;
@@ -8,12 +10,21 @@ class QVBoxLayout;
 class TCHeaderWidget;
 class TCSizeGrip;
 
-// The strip below the pages showing what the tools reported for the current language.
+// The strip below the pages keeping what the last run of the current language reported:
+// a block per file as it ends, with the tools' output as it arrives shown below them.
 class TCLogWidget : public TCWidget {
     Q_OBJECT
 public:
+    // Each page keeps at most this many lines; the oldest go first.
+    static constexpr int MaximumLines = 5000;
+
     explicit TCLogWidget(QWidget *parent = nullptr);
+    // Appends plain text as new lines that stay.
     void append(const QString &text);
+    // A piece of a running tool's output: shown at once, until its file's block replaces it.
+    void appendLive(const QString &text);
+    // A finished file's block: takes the place of the output shown live.
+    void appendFileReport(const QString &text);
     void clear();
     QString title() const;
     QTextEdit *currentPage() const;
@@ -25,12 +36,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int currentIndex() const;
+    void dropLive(int page);
+    void appendText(int page, const QString &text, bool newLine = true);
+
     QVBoxLayout *m_layout = nullptr;
     TCSizeGrip *m_grip = nullptr;
     TCHeaderWidget *m_header = nullptr;
     QLabel *m_title = nullptr;
     QStackedWidget *m_pages = nullptr;
     QList<QTextEdit *> m_texts;
+    // Per page: where its live output starts; null while there is none.
+    QList<QTextCursor> m_live;
     int m_wantedHeight = 100;
     bool m_dragging = false;
 };

@@ -181,6 +181,7 @@ void TCRootCompiler::start()
     if (m_ended)
         return;
     m_running = true;
+    m_clock.start();
     emit started();
 }
 
@@ -244,19 +245,20 @@ void TCRootCompiler::__finished()
     if (!QFile::exists(output)) {
         m_result.markFailed(file);
     } else if (!m_merged) {
-        m_result.markSuccessful(file);
+        m_result.markSuccessful(file, output);
     } else {
         QFile piece(output);
         QString why;
         bool written = true;
+        QByteArray data;
         if (piece.open(QIODevice::ReadOnly)) {
-            const QByteArray data = piece.readAll();
+            data = piece.readAll();
             piece.close();
             written = appendMergedPiece(data, &why);
         }
         piece.remove();
         if (written) {
-            m_result.markSuccessful(file);
+            m_result.markSuccessful(file, m_mergedFile.fileName(), data.size());
         } else {
             m_result.appendLog(file, why);
             m_result.markFailed(file);
@@ -306,6 +308,7 @@ void TCRootCompiler::failCurrentFile(const QString &why)
 
 void TCRootCompiler::nextFile()
 {
+    tcPostEvent(this, new TCCompileEvent(TCCompileState::FileDone, m_result.fileReport(currentFile())));
     m_fileSet.files().removeFirst();
     m_result.setMessage(QString());
     if (m_fileSet.files().isEmpty())
@@ -336,6 +339,9 @@ void TCRootCompiler::end()
     m_running = false;
     m_ended = true;
     m_mergedFile.close();
+    m_result.setElapsedMs(m_clock.isValid() ? m_clock.elapsed() : 0);
+    if (m_merged)
+        m_result.setMergedFile(m_fileSet.destination());
     emit ended();
     tcPostEvent(this, new TCCompileEvent(1, QStringLiteral("Process Ended!")));
 }

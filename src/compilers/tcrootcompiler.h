@@ -4,6 +4,7 @@
 #include "widgets/tcdialog.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -98,6 +99,7 @@ private:
     bool m_running = false;
     bool m_closeRequested = false;
     bool m_merged = false;
+    QElapsedTimer m_clock;
 
     // Where the running tool writes, fixed when it starts.
     QString m_toolOutput;

@@ -8,6 +8,7 @@
 #include "compilers/tclogwidget.h"
 #include "files/tcfileinfo.h"
 #include "files/tcfiletree.h"
+#include "files/tcsectiondrop.h"
 #include "files/tctreegroup.h"
 #include "files/tctreesection.h"
 #include "widgets/tcpagewidget.h"
@@ -61,8 +62,10 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
     m_rootLayout->addLayout(m_column);
     setLayout(m_rootLayout);
 
-    for (TCTreeSection *section : m_sections)
+    for (TCTreeSection *section : m_sections) {
         connect(section->tree(), &QTreeWidget::currentItemChanged, this, &TCRightWidget::__treeItemChanged);
+        connect(new TCSectionDrop(section), &TCSectionDrop::leftOut, m_log, &TCLogWidget::append);
+    }
     m_fileInfo->show();
 }
 
@@ -108,9 +111,10 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
         if (compile->state() == 0) {
             m_startMessage = compile->message();
             QTimer::singleShot(50, this, &TCRightWidget::__startCompilation);
-        } else if (compile->state() == 3) {
-            m_log->clear();
-            m_log->append(compile->message());
+        } else if (compile->state() == TCCompileState::ErrorOutput) {
+            m_log->appendLive(compile->message());
+        } else if (compile->state() == TCCompileState::FileDone) {
+            m_log->appendFileReport(compile->message());
         }
         break;
     }
@@ -179,6 +183,8 @@ void TCRightWidget::__startCompilation()
     case 3: result = TCHTMLCompiler::compile(this, files, m_pages->arguments()); break;
     default: break;
     }
+    if (!result.allFiles().isEmpty())
+        m_log->append(result.summary());
     if (result.isError()) {
         QMessageBox::critical(this, QString(), result.message(), QMessageBox::Ok);
         return;
@@ -191,7 +197,9 @@ void TCRightWidget::__startCompilation()
         // that holds it rather than handing a script to the desktop to run.
         const QFileInfo destination(files.destination());
         const QString folder = destination.isFile() ? destination.absolutePath() : files.destination();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            m_log->append(QStringLiteral("The output folder \"%1\" could not be opened: the desktop has no "
+                                         "program for it.").arg(folder));
         return;
     }
     case CompileResultViewer::QueuePending: queue = result.pending(); break;
