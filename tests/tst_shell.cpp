@@ -1,4 +1,5 @@
 #include "app/tcapplication.h"
+#include "app/tcconstants.h"
 #include "app/tcevents.h"
 #include "pages/tcjspage.h"
 #include "widgets/tcabout.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebView>
 #include <QtTest>
@@ -528,6 +530,7 @@ void TstShell::shareLinks()
     OpenUrlSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &sink, "open");
     TCShareDialog share;
     QCOMPARE(share.windowTitle(), QStringLiteral("Social Media"));
     QStringList texts;
@@ -535,21 +538,25 @@ void TstShell::shareLinks()
         texts << button->text();
         button->click();
     }
-    QCOMPARE(texts, (QStringList{"Facebook", "Google"}));
-    QCOMPARE(sink.urls.size(), 2);
-    QCOMPARE(sink.urls.at(0).scheme(), QStringLiteral("http"));
-    QCOMPARE(sink.urls.at(0).path(), QStringLiteral("/sharer/sharer.php"));
-    QVERIFY(sink.urls.at(0).query().startsWith(QStringLiteral("u=")));
-    QCOMPARE(sink.urls.at(1).scheme(), QStringLiteral("https"));
-    QCOMPARE(sink.urls.at(1).path(), QStringLiteral("/share"));
-    QVERIFY(sink.urls.at(1).query().startsWith(QStringLiteral("url=")));
+    // Live share pages, each given the address to share.
+    QCOMPARE(texts, (QStringList{"X (Twitter)", "Facebook", "LinkedIn", "Reddit", "E-mail"}));
+    const QStringList pages{"https://twitter.com/intent/tweet", "https://www.facebook.com/sharer/sharer.php",
+                            "https://www.linkedin.com/sharing/share-offsite/", "https://www.reddit.com/submit",
+                            "mailto:"};
+    const QStringList keys{"url", "u", "url", "url", "body"};
+    QCOMPARE(sink.urls.size(), pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(sink.urls.at(i).toString(QUrl::RemoveQuery), pages.at(i));
+        QCOMPARE(QUrlQuery(sink.urls.at(i)).queryItemValue(keys.at(i)), QString::fromLatin1(TCSite::Marketplace));
+    }
 
     // An empty address does nothing.
     share.linkButtons().at(0)->setProperty("href", QString());
     share.linkButtons().at(0)->click();
-    QCOMPARE(sink.urls.size(), 2);
+    QCOMPARE(sink.urls.size(), pages.size());
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 }
 
 void TstShell::missingStyleSheetStillWorks()

@@ -18,8 +18,11 @@ TCShareDialog::TCShareDialog(QWidget *parent)
     m_title = new QLabel(QStringLiteral("Tell your Friends about us"), this);
     m_layout->addWidget(m_title);
     const QString page = QString::fromLatin1(TCSite::Marketplace);
+    addLink(QStringLiteral("X (Twitter)"), QString::fromLatin1(TCSite::XShare) + page);
     addLink(QStringLiteral("Facebook"), QString::fromLatin1(TCSite::FacebookShare) + page);
-    addLink(QStringLiteral("Google"), QString::fromLatin1(TCSite::GoogleShare) + page);
+    addLink(QStringLiteral("LinkedIn"), QString::fromLatin1(TCSite::LinkedInShare) + page);
+    addLink(QStringLiteral("Reddit"), QString::fromLatin1(TCSite::RedditShare) + page);
+    addLink(QStringLiteral("E-mail"), QString::fromLatin1(TCSite::EmailShare) + page);
 }
 
 QPushButton *TCShareDialog::addLink(const QString &text, const QString &href)
