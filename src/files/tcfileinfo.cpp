@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,6 +76,11 @@ TCFileInfo::TCFileInfo(QWidget *parent) : TCWidget(parent)
     m_layout->addWidget(m_content);
 
     connect(m_toggle, &QPushButton::clicked, this, &TCFileInfo::toggleView);
+    if (auto *pages = qobject_cast<QStackedWidget *>(parent))
+        connect(pages, &QStackedWidget::currentChanged, this, [this] {
+            keepClearOfControls();
+            placeInCorner();
+        });
     hide();
     maximize();
 }
@@ -142,6 +148,7 @@ void TCFileInfo::minimize()
 
 void TCFileInfo::toggleView()
 {
+    m_collapsedForRoom = false;
     if (m_content->isVisibleTo(this))
         minimize();
     else
@@ -151,6 +158,8 @@ void TCFileInfo::toggleView()
 bool TCFileInfo::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
+        if (watched == parent() || (watched && watched->objectName() == QLatin1String("form")))
+            keepClearOfControls();
         if (watched == this || (watched && watched == parent()))
             placeInCorner();
     } else if (event->type() == TCPageEvent::EventType) {
@@ -161,6 +170,44 @@ bool TCFileInfo::eventFilter(QObject *watched, QEvent *event)
             show();
     }
     return TCWidget::eventFilter(watched, event);
+}
+
+QRect TCFileInfo::controlsArea() const
+{
+    // The option form of the page shown under the panel, cut to what its scroll area shows.
+    auto *pages = qobject_cast<QStackedWidget *>(parentWidget());
+    QWidget *form = pages && pages->currentWidget()
+                        ? pages->currentWidget()->findChild<QWidget *>(QStringLiteral("form"))
+                        : nullptr;
+    if (!form || !form->isVisibleTo(pages))
+        return QRect();
+    QRect area = form->rect();
+    for (QWidget *widget = form; widget && widget != pages; widget = widget->parentWidget()) {
+        if (!widget->parentWidget())
+            return QRect();
+        area = area.translated(widget->pos()) & widget->parentWidget()->rect();
+    }
+    return area;
+}
+
+void TCFileInfo::keepClearOfControls()
+{
+    QWidget *parent = parentWidget();
+    if (!parent || (!m_collapsedForRoom && !m_content->isVisibleTo(this)))
+        return;
+    QSize open = m_layout->totalSizeHint();
+    if (!m_content->isVisibleTo(this))
+        open.rheight() += m_content->sizeHint().height();
+    open.setWidth(qMax(open.width(), m_content->sizeHint().width()));
+    const QRect openArea(QPoint(parent->width() - open.width() - 6, parent->height() - open.height()), open);
+    const bool covers = openArea.intersects(controlsArea());
+    if (covers && !m_collapsedForRoom) {
+        minimize();
+        m_collapsedForRoom = true;
+    } else if (!covers && m_collapsedForRoom) {
+        maximize();
+        m_collapsedForRoom = false;
+    }
 }
 
 void TCFileInfo::placeInCorner()

@@ -31,6 +31,10 @@ protected:
 
 private:
     void placeInCorner();
+    // Collapses to the header while the open panel would cover the page's controls, and
+    // opens again once there is room, unless the user closed it.
+    void keepClearOfControls();
+    QRect controlsArea() const;
 
     QGraphicsDropShadowEffect *m_shadow = nullptr;
     QStringList m_units;
@@ -52,4 +56,5 @@ private:
     TCLabelElited *m_createdValue = nullptr;
     TCLabelElited *m_modifiedCaption = nullptr;
     TCLabelElited *m_modifiedValue = nullptr;
+    bool m_collapsedForRoom = false;
 };

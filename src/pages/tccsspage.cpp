@@ -43,6 +43,7 @@ void TCCSSPage::buildYuiGroup()
 {
     addLabel(m_yuiLayout, tr("Insert a line break after:"));
     m_lineBreak = addLineEdit(m_yuiLayout, tr("Column Number"));
+    setDigitsOnly(m_lineBreak);
 }
 
 void TCCSSPage::buildClosureGroup()

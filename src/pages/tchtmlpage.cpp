@@ -108,6 +108,7 @@ void TCHTMLPage::buildJavascriptBox()
     m_yuiLayout->addSpacing(m_spacing);
     addLabel(m_yuiLayout, tr("Insert a line break after (optional):"), true);
     m_jsLineBreak = addLineEdit(m_yuiLayout, tr("Column Number"));
+    setDigitsOnly(m_jsLineBreak);
     m_jsBox->addWidget(m_yuiGroup);
 
     m_closureGroup = newGroup(&m_closureLayout);
@@ -133,6 +134,7 @@ void TCHTMLPage::buildCssBox()
     m_cssBox->addWidget(label);
     m_cssLineBreak = new QLineEdit;
     m_cssLineBreak->setPlaceholderText(tr("Column Number"));
+    setDigitsOnly(m_cssLineBreak);
     m_cssBox->addWidget(m_cssLineBreak);
 }
 

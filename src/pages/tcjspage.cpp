@@ -66,6 +66,7 @@ void TCJSPage::buildYuiGroup()
     layout->addSpacing(m_spacing);
     addLabel(layout, tr("Insert a line break after:"));
     m_lineBreak = addLineEdit(layout, tr("Column Number"));
+    setDigitsOnly(m_lineBreak);
 }
 
 void TCJSPage::buildClosureGroup()
@@ -121,6 +122,9 @@ void TCJSPage::buildClosureGroup()
     m_formatting = addComboBox(layout, {{QStringLiteral("PRETTY_PRINT"), QStringLiteral("PRETTY_PRINT")},
                                         {QStringLiteral("PRINT_INPUT_DELIMITER"), QStringLiteral("PRINT_INPUT_DELIMITER")},
                                         {QStringLiteral("SINGLE_QUOTES"), QStringLiteral("SINGLE_QUOTES")}});
+    // Only sent with the debugging options.
+    m_formatting->setEnabled(m_debug->isChecked());
+    connect(m_debug, &QCheckBox::toggled, m_formatting, &QComboBox::setEnabled);
     layout->addSpacing(m_spacing);
 
     m_generateExports = addCheckBox(layout, tr("Generate Export Codes"),

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -109,6 +110,12 @@ QLineEdit *TCOptionPage::addLineEdit(QBoxLayout *layout, const QString &placehol
     edit->setPlaceholderText(placeholder);
     layout->addWidget(edit);
     return edit;
+}
+
+void TCOptionPage::setDigitsOnly(QLineEdit *edit)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]{0,9}"));
+    edit->setValidator(new QRegularExpressionValidator(digits, edit));
 }
 
 QTextEdit *TCOptionPage::addTextEdit(QBoxLayout *layout, int height, const QString &placeholder)

@@ -56,6 +56,8 @@ protected:
     static QLabel *addLabel(QBoxLayout *layout, const QString &text, bool wordWrap = false);
     static QCheckBox *addCheckBox(QBoxLayout *layout, const QString &text, const QString &toolTip = QString());
     static QLineEdit *addLineEdit(QBoxLayout *layout, const QString &placeholder);
+    // For a column number: anything but digits would fail every file with the tool's usage text.
+    static void setDigitsOnly(QLineEdit *edit);
     static QTextEdit *addTextEdit(QBoxLayout *layout, int height, const QString &placeholder);
     static QComboBox *addComboBox(QBoxLayout *layout, const ComboItems &items);
     static TCFilePicker *addPicker(QBoxLayout *layout, TCFilePicker::Mode mode,
