@@ -8,15 +8,15 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QScreen>
-#include <QScrollBar>
-#include <QStyle>
-#include <QTreeWidgetItemIterator>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 CompileResultWidget::CompileResultWidget(const CompileResult &result, int category, QWidget *parent)
@@ -25,7 +25,7 @@ CompileResultWidget::CompileResultWidget(const CompileResult &result, int catego
     m_layout = new QHBoxLayout(this);
     m_layout->setAlignment(Qt::AlignTop);
     m_tree = new TCFileTree;
-    // As wide as its names and sizes need, within bounds.
+    // Widened to its names and savings once filled (fitTree).
     m_tree->setFixedWidth(200);
     m_tree->setMenuEnabled(false);
     if (m_category == 1) {
@@ -156,7 +156,7 @@ void CompileResultWidget::__itemChangedHandler(QTreeWidgetItem *current, QTreeWi
     const QString path = current->data(0, Qt::ToolTipRole).toString();
     m_text->setPlainText(m_result.logText(path));
     const QString sizes = m_result.sizeReport(path);
-    if (sizes.isEmpty() || !m_result.successful().contains(path)) {
+    if (sizes.isEmpty()) {
         m_details->clear();
         m_details->hide();
         return;
