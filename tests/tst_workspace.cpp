@@ -13,6 +13,7 @@
 #include "widgets/tcrightwidget.h"
 #include "widgets/tctoolbar.h"
 
+#include "tcfixtures.h"
 #include "tcmodal.h"
 
 #include <QAction>
@@ -40,40 +41,22 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
-// Acts on the results viewer from a timer, since it runs its own modal loop.
-class ViewerHandler {
-public:
-    explicit ViewerHandler(std::function<void(CompileResultViewer *)> act) : m_act(std::move(act))
+// Acts on the results viewer once it shows, after noting its tab titles.
+struct ViewerHandler {
+    explicit ViewerHandler(std::function<void(CompileResultViewer *)> act)
+        : handler([this, act](CompileResultViewer *viewer) {
+              for (int i = 0; i < viewer->tabs()->count(); ++i)
+                  tabs << viewer->tabs()->tabText(i);
+              act(viewer);
+          })
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *viewer = qobject_cast<CompileResultViewer *>(widget);
-                if (viewer && viewer->isVisible() && !m_done) {
-                    m_done = true;
-                    for (int i = 0; i < viewer->tabs()->count(); ++i)
-                        tabs << viewer->tabs()->tabText(i);
-                    m_act(viewer);
-                }
-            }
-        });
-        m_timer.start(20);
     }
-    bool done() const { return m_done; }
+    bool done() const { return handler.done(); }
     QStringList tabs;
-
-private:
-    QTimer m_timer;
-    bool m_done = false;
-    std::function<void(CompileResultViewer *)> m_act;
+    TCFixtures::WindowHandler<CompileResultViewer> handler;
 };
 
-static void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using TCFixtures::writeFile;
 
 static QLineEdit *pickerEdit(QWidget *page, const QString &placeholder)
 {
