@@ -12,14 +12,15 @@ endforeach()
 install(DIRECTORY ${TC_DOC_DIR}/ DESTINATION ${TC_INSTALL_APP_DIR}/doc)
 install(DIRECTORY DESTINATION ${TC_INSTALL_APP_DIR}/lib)
 
-# The links are made here and installed as links. Both stay valid wherever the
-# prefix lies: the runtime's home is absolute, the program is relative to bin/.
+# The command is a link relative to bin/, so it stays valid wherever the prefix lies.
 set(links ${CMAKE_BINARY_DIR}/install-links)
-file(MAKE_DIRECTORY ${links}/bin ${links}/tools)
-file(CREATE_LINK ${TC_INSTALL_JAVA_HOME} ${links}/tools/jre SYMBOLIC)
-file(CREATE_LINK ../${TC_INSTALL_APP_DIR}/tc-compiler ${links}/bin/tc-compiler SYMBOLIC)
-install(FILES ${links}/tools/jre DESTINATION ${TC_INSTALL_APP_DIR}/tools)
-install(FILES ${links}/bin/tc-compiler DESTINATION bin)
+file(MAKE_DIRECTORY ${links})
+file(CREATE_LINK ../${TC_INSTALL_APP_DIR}/tc-compiler ${links}/tc-compiler SYMBOLIC)
+install(FILES ${links}/tc-compiler DESTINATION bin)
+
+# The runtime link is made at install time, when the prefix is known.
+install(CODE "set(TC_JAVA_HOME \"${TC_INSTALL_JAVA_HOME}\")\nset(TC_TOOLS_DIR \"${TC_INSTALL_APP_DIR}/tools\")")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallJavaLink.cmake)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tc-compiler.desktop DESTINATION share/applications)
 foreach(size 48 256)
