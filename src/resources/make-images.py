@@ -280,24 +280,30 @@ def folder_masks(img, box, s, tab_w=0.42, tab_h=10, r=8):
     return back, front
 
 
+def badge_plate(img, box, top, bottom, s):
+    """Rounded plate of a language-bar badge with its gradient, shadow and highlight."""
+    L, T, R, B = box
+    # Soft drop shadow lifts the badge off the dark bar.
+    sh = new_mask(img)
+    rrect(sh, [(L + 2) * s, (T + 5) * s, (R - 2) * s, (B + 3) * s], 26 * s)
+    paint(img, sh, (0, 0, 0, 70))
+    m = new_mask(img)
+    rrect(m, [L * s, T * s, R * s, B * s], 26 * s)
+    paint(img, m, vgrad(img.size, top, bottom, T * s, B * s))
+    # Thin top highlight keeps the edge crisp on the dark bar.
+    hl = new_mask(img)
+    rrect(hl, [L * s, T * s, R * s, B * s], 26 * s)
+    ImageDraw.Draw(hl).rounded_rectangle([L * s, (T + 3) * s, R * s, (B + 3) * s], radius=26 * s, fill=0)
+    paint(img, hl, (255, 255, 255, 70))
+
+
 # ---------------------------------------------------------------- pictures
 
 def badge(key):
     text, top, bottom = LANGS[key]
     s = SS
     img = canvas(128, 128)
-    # Soft drop shadow lifts the badge off the dark bar.
-    sh = new_mask(img)
-    rrect(sh, [10 * s, 13 * s, 118 * s, 121 * s], 26 * s)
-    paint(img, sh, (0, 0, 0, 70))
-    m = new_mask(img)
-    rrect(m, [8 * s, 8 * s, 120 * s, 118 * s], 26 * s)
-    paint(img, m, vgrad(img.size, top, bottom, 8 * s, 118 * s))
-    # Thin top highlight keeps the edge crisp on the dark bar.
-    hl = new_mask(img)
-    rrect(hl, [8 * s, 8 * s, 120 * s, 118 * s], 26 * s)
-    ImageDraw.Draw(hl).rounded_rectangle([8 * s, 11 * s, 120 * s, 121 * s], radius=26 * s, fill=0)
-    paint(img, hl, (255, 255, 255, 70))
+    badge_plate(img, (8, 8, 120, 118), top, bottom, s)
     path = BOLD_CONDENSED if len(text) > 3 else BOLD
     ref = fit_font(BOLD, "CSS", 86 * s, 44 * s)
     f = ref if len(text) <= 3 else fit_font(path, text, 90 * s, 44 * s)
@@ -609,16 +615,7 @@ def app_icon(size):
     badge, with the Run button in its corner."""
     s = SS * max(1, size // 128)
     img = canvas(128, 128, s)
-    sh = new_mask(img)
-    rrect(sh, [6 * s, 9 * s, 122 * s, 124 * s], 26 * s)
-    paint(img, sh, (0, 0, 0, 70))
-    m = new_mask(img)
-    rrect(m, [4 * s, 4 * s, 124 * s, 120 * s], 26 * s)
-    paint(img, m, vgrad(img.size, ACCENT, ACCENT_DARK, 4 * s, 120 * s))
-    hl = new_mask(img)
-    rrect(hl, [4 * s, 4 * s, 124 * s, 120 * s], 26 * s)
-    ImageDraw.Draw(hl).rounded_rectangle([4 * s, 7 * s, 124 * s, 123 * s], radius=26 * s, fill=0)
-    paint(img, hl, (255, 255, 255, 70))
+    badge_plate(img, (4, 4, 124, 120), ACCENT, ACCENT_DARK, s)
     paint(img, code_glyph(img, 54, 50, 1.4, s), WHITE)
     # Run badge with a white ring so it stands off the blue.
     cx, cy, r = 97, 93, 22
