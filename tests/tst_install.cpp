@@ -6,6 +6,7 @@
 #include "widgets/tchelpdialog.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -69,6 +70,7 @@ private slots:
     void initTestCase();
     void layout_data();
     void layout();
+    void wholeManual();
     void nothingButTheProgram();
     void desktopEntry();
     void icons_data();
@@ -107,7 +109,6 @@ void TstInstall::layout_data()
                                 "compiler.jar"})
         QTest::newRow(archive) << app + "services/" + archive << QString();
     QTest::newRow("manual") << app + "doc/TC Compiler User Manual.html" << QString();
-    QTest::newRow("manual picture") << app + "doc/images/main-window.png" << QString();
     QTest::newRow("plug-in folder") << app + "lib" << QString();
     QTest::newRow("system Java runtime") << app + "tools/jre" << "/usr/lib/jvm/default-java";
     QTest::newRow("Java launcher") << app + "tools/jre/bin/java" << QString();
@@ -129,6 +130,23 @@ void TstInstall::layout()
     }
     if (path.endsWith(QLatin1String("tc-compiler")) || path.endsWith(QLatin1String("/java")))
         QVERIFY(info.isExecutable());
+}
+
+void TstInstall::wholeManual()
+{
+    const auto tree = [](const QString &folder) {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            files.insert(QDir(folder).relativeFilePath(file.fileName()),
+                         file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> source = tree(QStringLiteral(TC_DOC_DIR));
+    QVERIFY(source.contains(QStringLiteral("TC Compiler User Manual.html")));
+    QVERIFY(tree(m_appDir + QStringLiteral("/doc")) == source);
 }
 
 void TstInstall::nothingButTheProgram()
