@@ -19,13 +19,12 @@ set(CPACK_PACKAGE_VENDOR Halvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Halvane <packages@tccompiler.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop front end for JavaScript, CSS and HTML minifiers")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "TC Compiler prepares web sources for publication. Pick JavaScript, CSS or\n"
     "HTML/XML files, or scan whole folders, set the options of the tool for that\n"
     "language and press Run: the program drives Closure Compiler, YUI Compressor,\n"
     "Closure Stylesheets and HTML Compressor once per file, shows the progress,\n"
     "keeps what every tool printed and lets failed files be queued again.")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
