@@ -1,13 +1,17 @@
-# Lays out the application folder beside the executables:
+# The application folder: the executable with, beside it,
 #   services/   the tool archives (fetched by scripts/setup-deps, never committed)
 #   tools/jre   a link to the Java runtime's home, so tools/jre/bin/java runs
 #   lib/        Qt plug-in folder
 #   doc/        the user manual
+# The build lays it out in ${TC_APP_DIR}; cmake/Install.cmake installs the same parts,
+# from the lists below, under <prefix>/lib/tc-compiler.
 set(TC_TOOLS_CACHE "$ENV{HOME}/.cache/tc-compiler/services" CACHE PATH "Folder holding the fetched tool archives")
+set(TC_ARCHIVES jscompiler.jar yuicompressor.jar csscompiler.jar htmlcompressor.jar compiler.jar)
+set(TC_DOC_DIR ${CMAKE_SOURCE_DIR}/doc)
 
 file(MAKE_DIRECTORY ${TC_APP_DIR}/services ${TC_APP_DIR}/tools ${TC_APP_DIR}/lib ${TC_APP_DIR}/doc)
 
-foreach(archive jscompiler.jar yuicompressor.jar csscompiler.jar htmlcompressor.jar compiler.jar)
+foreach(archive ${TC_ARCHIVES})
     if(EXISTS ${TC_TOOLS_CACHE}/${archive})
         configure_file(${TC_TOOLS_CACHE}/${archive} ${TC_APP_DIR}/services/${archive} COPYONLY)
     else()
@@ -27,7 +31,7 @@ else()
     message(WARNING "No Java launcher found; the tools will not run")
 endif()
 
-file(GLOB TC_DOC_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/*)
+file(GLOB TC_DOC_FILES CONFIGURE_DEPENDS ${TC_DOC_DIR}/*)
 foreach(doc ${TC_DOC_FILES})
     get_filename_component(name ${doc} NAME)
     if(IS_DIRECTORY ${doc})

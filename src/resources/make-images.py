@@ -43,6 +43,9 @@ LANGS = {
     "php": ("PHP", (0x8E, 0x86, 0xCC), (0x67, 0x5E, 0xA6)),
 }
 
+# Sizes of the program's icon in the desktop's icon theme.
+APP_ICON_SIZES = (48, 256)
+
 FONT_DIRS = ["/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
              "/usr/share/fonts/TTF", "/usr/share/fonts"]
 
@@ -277,24 +280,30 @@ def folder_masks(img, box, s, tab_w=0.42, tab_h=10, r=8):
     return back, front
 
 
+def badge_plate(img, box, top, bottom, s):
+    """Rounded plate of a language-bar badge with its gradient, shadow and highlight."""
+    L, T, R, B = box
+    # Soft drop shadow lifts the badge off the dark bar.
+    sh = new_mask(img)
+    rrect(sh, [(L + 2) * s, (T + 5) * s, (R - 2) * s, (B + 3) * s], 26 * s)
+    paint(img, sh, (0, 0, 0, 70))
+    m = new_mask(img)
+    rrect(m, [L * s, T * s, R * s, B * s], 26 * s)
+    paint(img, m, vgrad(img.size, top, bottom, T * s, B * s))
+    # Thin top highlight keeps the edge crisp on the dark bar.
+    hl = new_mask(img)
+    rrect(hl, [L * s, T * s, R * s, B * s], 26 * s)
+    ImageDraw.Draw(hl).rounded_rectangle([L * s, (T + 3) * s, R * s, (B + 3) * s], radius=26 * s, fill=0)
+    paint(img, hl, (255, 255, 255, 70))
+
+
 # ---------------------------------------------------------------- pictures
 
 def badge(key):
     text, top, bottom = LANGS[key]
     s = SS
     img = canvas(128, 128)
-    # Soft drop shadow lifts the badge off the dark bar.
-    sh = new_mask(img)
-    rrect(sh, [10 * s, 13 * s, 118 * s, 121 * s], 26 * s)
-    paint(img, sh, (0, 0, 0, 70))
-    m = new_mask(img)
-    rrect(m, [8 * s, 8 * s, 120 * s, 118 * s], 26 * s)
-    paint(img, m, vgrad(img.size, top, bottom, 8 * s, 118 * s))
-    # Thin top highlight keeps the edge crisp on the dark bar.
-    hl = new_mask(img)
-    rrect(hl, [8 * s, 8 * s, 120 * s, 118 * s], 26 * s)
-    ImageDraw.Draw(hl).rounded_rectangle([8 * s, 11 * s, 120 * s, 121 * s], radius=26 * s, fill=0)
-    paint(img, hl, (255, 255, 255, 70))
+    badge_plate(img, (8, 8, 120, 118), top, bottom, s)
     path = BOLD_CONDENSED if len(text) > 3 else BOLD
     ref = fit_font(BOLD, "CSS", 86 * s, 44 * s)
     f = ref if len(text) <= 3 else fit_font(path, text, 90 * s, 44 * s)
@@ -553,6 +562,17 @@ def loader_frames(n=16):
     return frames
 
 
+def code_glyph(img, cx, cy, k, s):
+    """Mask of the code glyph "</>" centred on (cx, cy), k times its 56 px width."""
+    def pt(x, y):
+        return ((cx + x * k) * s, (cy + y * k) * s)
+    g = new_mask(img)
+    stroke(g, [pt(-14, -14), pt(-28, 0), pt(-14, 14)], 7 * k * s)
+    stroke(g, [pt(14, -14), pt(28, 0), pt(14, 14)], 7 * k * s)
+    stroke(g, [pt(5, -18), pt(-5, 18)], 7 * k * s)
+    return g
+
+
 def compiler_frames(n=18):
     s = SS
     W = 128
@@ -561,11 +581,7 @@ def compiler_frames(n=18):
     r, w = 52, 9
     # Static code glyph "</>"
     glyph = canvas(W, W)
-    g = new_mask(glyph)
-    stroke(g, [(50 * s, 50 * s), (36 * s, 64 * s), (50 * s, 78 * s)], 7 * s)
-    stroke(g, [(78 * s, 50 * s), (92 * s, 64 * s), (78 * s, 78 * s)], 7 * s)
-    stroke(g, [(69 * s, 46 * s), (59 * s, 82 * s)], 7 * s)
-    paint(glyph, g, INK)
+    paint(glyph, code_glyph(glyph, 64, 64, 1, s), INK)
     box = [(cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s]
     for i in range(n):
         img = Image.new("RGBA", (W * s, W * s), WHITE + (255,))
@@ -594,6 +610,30 @@ def compiler_frames(n=18):
     return frames
 
 
+def app_icon(size):
+    """The program's icon: the code glyph of the run dialog on a language-bar
+    badge, with the Run button in its corner."""
+    s = SS * max(1, size // 128)
+    img = canvas(128, 128, s)
+    badge_plate(img, (4, 4, 124, 120), ACCENT, ACCENT_DARK, s)
+    paint(img, code_glyph(img, 54, 50, 1.4, s), WHITE)
+    # Run badge with a white ring so it stands off the blue.
+    cx, cy, r = 97, 93, 22
+    ring = new_mask(img)
+    circle(ring, cx * s, cy * s, (r + 5) * s)
+    paint(img, ring, WHITE)
+    b = new_mask(img)
+    circle(b, cx * s, cy * s, r * s)
+    paint(img, b, vgrad(img.size, GREEN, GREEN_DARK, (cy - r) * s, (cy + r) * s))
+    tri = new_mask(img)
+    h = 22 * s
+    ox = (cx + 2) * s
+    pts = [(ox - h * 0.45, cy * s - h / 2), (ox + h * 0.55, cy * s), (ox - h * 0.45, cy * s + h / 2)]
+    rounded_polygon(tri, pts, 3 * s)
+    paint(img, tri, WHITE)
+    return finish(img, size, size)
+
+
 def main():
     for key in LANGS:
         save(badge(key), "images/%s.png" % key)
@@ -614,6 +654,8 @@ def main():
     save(minimize_button(), "buttons/minimize.png")
     save_gif(loader_frames(), "images/loader.scan.gif", 70)
     save_gif(compiler_frames(), "images/compiler2.gif", 60)
+    for size in APP_ICON_SIZES:
+        save(app_icon(size), "app/tc-compiler-%d.png" % size)
 
 
 if __name__ == "__main__":
