@@ -126,6 +126,8 @@ void TstShell::applicationIdentity()
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("TC Compiler"));
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0"));
     QVERIFY(QCoreApplication::libraryPaths().contains(QCoreApplication::applicationDirPath() + QStringLiteral("/lib")));
+    // The window icon is the desktop entry's picture, loaded from the resources.
+    QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
 }
 
 void TstShell::compileEventDefaults_data()
