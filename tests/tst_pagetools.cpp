@@ -10,8 +10,10 @@
 #include "pages/tchtmlpage.h"
 #include "pages/tcjspage.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,6 +54,8 @@ const QByteArray kHtml = R"html(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Str
 </html>
 )html";
 
+const QByteArray kModern = "const greet = (name) => `hello ${name}`;\nconsole.log(greet(\"you\"));\n";
+
 const QByteArray kXml = "<?xml version=\"1.0\"?>\n<root>\n  <!-- c -->\n  <a>  x  </a>   <b/>\n</root>\n";
 
 bool writeFile(const QString &path, const QByteArray &content)
@@ -59,6 +63,55 @@ bool writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
+
+// The sources of every row in src/ and the files options name beside it.
+bool writeSources(const QString &dir)
+{
+    const QString root = dir + QStringLiteral("/src");
+    return QDir().mkpath(root) && writeFile(root + QStringLiteral("/app.js"), kScript)
+        && writeFile(root + QStringLiteral("/style.css"), kStyle) && writeFile(root + QStringLiteral("/page.html"), kHtml)
+        && writeFile(root + QStringLiteral("/data.xml"), kXml) && writeFile(root + QStringLiteral("/modern.js"), kModern)
+        && writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n")
+        && writeFile(dir + QStringLiteral("/externs-two.js"), "var extB;\n")
+        && writeFile(dir + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n")
+        && writeFile(dir + QStringLiteral("/rules.txt"), "<!-- keep me -->\n");
+}
+
+// One page of each kind; the run takes the chosen page's compiler id and arguments.
+struct Pages {
+    TCJSPage js;
+    TCCSSPage css;
+    TCHTMLPage html;
+
+    QWidget *page(int page)
+    {
+        return page == Javascript ? static_cast<QWidget *>(&js)
+            : page == Css         ? static_cast<QWidget *>(&css)
+                                  : static_cast<QWidget *>(&html);
+    }
+
+    CompileResult run(int page, const QString &root, const QString &destination, const QString &file,
+                      QStringList *arguments)
+    {
+        TCFileSet files(page == Javascript ? TCFileType::Javascript : page == Css ? TCFileType::Css : TCFileType::Html);
+        files.setRoot(root);
+        files.setDestination(destination);
+        files.setFiles({file});
+        if (page == Javascript) {
+            files.setMode(js.compilerId());
+            *arguments = js.arguments();
+            return TCJavascriptCompiler::compile(nullptr, files, *arguments);
+        }
+        if (page == Css) {
+            files.setMode(css.compilerId());
+            *arguments = css.arguments();
+            return TCCSSCompiler::compile(nullptr, files, *arguments);
+        }
+        files.setMode(html.compilerId());
+        *arguments = html.arguments();
+        return TCHTMLCompiler::compile(nullptr, files, *arguments);
+    }
+};
 
 } // namespace
 
@@ -69,6 +122,8 @@ private slots:
     void initTestCase();
     void toolAcceptsPage_data();
     void toolAcceptsPage();
+    void refusedOptionsCannotBeChosen_data();
+    void refusedOptionsCannotBeChosen();
 };
 
 void TstPageTools::initTestCase()
@@ -110,16 +165,10 @@ void TstPageTools::toolAcceptsPage_data()
         << "app.js" << QString() << QStringList{"app.js.map"}
         // Both defines took effect, and the output is pretty-printed.
         << QStringList{"SHOW_A = !0", "SHOW_B = !0", "\n  return"};
-    // The tool's coding convention for jQuery has no export functions, so this one goes alone.
-    QTest::newRow("closure jquery")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "click|Process jQuery primitives."} << "app.js"
-        << QString() << QStringList() << QStringList{"greet"};
-    QTest::newRow("closure without const keyword")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "click|Accept \"const\" keyword."} << "app.js"
-        << "\"--accept_const_keyword\" is not a valid option" << QStringList() << QStringList();
-    QTest::newRow("closure without name map files")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "click|Create Name Map Files"} << "app.js"
-        << "\"--create_name_map_files\" is not a valid option" << QStringList() << QStringList();
+    QTest::newRow("closure rejects what the language excludes")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT3"} << "modern.js"
+        << "This language feature is only supported for ECMASCRIPT_2015 mode or better" << QStringList()
+        << QStringList();
 
     QTest::newRow("yui css") << int(Css) << QStringList{"set|Column Number|20"} << "style.css" << QString()
                              << QStringList() << QStringList{"\\.keep-one"};
@@ -186,13 +235,6 @@ void TstPageTools::toolAcceptsPage_data()
         << int(Html)
         << QStringList{"click|XML Documents", "click|Preserve comments", "click|Preserve intertag spaces"}
         << "data.xml" << QString() << QStringList() << QStringList{"<!-- c -->", "</a>   <b/>"};
-    QTest::newRow("html compressor without script line break")
-        << int(Html)
-        << QStringList{"click|Compress Javascript", "set|Javascript Compression > Column Number|80"} << "page.html"
-        << "java.lang.ClassCastException" << QStringList() << QStringList();
-    QTest::newRow("html compressor without style line break")
-        << int(Html) << QStringList{"click|Compress CSS", "set|CSS Compression > Column Number|80"} << "page.html"
-        << "java.lang.ClassCastException" << QStringList() << QStringList();
 }
 
 void TstPageTools::toolAcceptsPage()
@@ -206,47 +248,18 @@ void TstPageTools::toolAcceptsPage()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QVERIFY(writeSources(dir.path()));
     const QString root = dir.path() + QStringLiteral("/src");
     const QString destination = dir.path() + QStringLiteral("/out");
-    QVERIFY(QDir().mkpath(root));
-    QVERIFY(writeFile(root + QStringLiteral("/app.js"), kScript));
-    QVERIFY(writeFile(root + QStringLiteral("/style.css"), kStyle));
-    QVERIFY(writeFile(root + QStringLiteral("/page.html"), kHtml));
-    QVERIFY(writeFile(root + QStringLiteral("/data.xml"), kXml));
-    QVERIFY(writeFile(dir.path() + QStringLiteral("/externs one.js"), "var extA;\n"));
-    QVERIFY(writeFile(dir.path() + QStringLiteral("/externs-two.js"), "var extB;\n"));
-    QVERIFY(writeFile(dir.path() + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n"));
-    QVERIFY(writeFile(dir.path() + QStringLiteral("/rules.txt"), "<!-- keep me -->\n"));
 
-    TCJSPage jsPage;
-    TCCSSPage cssPage;
-    TCHTMLPage htmlPage;
-    QWidget *widget = page == Javascript ? static_cast<QWidget *>(&jsPage)
-        : page == Css                   ? static_cast<QWidget *>(&cssPage)
-                                        : static_cast<QWidget *>(&htmlPage);
-    const QString why = TCPageDriver::applyAll(widget, actions.replaceInStrings(QStringLiteral("%dir%"), dir.path()));
+    Pages pages;
+    const QString why =
+        TCPageDriver::applyAll(pages.page(page), actions.replaceInStrings(QStringLiteral("%dir%"), dir.path()));
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
     const QString file = root + QLatin1Char('/') + source;
-    TCFileSet files(page == Javascript ? TCFileType::Javascript : page == Css ? TCFileType::Css : TCFileType::Html);
-    files.setRoot(root);
-    files.setDestination(destination);
-    files.setFiles({file});
-    CompileResult result;
     QStringList arguments;
-    if (page == Javascript) {
-        files.setMode(jsPage.compilerId());
-        arguments = jsPage.arguments();
-        result = TCJavascriptCompiler::compile(nullptr, files, arguments);
-    } else if (page == Css) {
-        files.setMode(cssPage.compilerId());
-        arguments = cssPage.arguments();
-        result = TCCSSCompiler::compile(nullptr, files, arguments);
-    } else {
-        files.setMode(htmlPage.compilerId());
-        arguments = htmlPage.arguments();
-        result = TCHTMLCompiler::compile(nullptr, files, arguments);
-    }
+    const CompileResult result = pages.run(page, root, destination, file, &arguments);
 
     const QString log = result.logText(file);
     const QString output = destination + QLatin1Char('/') + source;
@@ -271,6 +284,63 @@ void TstPageTools::toolAcceptsPage()
         QVERIFY(expression.isValid());
         QVERIFY2(expression.match(text).hasMatch(), qPrintable(pattern + QStringLiteral("\n--- output:\n") + text));
     }
+}
+
+// The options the bundled tools refuse on every file cannot be chosen; forced on in code,
+// they still reach no tool, and the file compiles.
+void TstPageTools::refusedOptionsCannotBeChosen_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("source");
+
+    const QString closure = QStringLiteral("click|Closure Compiler");
+    QTest::newRow("closure const keyword") << int(Javascript) << QStringList{closure} << "Accept \"const\" keyword."
+                                           << "app.js";
+    QTest::newRow("closure name map files") << int(Javascript) << QStringList{closure} << "Create Name Map Files"
+                                            << "app.js";
+    QTest::newRow("closure jquery primitives")
+        << int(Javascript) << QStringList{closure} << "Process jQuery primitives." << "app.js";
+    QTest::newRow("html compressor script line break")
+        << int(Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
+        << "page.html";
+    QTest::newRow("html compressor style line break")
+        << int(Html) << QStringList{"click|Compress CSS"} << "CSS Compression > Column Number" << "page.html";
+}
+
+void TstPageTools::refusedOptionsCannotBeChosen()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, option);
+    QFETCH(QString, source);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSources(dir.path()));
+    const QString root = dir.path() + QStringLiteral("/src");
+    const QString destination = dir.path() + QStringLiteral("/out");
+
+    Pages pages;
+    QString why = TCPageDriver::applyAll(pages.page(page), actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QWidget *field = TCPageDriver::option(pages.page(page), option, &why);
+    QVERIFY2(field, qPrintable(why));
+    auto *box = qobject_cast<QCheckBox *>(field);
+    const QString action = box ? "click|" + option : "set|" + option + "|80";
+    QCOMPARE(TCPageDriver::apply(pages.page(page), action), action + QStringLiteral(": not enabled"));
+    if (box)
+        box->setChecked(true);
+    else
+        qobject_cast<QLineEdit *>(field)->setText(QStringLiteral("80"));
+
+    const QString file = root + QLatin1Char('/') + source;
+    QStringList arguments;
+    const CompileResult result = pages.run(page, root, destination, file, &arguments);
+    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
+    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
+    QVERIFY(QFile::exists(destination + QLatin1Char('/') + source));
 }
 
 QTEST_MAIN(TstPageTools)
