@@ -403,7 +403,9 @@ void TstPages::formContents_data()
         "  label: Output Language:",
         "  combo: Same as input= (tip: Keeps the language of the sources: nothing is rewritten for older browsers.); "
         "ECMAScript 5=ECMASCRIPT5 (tip: Rewrites newer syntax (let and const, arrow functions, classes, async "
-        "functions, optional chaining, ...) as ECMAScript 5, for older browsers such as Internet Explorer 11.); "
+        "functions, optional chaining, ...) as ECMAScript 5, for older browsers such as Internet Explorer 11. Some of "
+        "it (async functions, for-of loops) needs helper code that \"Whitespaces Only\" does not add: choose an "
+        "optimization level for it.); "
         "ECMAScript 2015=ECMASCRIPT_2015 (tip: Rewrites syntax newer than ECMAScript 2015 (async functions, optional "
         "chaining, \"??\", ...), for browsers that know ECMAScript 2015 but not its later editions.)",
         "  spacing 15",

@@ -1,5 +1,6 @@
 // Every argument list the option pages produce goes through the real tool once: a misspelt
-// flag or a value the tool cannot read shows up as a failed file here.
+// flag or a value the tool cannot read shows up as a failed file here. JavaScript of today
+// (jQuery, ECMAScript 2015+) goes through Closure Compiler and must still parse afterwards.
 #include "tcpagedriver.h"
 
 #include "compilers/tccsscompiler.h"
@@ -13,7 +14,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,7 +60,30 @@ const QByteArray kHtml = R"html(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Str
 </html>
 )html";
 
-const QByteArray kModern = "const greet = (name) => `hello ${name}`;\nconsole.log(greet(\"you\"));\n";
+const QByteArray kEs2015 = "const greet = (name) => `hello ${name}`;\nconsole.log(greet(\"you\"));\n";
+
+// Classes, template strings, optional chaining, "??", arrow and async functions; prints two lines.
+const QByteArray kModern = R"js(class Greeter {
+  constructor(name) { this.name = name; }
+  greet(options) {
+    const punctuation = options?.punctuation ?? "!";
+    return `Hello, ${this.name}${punctuation}`;
+  }
+}
+const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function main(names) {
+  for (const name of names) {
+    await wait(1);
+    console.log(new Greeter(name).greet({ punctuation: name.length > 3 ? "?" : undefined }));
+  }
+}
+main(["Ada", "Grace"]);
+)js";
+const QByteArray kModernPrints = "Hello, Ada!\nHello, Grace?\n";
+
+// Class fields, which the bundled Closure Compiler refuses whatever the language.
+const QByteArray kPublicField = "class Counter { count = 1; }\nconsole.log(new Counter().count);\n";
+const QByteArray kPrivateField = "class Counter { #count = 1; get count() { return this.#count; } }\n";
 
 const QByteArray kXml = "<?xml version=\"1.0\"?>\n<root>\n  <!-- c -->\n  <a>  x  </a>   <b/>\n</root>\n";
 
@@ -71,6 +100,9 @@ bool writeSources(const QString &dir)
     return QDir().mkpath(root) && writeFile(root + QStringLiteral("/app.js"), kScript)
         && writeFile(root + QStringLiteral("/style.css"), kStyle) && writeFile(root + QStringLiteral("/page.html"), kHtml)
         && writeFile(root + QStringLiteral("/data.xml"), kXml) && writeFile(root + QStringLiteral("/modern.js"), kModern)
+        && writeFile(root + QStringLiteral("/es2015.js"), kEs2015)
+        && writeFile(root + QStringLiteral("/public-field.js"), kPublicField)
+        && writeFile(root + QStringLiteral("/private-field.js"), kPrivateField)
         && writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n")
         && writeFile(dir + QStringLiteral("/externs-two.js"), "var extB;\n")
         && writeFile(dir + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n")
@@ -90,13 +122,13 @@ struct Pages {
                                   : static_cast<QWidget *>(&html);
     }
 
-    CompileResult run(int page, const QString &root, const QString &destination, const QString &file,
+    CompileResult run(int page, const QString &root, const QString &destination, const QStringList &sources,
                       QStringList *arguments)
     {
         TCFileSet files(page == Javascript ? TCFileType::Javascript : page == Css ? TCFileType::Css : TCFileType::Html);
         files.setRoot(root);
         files.setDestination(destination);
-        files.setFiles({file});
+        files.setFiles(sources);
         if (page == Javascript) {
             files.setMode(js.compilerId());
             *arguments = js.arguments();
@@ -113,6 +145,32 @@ struct Pages {
     }
 };
 
+// Runs node on a script; returns its exit code, with what it printed.
+int runNode(const QStringList &arguments, QString *printed)
+{
+    QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
+    if (node.isEmpty()) {
+        *printed = QStringLiteral("node is not installed (scripts/setup-deps installs nodejs)");
+        return -1;
+    }
+    QProcess process;
+    process.start(node, arguments);
+    if (!process.waitForFinished(120000)) {
+        *printed = QStringLiteral("node did not finish: ") + process.errorString();
+        return -1;
+    }
+    *printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
 
 class TstPageTools : public QObject {
@@ -124,6 +182,10 @@ private slots:
     void toolAcceptsPage();
     void refusedOptionsCannotBeChosen_data();
     void refusedOptionsCannotBeChosen();
+    void modernSources_data();
+    void modernSources();
+    void sourceMapsForBrowsers_data();
+    void sourceMapsForBrowsers();
 };
 
 void TstPageTools::initTestCase()
@@ -165,10 +227,25 @@ void TstPageTools::toolAcceptsPage_data()
         << "app.js" << QString() << QStringList{"app.js.map"}
         // Both defines took effect, and the output is pretty-printed.
         << QStringList{"SHOW_A = !0", "SHOW_B = !0", "\n  return"};
+    for (const char *language : {"ECMASCRIPT_2015", "ECMASCRIPT_2017", "ECMASCRIPT_2020", "ECMASCRIPT_2021"}) {
+        QTest::newRow(qPrintable(QStringLiteral("closure ") + language))
+            << int(Javascript) << QStringList{"click|Closure Compiler", QStringLiteral("set|Language:|") + language}
+            << "es2015.js"
+            << QString() << QStringList() << QStringList{"=>", "`hello \\$\\{"};
+    }
     QTest::newRow("closure rejects what the language excludes")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT3"} << "modern.js"
+        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT3"} << "es2015.js"
         << "This language feature is only supported for ECMASCRIPT_2015 mode or better" << QStringList()
         << QStringList();
+    QTest::newRow("closure 2017 rejects nullish coalescing")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_2017"} << "modern.js"
+        << "only supported for ECMASCRIPT_2020 mode or better: Nullish coalescing" << QStringList() << QStringList();
+    QTest::newRow("closure latest refuses public class fields")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
+        << "public-field.js" << "Public class fields" << QStringList() << QStringList();
+    QTest::newRow("closure latest refuses private class fields")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
+        << "private-field.js" << "Parse error" << QStringList() << QStringList();
 
     QTest::newRow("yui css") << int(Css) << QStringList{"set|Column Number|20"} << "style.css" << QString()
                              << QStringList() << QStringList{"\\.keep-one"};
@@ -259,7 +336,7 @@ void TstPageTools::toolAcceptsPage()
 
     const QString file = root + QLatin1Char('/') + source;
     QStringList arguments;
-    const CompileResult result = pages.run(page, root, destination, file, &arguments);
+    const CompileResult result = pages.run(page, root, destination, {file}, &arguments);
 
     const QString log = result.logText(file);
     const QString output = destination + QLatin1Char('/') + source;
@@ -337,10 +414,155 @@ void TstPageTools::refusedOptionsCannotBeChosen()
 
     const QString file = root + QLatin1Char('/') + source;
     QStringList arguments;
-    const CompileResult result = pages.run(page, root, destination, file, &arguments);
+    const CompileResult result = pages.run(page, root, destination, {file}, &arguments);
     const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
     QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
     QVERIFY(QFile::exists(destination + QLatin1Char('/') + source));
+}
+
+void TstPageTools::modernSources_data()
+{
+    // jquery.js is the checked jQuery 3.7.1 from the fixture cache; the others are written here.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("mustMatch");
+    QTest::addColumn<QStringList>("mustNotMatch");
+    // What running the output prints; empty to only check that it parses.
+    QTest::addColumn<QByteArray>("prints");
+
+    const QStringList latest{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"};
+    const QStringList simple{"set|Compilation Level:|SIMPLE_OPTIMIZATIONS"};
+    // The syntax of each, not the words: "class" is also an attribute name in strings.
+    const QString classSyntax =
+        QStringLiteral("(?<![\\w$.])class(\\s+[A-Za-z_$][\\w$]*)?(\\s+extends\\b[^{]*)?\\s*\\{");
+    const QString asyncSyntax =
+        QStringLiteral("(?<![\\w$.])async(\\s*function\\b|\\s*\\(|\\s+[A-Za-z_$][\\w$]*\\s*(=>|\\())");
+    const QString optionalChain = QStringLiteral("\\?\\.(?!\\d)");
+    const QStringList es5Only{"=>", classSyntax, asyncSyntax, optionalChain, "\\?\\?", "`"};
+
+    QTest::newRow("jquery latest") << "jquery.js" << latest
+                                   << QStringList{"jQuery JavaScript Library v3\\.7\\.1", "\"3\\.7\\.1\""}
+                                   << QStringList() << QByteArray();
+    QTest::newRow("jquery latest as ECMAScript 5")
+        << "jquery.js" << latest + simple + QStringList{"set|Output Language:|ECMASCRIPT5"}
+        << QStringList{"\"3\\.7\\.1\""} << es5Only << QByteArray();
+    // "Same as input" leaves the new syntax as it is.
+    QTest::newRow("modern latest") << "modern.js" << latest + simple
+                                   << QStringList{classSyntax, asyncSyntax, optionalChain, "\\?\\?", "=>", "`"}
+                                   << QStringList() << kModernPrints;
+    QTest::newRow("modern latest as ECMAScript 5")
+        << "modern.js" << latest + simple + QStringList{"set|Output Language:|ECMASCRIPT5"} << QStringList() << es5Only
+        << kModernPrints;
+    QTest::newRow("modern latest as ECMAScript 2015")
+        << "modern.js" << latest + simple + QStringList{"set|Output Language:|ECMASCRIPT_2015"}
+        << QStringList{classSyntax, "=>"} << QStringList{asyncSyntax, optionalChain, "\\?\\?"} << kModernPrints;
+    QTest::newRow("modern 2020 unoptimized as ECMAScript 5")
+        << "modern.js" << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_2020",
+                                      "set|Output Language:|ECMASCRIPT5"}
+        << QStringList() << es5Only << QByteArray();
+}
+
+void TstPageTools::modernSources()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, mustMatch);
+    QFETCH(QStringList, mustNotMatch);
+    QFETCH(QByteArray, prints);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSources(dir.path()));
+    const QString root = dir.path() + QStringLiteral("/src");
+    const QString destination = dir.path() + QStringLiteral("/out");
+    const QString jquery = QStringLiteral(TC_FIXTURES_DIR "/jquery-3.7.1.js");
+    QVERIFY2(QFile::exists(jquery), qPrintable(jquery + QStringLiteral(" is missing: run scripts/setup-deps")));
+    QVERIFY(QFile::copy(jquery, root + QStringLiteral("/jquery.js")));
+
+    Pages pages;
+    const QString why = TCPageDriver::applyAll(&pages.js, actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString file = root + QLatin1Char('/') + source;
+    QStringList arguments;
+    const CompileResult result = pages.run(Javascript, root, destination, {file}, &arguments);
+    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
+    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
+
+    const QString output = destination + QLatin1Char('/') + source;
+    const QString text = readText(output);
+    QVERIFY2(!text.isEmpty(), qPrintable(context));
+    for (const QString &pattern : mustMatch)
+        QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), qPrintable(pattern));
+    for (const QString &pattern : mustNotMatch) {
+        const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
+        QVERIFY2(!match.hasMatch(),
+                 qPrintable(pattern + QStringLiteral(" found: ") + text.mid(qMax(0, match.capturedStart() - 40), 80)));
+    }
+
+    QString printed;
+    QVERIFY2(runNode({QStringLiteral("--check"), output}, &printed) == 0, qPrintable(printed));
+    if (!prints.isEmpty()) {
+        QVERIFY2(runNode({output}, &printed) == 0, qPrintable(printed));
+        QCOMPARE(printed, QString::fromUtf8(prints));
+    }
+}
+
+void TstPageTools::sourceMapsForBrowsers_data()
+{
+    QTest::addColumn<bool>("merged");
+    QTest::newRow("one output per source") << false;
+    QTest::newRow("merged output") << true;
+}
+
+// A browser finds the map through the comment at the output's end, and the sources through
+// paths relative to the map.
+void TstPageTools::sourceMapsForBrowsers()
+{
+    QFETCH(bool, merged);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path() + QStringLiteral("/site/js");
+    const QString destination = dir.path() + QStringLiteral("/public/min js");
+    const QStringList sources{root + QStringLiteral("/main.js"), root + QStringLiteral("/lib dir/util.js")};
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/lib dir")));
+    QVERIFY(writeFile(sources.at(0), kEs2015));
+    QVERIFY(writeFile(sources.at(1), "export const twice = (n) => 2 * n;\n"));
+
+    Pages pages;
+    QStringList actions{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT", "click|Create Source Map"};
+    if (merged)
+        actions << "click|Compile into one file";
+    const QString why = TCPageDriver::applyAll(&pages.js, actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QStringList arguments;
+    const QString target = merged ? destination + QStringLiteral("/all.js") : destination;
+    QVERIFY(QDir().mkpath(destination));
+    const CompileResult result = pages.run(Javascript, root, target, sources, &arguments);
+    QVERIFY2(result.successful() == sources,
+             qPrintable(result.logText(sources.at(0)) + QLatin1Char('\n') + result.logText(sources.at(1))));
+
+    if (merged) {
+        // The pieces go through a temporary file, so no map names a real output.
+        const QString text = readText(target);
+        QVERIFY(text.contains(QStringLiteral("twice")));
+        QVERIFY(!text.contains(QStringLiteral("sourceMappingURL")));
+        return;
+    }
+    for (const QString &source : sources) {
+        const QString output = QString(source).replace(root, destination);
+        const QString name = QFileInfo(output).fileName();
+        const QString text = readText(output);
+        QVERIFY2(text.endsWith(QStringLiteral("\n//# sourceMappingURL=") + name + QStringLiteral(".map\n")),
+                 qPrintable(text));
+        QFile mapFile(output + QStringLiteral(".map"));
+        QVERIFY(mapFile.open(QIODevice::ReadOnly));
+        const QJsonArray mapped = QJsonDocument::fromJson(mapFile.readAll()).object().value("sources").toArray();
+        QCOMPARE(mapped.size(), 1);
+        const QString named = mapped.at(0).toString();
+        QVERIFY2(QDir::isRelativePath(named), qPrintable(named));
+        const QFileInfo resolved(QFileInfo(output).absolutePath() + QLatin1Char('/') + named);
+        QCOMPARE(resolved.canonicalFilePath(), QFileInfo(source).canonicalFilePath());
+    }
 }
 
 QTEST_MAIN(TstPageTools)

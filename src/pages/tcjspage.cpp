@@ -148,7 +148,9 @@ void TCJSPage::buildClosureGroup()
     const QStringList outputTips{
         tr("Keeps the language of the sources: nothing is rewritten for older browsers."),
         tr("Rewrites newer syntax (let and const, arrow functions, classes, async functions, optional "
-           "chaining, ...) as ECMAScript 5, for older browsers such as Internet Explorer 11."),
+           "chaining, ...) as ECMAScript 5, for older browsers such as Internet Explorer 11. Some of it (async "
+           "functions, for-of loops) needs helper code that \"Whitespaces Only\" does not add: choose an "
+           "optimization level for it."),
         tr("Rewrites syntax newer than ECMAScript 2015 (async functions, optional chaining, \"??\", "
            "...), for browsers that know ECMAScript 2015 but not its later editions.")};
     for (int i = 0; i < outputTips.size(); ++i)
