@@ -13,11 +13,13 @@
 #include "widgets/tcpagewidget.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -1057,6 +1059,15 @@ void TstPages::unsupportedOptions()
     QVERIFY(field->toolTip().startsWith(QStringLiteral("Not available: the bundled ")));
     const QString action = qobject_cast<QCheckBox *>(field) ? "click|" + option : "set|" + option + "|80";
     QCOMPARE(TCPageDriver::apply(widget.get(), action), action + QStringLiteral(": not enabled"));
+
+    // The reason still shows on hover.
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), field->toolTip());
+    QToolTip::hideText();
 
     // Whatever state it gets in, it never reaches the tool.
     auto arguments = [&] {
