@@ -5,6 +5,7 @@
 //
 // Actions are "click|text" (check box, radio button) and "set|name|value" (line edit, text
 // edit, file picker, or combo box by item data). "Box title > name" looks inside the titled box.
+// A disabled widget cannot be used: the action fails with "not enabled".
 
 #include "pages/tcfilepicker.h"
 #include "pages/tcsubwidget.h"
@@ -102,6 +103,8 @@ inline QString apply(QWidget *page, const QString &action)
     QWidget *widget = parts.size() >= 2 ? option(page, parts.at(1), &why) : nullptr;
     if (!widget)
         return action + QStringLiteral(": ") + why;
+    if (!widget->isEnabled())
+        return action + QStringLiteral(": not enabled");
     if (parts.at(0) == QLatin1String("click") && parts.size() == 2) {
         auto *button = qobject_cast<QAbstractButton *>(widget);
         if (!button)

@@ -13,11 +13,13 @@
 #include "widgets/tcpagewidget.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -40,9 +42,15 @@ std::unique_ptr<QWidget> makePage(int page)
     }
 }
 
+// The text the user reads, whether the widget can be used, and its tool tip.
 QString withTip(const QString &text, QWidget *widget)
 {
-    return widget->toolTip().isEmpty() ? text : text + QStringLiteral(" | tip: ") + widget->toolTip();
+    QString line = text;
+    if (!widget->isEnabled())
+        line += QStringLiteral(" | disabled");
+    if (!widget->toolTip().isEmpty())
+        line += QStringLiteral(" | tip: ") + widget->toolTip();
+    return line;
 }
 
 QStringList describeLayout(QLayout *layout);
@@ -89,13 +97,16 @@ QStringList describeWidget(QWidget *widget)
         return {withTip((label->wordWrap() ? QStringLiteral("wrapped label: ") : QStringLiteral("label: ")) + label->text(),
                         label)};
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        return {QStringLiteral("edit: ") + edit->placeholderText()};
+        return {withTip(QStringLiteral("edit: ") + edit->placeholderText(), edit)};
     if (auto *edit = qobject_cast<QTextEdit *>(widget))
         return {QStringLiteral("text %1: %2").arg(edit->maximumHeight()).arg(edit->placeholderText())};
     if (auto *combo = qobject_cast<QComboBox *>(widget)) {
         QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i) + QLatin1Char('=') + combo->itemData(i).toString();
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString tip = combo->itemData(i, Qt::ToolTipRole).toString();
+            items << combo->itemText(i) + QLatin1Char('=') + combo->itemData(i).toString()
+                       + (tip.isEmpty() ? QString() : QStringLiteral(" (tip: ") + tip + QLatin1Char(')'));
+        }
         return {QStringLiteral("combo: ") + items.join(QStringLiteral("; "))};
     }
     return {kind};
@@ -125,10 +136,6 @@ TCWidget *formOf(QWidget *page)
     return page->findChild<TCWidget *>(QStringLiteral("form"));
 }
 
-const QString kNameMapTip = QStringLiteral(
-    "If true, variable renaming andproperty renaming map files will beproduced as {binary name}_vars_map.outand "
-    "{binary name}_props_map.out. Notethat this flag cannot be used inconjunction with either variableMapOutputFile "
-    "or property_map_output_file");
 const QString kSourceMapTip = QStringLiteral(
     "If specified, a source map file mapping the generated source files back to the original source file will be "
     "output to the specified path. The %outname% placeholder will expand to the name of the output file that the "
@@ -137,6 +144,11 @@ const QString kDefinePlaceholder = QStringLiteral(
     "Override the value of a variable annotated @define. The format is <name>[=<val>], where <name> is the name of "
     "a @define variable and <val> is a boolean, number, or a single-quot ed string that contains no single quotes. "
     "If [=<val>] is omitted, the variable is marked true");
+
+const QString kClosureRefuses =
+    QStringLiteral("Not available: the bundled Closure Compiler does not support this option.");
+const QString kHtmlCompressorRefuses = QStringLiteral(
+    "Not available: the bundled HTML Compressor does not support this option (it stops with an error on every file).");
 
 const QStringList kClosureFresh{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT3"};
 const QStringList kStylesheetsFresh{"--input-orientation", "LTR", "--output-orientation", "NOCHANGE",
@@ -172,6 +184,8 @@ private slots:
     void htmlArguments_data();
     void htmlArguments();
     void htmlVisibility();
+    void unsupportedOptions_data();
+    void unsupportedOptions();
 
     void pageStack_data();
     void pageStack();
@@ -355,14 +369,14 @@ void TstPages::formContents_data()
         "  label: Insert a line break after:",
         "  edit: Column Number",
         "group",
-        "  check: Accept \"const\" keyword. | tip: Allows usage of const keyword.",
+        "  check: Accept \"const\" keyword. | disabled | tip: " + kClosureRefuses,
         "  check: AngularJS pass | tip: Generate $inject properties for AngularJS for functions annotated with @ngInject",
         "  spacing 15",
         "  label: Compilation Level:",
         "  combo: Whitespaces Only=WHITESPACE_ONLY; Simple Optimizations=SIMPLE_OPTIMIZATIONS; "
         "Advanced Optimizations (not recommended)=ADVANCED_OPTIMIZATIONS",
         "  spacing 15",
-        "  check: Create Name Map Files | tip: " + kNameMapTip,
+        "  check: Create Name Map Files | disabled | tip: " + kClosureRefuses,
         "  check: Create Source Map | tip: " + kSourceMapTip,
         "  check: Enable Debugging Options.",
         "  spacing 15",
@@ -384,11 +398,21 @@ void TstPages::formContents_data()
         "  check: Generate Export Codes | tip: Generates export code for those marked with @export",
         "  spacing 15",
         "  label: Language:",
-        "  combo: ECMAScript 3=ECMASCRIPT3; ECMAScript 5=ECMASCRIPT5; ECMAScript 5 (Strict)=ECMASCRIPT5_STRICT",
+        "  combo: ECMAScript 3=ECMASCRIPT3; ECMAScript 5=ECMASCRIPT5; ECMAScript 5 (Strict)=ECMASCRIPT5_STRICT; "
+        "ECMAScript 2015=ECMASCRIPT_2015; ECMAScript 2017=ECMASCRIPT_2017; ECMAScript 2020=ECMASCRIPT_2020; "
+        "ECMAScript 2021=ECMASCRIPT_2021; Latest=ECMASCRIPT_NEXT",
+        "  spacing 15",
+        "  label: Output Language:",
+        "  combo: Same as input= (tip: Keeps the language of the sources: nothing is rewritten for older browsers.); "
+        "ECMAScript 5=ECMASCRIPT5 (tip: Rewrites newer syntax (let and const, arrow functions, classes, async "
+        "functions, optional chaining, ...) as ECMAScript 5, for older browsers such as Internet Explorer 11. Some of "
+        "it (async functions, for-of loops) needs helper code that \"Whitespaces Only\" does not add: choose an "
+        "optimization level for it.); "
+        "ECMAScript 2015=ECMASCRIPT_2015 (tip: Rewrites syntax newer than ECMAScript 2015 (async functions, optional "
+        "chaining, \"??\", ...), for browsers that know ECMAScript 2015 but not its later editions.)",
         "  spacing 15",
         "  check: Process CommonJS modules. | tip: Process CommonJS modules to a concatenable form.",
-        "  check: Process jQuery primitives. | tip: Processes built-ins from the Jquery library, such as jQuery.fn and "
-        "jQuery.extend()",
+        "  check: Process jQuery primitives. | disabled | tip: " + kClosureRefuses,
         "spacing 15",
     };
 
@@ -487,8 +511,8 @@ void TstPages::formContents_data()
         "      check: Preserve all semicolons",
         "      check: Disable all micro optimizations",
         "      spacing 15",
-        "      wrapped label: Insert a line break after (optional):",
-        "      edit: Column Number",
+        "      wrapped label: Insert a line break after (optional): | disabled | tip: " + kHtmlCompressorRefuses,
+        "      edit: Column Number | disabled | tip: " + kHtmlCompressorRefuses,
         "    group",
         "      label: Compilation level:",
         "      combo: Whitespace only=whitespace; Simple Optimization=simple; "
@@ -501,8 +525,8 @@ void TstPages::formContents_data()
         "  check: Compress CSS",
         "  box: CSS Compression",
         "    spacing 15",
-        "    label: Insert a line break after (optional):",
-        "    edit: Column Number",
+        "    label: Insert a line break after (optional): | disabled | tip: " + kHtmlCompressorRefuses,
+        "    edit: Column Number | disabled | tip: " + kHtmlCompressorRefuses,
         "  check: Preserve <?php ... ?> tags",
         "  check: Preserve <% ... %> tags",
         "  check: Preserve <!--# ... --> tags",
@@ -601,8 +625,6 @@ void TstPages::jsArguments_data()
                                     << QStringList{"__merged__"} + kClosureFresh << 1;
     QTest::newRow("yui options hidden")
         << QStringList{"click|Minify only, do not obfuscate", "set|Column Number|80", closure} << kClosureFresh << 1;
-    QTest::newRow("accept const") << withClosure({"click|Accept \"const\" keyword."})
-                                  << closureList({"--accept_const_keyword"}, {}) << 1;
     QTest::newRow("angular") << withClosure({"click|AngularJS pass"}) << closureList({"--angular_pass"}, {}) << 1;
     QTest::newRow("simple level") << withClosure({"set|Compilation Level:|SIMPLE_OPTIMIZATIONS"})
                                   << QStringList{"--compilation_level=SIMPLE_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"}
@@ -610,8 +632,6 @@ void TstPages::jsArguments_data()
     QTest::newRow("advanced level")
         << withClosure({"set|Compilation Level:|ADVANCED_OPTIMIZATIONS"})
         << QStringList{"--compilation_level=ADVANCED_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"} << 1;
-    QTest::newRow("name map files") << withClosure({"click|Create Name Map Files"})
-                                    << closureList({}, {"--create_name_map_files"}) << 1;
     QTest::newRow("source map with its path") << withClosure({"click|Create Source Map"})
                                               << closureList({}, {"--create_source_map=%outname%.map"}) << 1;
     QTest::newRow("debug brings formatting") << withClosure({"click|Enable Debugging Options."})
@@ -645,14 +665,32 @@ void TstPages::jsArguments_data()
         << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT5_STRICT"} << 1;
     QTest::newRow("common js") << withClosure({"click|Process CommonJS modules."})
                                << kClosureFresh + QStringList{"--process_common_js_modules"} << 1;
-    QTest::newRow("jquery") << withClosure({"click|Process jQuery primitives."})
-                            << kClosureFresh + QStringList{"--process_jquery_primitives"} << 1;
+    const QVector<QPair<QString, QString>> languages{
+        {"ECMASCRIPT5", "ECMAScript 5"},         {"ECMASCRIPT_2015", "ECMAScript 2015"},
+        {"ECMASCRIPT_2017", "ECMAScript 2017"}, {"ECMASCRIPT_2020", "ECMAScript 2020"},
+        {"ECMASCRIPT_2021", "ECMAScript 2021"}, {"ECMASCRIPT_NEXT", "Latest"}};
+    for (const auto &language : languages) {
+        QTest::newRow(qPrintable("language " + language.second))
+            << withClosure({"set|Language:|" + language.first})
+            << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=" + language.first} << 1;
+    }
+    QTest::newRow("output ECMAScript 5") << withClosure({"set|Output Language:|ECMASCRIPT5"})
+                                         << kClosureFresh + QStringList{"--language_out=ECMASCRIPT5"} << 1;
+    QTest::newRow("output ECMAScript 2015")
+        << withClosure({"set|Language:|ECMASCRIPT_NEXT", "set|Output Language:|ECMASCRIPT_2015"})
+        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT_NEXT",
+                       "--language_out=ECMASCRIPT_2015"}
+        << 1;
+    QTest::newRow("output same as input again")
+        << withClosure({"set|Output Language:|ECMASCRIPT5", "set|Output Language:|"}) << kClosureFresh << 1;
+    QTest::newRow("output language hidden under yui")
+        << QStringList{closure, "set|Output Language:|ECMASCRIPT5", "click|YUI"} << QStringList{"--type", "js"} << 0;
     QTest::newRow("closure all")
         << QStringList{"click|Compile into one file",
                        closure,
-                       "click|Process jQuery primitives.",
                        "click|Process CommonJS modules.",
-                       "set|Language:|ECMASCRIPT5",
+                       "set|Output Language:|ECMASCRIPT5",
+                       "set|Language:|ECMASCRIPT_2020",
                        "click|Generate Export Codes",
                        "set|Formatting:|SINGLE_QUOTES",
                        "set|Flag File:|/f.txt",
@@ -661,15 +699,11 @@ void TstPages::jsArguments_data()
                        "set|Define:|X=1\nY=2",
                        "click|Enable Debugging Options.",
                        "click|Create Source Map",
-                       "click|Create Name Map Files",
                        "set|Compilation Level:|SIMPLE_OPTIMIZATIONS",
-                       "click|AngularJS pass",
-                       "click|Accept \"const\" keyword."}
+                       "click|AngularJS pass"}
         << QStringList{"__merged__",
-                       "--accept_const_keyword",
                        "--angular_pass",
                        "--compilation_level=SIMPLE_OPTIMIZATIONS",
-                       "--create_name_map_files",
                        "--create_source_map=%outname%.map",
                        "--debug",
                        "--define=X=1",
@@ -681,9 +715,9 @@ void TstPages::jsArguments_data()
                        "--flagfile=/f.txt",
                        "--formatting=SINGLE_QUOTES",
                        "--generate_exports",
-                       "--language_in=ECMASCRIPT5",
-                       "--process_common_js_modules",
-                       "--process_jquery_primitives"}
+                       "--language_in=ECMASCRIPT_2020",
+                       "--language_out=ECMASCRIPT5",
+                       "--process_common_js_modules"}
         << 1;
 }
 
@@ -882,14 +916,10 @@ void TstPages::htmlArguments_data()
     QTest::newRow("compress js") << QStringList{"click|Compress Javascript"}
                                  << html({}, {"--compress-js", "--js-compressor", "yui"});
     QTest::newRow("yui in html")
-        << QStringList{"click|Compress Javascript", "set|Javascript Compression > Column Number| 60 ",
-                       "click|Disable all micro optimizations", "click|Preserve all semicolons",
-                       "click|Minify only, do not obfuscate"}
+        << QStringList{"click|Compress Javascript", "click|Disable all micro optimizations",
+                       "click|Preserve all semicolons", "click|Minify only, do not obfuscate"}
         << html({}, {"--compress-js", "--js-compressor", "yui", "--nomunge", "--preserve-semi",
-                     "--disable-optimizations", "--line-break", "60"});
-    QTest::newRow("yui column of blanks")
-        << QStringList{"click|Compress Javascript", "set|Javascript Compression > Column Number|   "}
-        << html({}, {"--compress-js", "--js-compressor", "yui"});
+                     "--disable-optimizations"});
     QTest::newRow("closure in html") << QStringList{"click|Compress Javascript", "click|Closure Compiler"}
                                      << html({}, {"--compress-js", "--js-compressor", "closure",
                                                   "--closure-opt-level", "whitespace"});
@@ -899,8 +929,7 @@ void TstPages::htmlArguments_data()
         << html({}, {"--compress-js", "--js-compressor", "closure", "--closure-opt-level", "advanced",
                      "--closure-externs", "/lib/externs.js", "--closure-custom-externs-only"});
     QTest::newRow("yui options unread under closure")
-        << QStringList{"click|Compress Javascript", "click|Minify only, do not obfuscate",
-                       "set|Javascript Compression > Column Number|60", "click|Closure Compiler"}
+        << QStringList{"click|Compress Javascript", "click|Minify only, do not obfuscate", "click|Closure Compiler"}
         << html({}, {"--compress-js", "--js-compressor", "closure", "--closure-opt-level", "whitespace"});
     QTest::newRow("closure options unread under yui")
         << QStringList{"click|Compress Javascript", "click|Closure Compiler", "set|Compilation level:|simple",
@@ -910,16 +939,8 @@ void TstPages::htmlArguments_data()
         << QStringList{"click|Compress Javascript", "click|Minify only, do not obfuscate", "click|Compress Javascript"}
         << kHtmlFresh;
     QTest::newRow("compress css") << QStringList{"click|Compress CSS"} << html({}, {"--compress-css"});
-    QTest::newRow("css column") << QStringList{"click|Compress CSS", "set|CSS Compression > Column Number| 100 "}
-                                << html({}, {"--compress-css", "--line-break", "100"});
-    QTest::newRow("css column unread when unchecked")
-        << QStringList{"click|Compress CSS", "set|CSS Compression > Column Number|100", "click|Compress CSS"}
-        << kHtmlFresh;
-    QTest::newRow("both line breaks")
-        << QStringList{"click|Compress CSS", "set|CSS Compression > Column Number|200", "click|Compress Javascript",
-                       "set|Javascript Compression > Column Number|100"}
-        << html({}, {"--compress-js", "--js-compressor", "yui", "--line-break", "100", "--compress-css",
-                     "--line-break", "200"});
+    QTest::newRow("css options unread when unchecked")
+        << QStringList{"click|Compress CSS", "click|Compress CSS"} << kHtmlFresh;
     QTest::newRow("preserve php") << QStringList{"click|Preserve <?php ... ?> tags"} << html({}, {"--preserve-php"});
     QTest::newRow("preserve server script")
         << QStringList{"click|Preserve <% ... %> tags"} << html({}, {"--preserve-server-script"});
@@ -996,6 +1017,68 @@ void TstPages::htmlVisibility()
     QVERIFY(applyAll(&page, {"click|HTML Documents"}).isEmpty());
     QVERIFY(!shown("Preserve intertag spaces"));
     QCOMPARE(page.arguments(), kHtmlFresh + QStringList{"--compress-css"});
+}
+
+void TstPages::unsupportedOptions_data()
+{
+    QTest::addColumn<int>("page");
+    // What shows the option, the option, and the page's whole list with the option forced on.
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString closure = QStringLiteral("click|Closure Compiler");
+    QTest::newRow("const keyword") << int(Javascript) << QStringList{closure} << "Accept \"const\" keyword."
+                                   << kClosureFresh;
+    QTest::newRow("name map files") << int(Javascript) << QStringList{closure} << "Create Name Map Files"
+                                    << kClosureFresh;
+    QTest::newRow("jquery primitives")
+        << int(Javascript) << QStringList{closure, "click|Compile into one file", "click|Process CommonJS modules."}
+        << "Process jQuery primitives." << QStringList{"__merged__"} + kClosureFresh + QStringList{"--process_common_js_modules"};
+    QTest::newRow("script line break")
+        << int(Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
+        << kHtmlFresh + QStringList{"--compress-js", "--js-compressor", "yui"};
+    QTest::newRow("style line break") << int(Html) << QStringList{"click|Compress CSS"}
+                                      << "CSS Compression > Column Number" << kHtmlFresh + QStringList{"--compress-css"};
+}
+
+void TstPages::unsupportedOptions()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, option);
+    QFETCH(QStringList, expected);
+    const std::unique_ptr<QWidget> widget = makePage(page);
+    QString why = applyAll(widget.get(), actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+
+    // Shown in its place, but the user cannot choose it.
+    QWidget *field = TCPageDriver::option(widget.get(), option, &why);
+    QVERIFY2(field, qPrintable(why));
+    QVERIFY(!field->isEnabled());
+    QVERIFY(field->toolTip().startsWith(QStringLiteral("Not available: the bundled ")));
+    const QString action = qobject_cast<QCheckBox *>(field) ? "click|" + option : "set|" + option + "|80";
+    QCOMPARE(TCPageDriver::apply(widget.get(), action), action + QStringLiteral(": not enabled"));
+
+    // The reason still shows on hover.
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), field->toolTip());
+    QToolTip::hideText();
+
+    // Whatever state it gets in, it never reaches the tool.
+    auto arguments = [&] {
+        return page == Javascript ? static_cast<TCJSPage *>(widget.get())->arguments()
+                                  : static_cast<TCHTMLPage *>(widget.get())->arguments();
+    };
+    if (auto *box = qobject_cast<QCheckBox *>(field))
+        box->setChecked(true);
+    else
+        qobject_cast<QLineEdit *>(field)->setText(QStringLiteral("80"));
+    QCOMPARE(arguments(), expected);
 }
 
 void TstPages::pageStack_data()

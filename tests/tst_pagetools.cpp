@@ -1,5 +1,6 @@
 // Every argument list the option pages produce goes through the real tool once: a misspelt
-// flag or a value the tool cannot read shows up as a failed file here.
+// flag or a value the tool cannot read shows up as a failed file here. JavaScript of today
+// (jQuery, ECMAScript 2015+) goes through Closure Compiler and must still parse afterwards.
 #include "tcpagedriver.h"
 
 #include "compilers/tccsscompiler.h"
@@ -10,8 +11,15 @@
 #include "pages/tchtmlpage.h"
 #include "pages/tcjspage.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,12 +60,115 @@ const QByteArray kHtml = R"html(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Str
 </html>
 )html";
 
+const QByteArray kEs2015 = "const greet = (name) => `hello ${name}`;\nconsole.log(greet(\"you\"));\n";
+
+// Classes, template strings, optional chaining, "??", arrow and async functions; prints two lines.
+const QByteArray kModern = R"js(class Greeter {
+  constructor(name) { this.name = name; }
+  greet(options) {
+    const punctuation = options?.punctuation ?? "!";
+    return `Hello, ${this.name}${punctuation}`;
+  }
+}
+const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function main(names) {
+  for (const name of names) {
+    await wait(1);
+    console.log(new Greeter(name).greet({ punctuation: name.length > 3 ? "?" : undefined }));
+  }
+}
+main(["Ada", "Grace"]);
+)js";
+const QByteArray kModernPrints = "Hello, Ada!\nHello, Grace?\n";
+
+// Class fields, which the bundled Closure Compiler refuses whatever the language.
+const QByteArray kPublicField = "class Counter { count = 1; }\nconsole.log(new Counter().count);\n";
+const QByteArray kPrivateField = "class Counter { #count = 1; get count() { return this.#count; } }\n";
+
 const QByteArray kXml = "<?xml version=\"1.0\"?>\n<root>\n  <!-- c -->\n  <a>  x  </a>   <b/>\n</root>\n";
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The sources of every row in src/ and the files options name beside it.
+bool writeSources(const QString &dir)
+{
+    const QString root = dir + QStringLiteral("/src");
+    return QDir().mkpath(root) && writeFile(root + QStringLiteral("/app.js"), kScript)
+        && writeFile(root + QStringLiteral("/style.css"), kStyle) && writeFile(root + QStringLiteral("/page.html"), kHtml)
+        && writeFile(root + QStringLiteral("/data.xml"), kXml) && writeFile(root + QStringLiteral("/modern.js"), kModern)
+        && writeFile(root + QStringLiteral("/es2015.js"), kEs2015)
+        && writeFile(root + QStringLiteral("/public-field.js"), kPublicField)
+        && writeFile(root + QStringLiteral("/private-field.js"), kPrivateField)
+        && writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n")
+        && writeFile(dir + QStringLiteral("/externs-two.js"), "var extB;\n")
+        && writeFile(dir + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n")
+        && writeFile(dir + QStringLiteral("/rules.txt"), "<!-- keep me -->\n");
+}
+
+// One page of each kind; the run takes the chosen page's compiler id and arguments.
+struct Pages {
+    TCJSPage js;
+    TCCSSPage css;
+    TCHTMLPage html;
+
+    QWidget *page(int page)
+    {
+        return page == Javascript ? static_cast<QWidget *>(&js)
+            : page == Css         ? static_cast<QWidget *>(&css)
+                                  : static_cast<QWidget *>(&html);
+    }
+
+    CompileResult run(int page, const QString &root, const QString &destination, const QStringList &sources,
+                      QStringList *arguments)
+    {
+        TCFileSet files(page == Javascript ? TCFileType::Javascript : page == Css ? TCFileType::Css : TCFileType::Html);
+        files.setRoot(root);
+        files.setDestination(destination);
+        files.setFiles(sources);
+        if (page == Javascript) {
+            files.setMode(js.compilerId());
+            *arguments = js.arguments();
+            return TCJavascriptCompiler::compile(nullptr, files, *arguments);
+        }
+        if (page == Css) {
+            files.setMode(css.compilerId());
+            *arguments = css.arguments();
+            return TCCSSCompiler::compile(nullptr, files, *arguments);
+        }
+        files.setMode(html.compilerId());
+        *arguments = html.arguments();
+        return TCHTMLCompiler::compile(nullptr, files, *arguments);
+    }
+};
+
+// Runs node on a script; returns its exit code, with what it printed.
+int runNode(const QStringList &arguments, QString *printed)
+{
+    QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
+    if (node.isEmpty()) {
+        *printed = QStringLiteral("node is not installed (scripts/setup-deps installs nodejs)");
+        return -1;
+    }
+    QProcess process;
+    process.start(node, arguments);
+    if (!process.waitForFinished(120000)) {
+        *printed = QStringLiteral("node did not finish: ") + process.errorString();
+        return -1;
+    }
+    *printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace
@@ -69,6 +180,12 @@ private slots:
     void initTestCase();
     void toolAcceptsPage_data();
     void toolAcceptsPage();
+    void refusedOptionsCannotBeChosen_data();
+    void refusedOptionsCannotBeChosen();
+    void modernSources_data();
+    void modernSources();
+    void sourceMapsForBrowsers_data();
+    void sourceMapsForBrowsers();
 };
 
 void TstPageTools::initTestCase()
@@ -110,16 +227,25 @@ void TstPageTools::toolAcceptsPage_data()
         << "app.js" << QString() << QStringList{"app.js.map"}
         // Both defines took effect, and the output is pretty-printed.
         << QStringList{"SHOW_A = !0", "SHOW_B = !0", "\n  return"};
-    // The tool's coding convention for jQuery has no export functions, so this one goes alone.
-    QTest::newRow("closure jquery")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "click|Process jQuery primitives."} << "app.js"
-        << QString() << QStringList() << QStringList{"greet"};
-    QTest::newRow("closure without const keyword")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "click|Accept \"const\" keyword."} << "app.js"
-        << "\"--accept_const_keyword\" is not a valid option" << QStringList() << QStringList();
-    QTest::newRow("closure without name map files")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "click|Create Name Map Files"} << "app.js"
-        << "\"--create_name_map_files\" is not a valid option" << QStringList() << QStringList();
+    for (const char *language : {"ECMASCRIPT_2015", "ECMASCRIPT_2017", "ECMASCRIPT_2020", "ECMASCRIPT_2021"}) {
+        QTest::newRow(qPrintable(QStringLiteral("closure ") + language))
+            << int(Javascript) << QStringList{"click|Closure Compiler", QStringLiteral("set|Language:|") + language}
+            << "es2015.js"
+            << QString() << QStringList() << QStringList{"=>", "`hello \\$\\{"};
+    }
+    QTest::newRow("closure rejects what the language excludes")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT3"} << "es2015.js"
+        << "This language feature is only supported for ECMASCRIPT_2015 mode or better" << QStringList()
+        << QStringList();
+    QTest::newRow("closure 2017 rejects nullish coalescing")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_2017"} << "modern.js"
+        << "only supported for ECMASCRIPT_2020 mode or better: Nullish coalescing" << QStringList() << QStringList();
+    QTest::newRow("closure latest refuses public class fields")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
+        << "public-field.js" << "Public class fields" << QStringList() << QStringList();
+    QTest::newRow("closure latest refuses private class fields")
+        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
+        << "private-field.js" << "Parse error" << QStringList() << QStringList();
 
     QTest::newRow("yui css") << int(Css) << QStringList{"set|Column Number|20"} << "style.css" << QString()
                              << QStringList() << QStringList{"\\.keep-one"};
@@ -186,13 +312,6 @@ void TstPageTools::toolAcceptsPage_data()
         << int(Html)
         << QStringList{"click|XML Documents", "click|Preserve comments", "click|Preserve intertag spaces"}
         << "data.xml" << QString() << QStringList() << QStringList{"<!-- c -->", "</a>   <b/>"};
-    QTest::newRow("html compressor without script line break")
-        << int(Html)
-        << QStringList{"click|Compress Javascript", "set|Javascript Compression > Column Number|80"} << "page.html"
-        << "java.lang.ClassCastException" << QStringList() << QStringList();
-    QTest::newRow("html compressor without style line break")
-        << int(Html) << QStringList{"click|Compress CSS", "set|CSS Compression > Column Number|80"} << "page.html"
-        << "java.lang.ClassCastException" << QStringList() << QStringList();
 }
 
 void TstPageTools::toolAcceptsPage()
@@ -206,47 +325,18 @@ void TstPageTools::toolAcceptsPage()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QVERIFY(writeSources(dir.path()));
     const QString root = dir.path() + QStringLiteral("/src");
     const QString destination = dir.path() + QStringLiteral("/out");
-    QVERIFY(QDir().mkpath(root));
-    QVERIFY(writeFile(root + QStringLiteral("/app.js"), kScript));
-    QVERIFY(writeFile(root + QStringLiteral("/style.css"), kStyle));
-    QVERIFY(writeFile(root + QStringLiteral("/page.html"), kHtml));
-    QVERIFY(writeFile(root + QStringLiteral("/data.xml"), kXml));
-    QVERIFY(writeFile(dir.path() + QStringLiteral("/externs one.js"), "var extA;\n"));
-    QVERIFY(writeFile(dir.path() + QStringLiteral("/externs-two.js"), "var extB;\n"));
-    QVERIFY(writeFile(dir.path() + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n"));
-    QVERIFY(writeFile(dir.path() + QStringLiteral("/rules.txt"), "<!-- keep me -->\n"));
 
-    TCJSPage jsPage;
-    TCCSSPage cssPage;
-    TCHTMLPage htmlPage;
-    QWidget *widget = page == Javascript ? static_cast<QWidget *>(&jsPage)
-        : page == Css                   ? static_cast<QWidget *>(&cssPage)
-                                        : static_cast<QWidget *>(&htmlPage);
-    const QString why = TCPageDriver::applyAll(widget, actions.replaceInStrings(QStringLiteral("%dir%"), dir.path()));
+    Pages pages;
+    const QString why =
+        TCPageDriver::applyAll(pages.page(page), actions.replaceInStrings(QStringLiteral("%dir%"), dir.path()));
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
     const QString file = root + QLatin1Char('/') + source;
-    TCFileSet files(page == Javascript ? TCFileType::Javascript : page == Css ? TCFileType::Css : TCFileType::Html);
-    files.setRoot(root);
-    files.setDestination(destination);
-    files.setFiles({file});
-    CompileResult result;
     QStringList arguments;
-    if (page == Javascript) {
-        files.setMode(jsPage.compilerId());
-        arguments = jsPage.arguments();
-        result = TCJavascriptCompiler::compile(nullptr, files, arguments);
-    } else if (page == Css) {
-        files.setMode(cssPage.compilerId());
-        arguments = cssPage.arguments();
-        result = TCCSSCompiler::compile(nullptr, files, arguments);
-    } else {
-        files.setMode(htmlPage.compilerId());
-        arguments = htmlPage.arguments();
-        result = TCHTMLCompiler::compile(nullptr, files, arguments);
-    }
+    const CompileResult result = pages.run(page, root, destination, {file}, &arguments);
 
     const QString log = result.logText(file);
     const QString output = destination + QLatin1Char('/') + source;
@@ -270,6 +360,208 @@ void TstPageTools::toolAcceptsPage()
         const QRegularExpression expression(pattern, QRegularExpression::DotMatchesEverythingOption);
         QVERIFY(expression.isValid());
         QVERIFY2(expression.match(text).hasMatch(), qPrintable(pattern + QStringLiteral("\n--- output:\n") + text));
+    }
+}
+
+// The options the bundled tools refuse on every file cannot be chosen; forced on in code,
+// they still reach no tool, and the file compiles.
+void TstPageTools::refusedOptionsCannotBeChosen_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("source");
+
+    const QString closure = QStringLiteral("click|Closure Compiler");
+    QTest::newRow("closure const keyword") << int(Javascript) << QStringList{closure} << "Accept \"const\" keyword."
+                                           << "app.js";
+    QTest::newRow("closure name map files") << int(Javascript) << QStringList{closure} << "Create Name Map Files"
+                                            << "app.js";
+    QTest::newRow("closure jquery primitives")
+        << int(Javascript) << QStringList{closure} << "Process jQuery primitives." << "app.js";
+    QTest::newRow("html compressor script line break")
+        << int(Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
+        << "page.html";
+    QTest::newRow("html compressor style line break")
+        << int(Html) << QStringList{"click|Compress CSS"} << "CSS Compression > Column Number" << "page.html";
+}
+
+void TstPageTools::refusedOptionsCannotBeChosen()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, option);
+    QFETCH(QString, source);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSources(dir.path()));
+    const QString root = dir.path() + QStringLiteral("/src");
+    const QString destination = dir.path() + QStringLiteral("/out");
+
+    Pages pages;
+    QString why = TCPageDriver::applyAll(pages.page(page), actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QWidget *field = TCPageDriver::option(pages.page(page), option, &why);
+    QVERIFY2(field, qPrintable(why));
+    auto *box = qobject_cast<QCheckBox *>(field);
+    const QString action = box ? "click|" + option : "set|" + option + "|80";
+    QCOMPARE(TCPageDriver::apply(pages.page(page), action), action + QStringLiteral(": not enabled"));
+    if (box)
+        box->setChecked(true);
+    else
+        qobject_cast<QLineEdit *>(field)->setText(QStringLiteral("80"));
+
+    const QString file = root + QLatin1Char('/') + source;
+    QStringList arguments;
+    const CompileResult result = pages.run(page, root, destination, {file}, &arguments);
+    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
+    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
+    QVERIFY(QFile::exists(destination + QLatin1Char('/') + source));
+}
+
+void TstPageTools::modernSources_data()
+{
+    // jquery.js is the checked jQuery 3.7.1 from the fixture cache; the others are written here.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("mustMatch");
+    QTest::addColumn<QStringList>("mustNotMatch");
+    // What running the output prints; empty to only check that it parses.
+    QTest::addColumn<QByteArray>("prints");
+
+    const QStringList latest{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"};
+    const QStringList simple{"set|Compilation Level:|SIMPLE_OPTIMIZATIONS"};
+    // The syntax of each, not the words: "class" is also an attribute name in strings.
+    const QString classSyntax =
+        QStringLiteral("(?<![\\w$.])class(\\s+[A-Za-z_$][\\w$]*)?(\\s+extends\\b[^{]*)?\\s*\\{");
+    const QString asyncSyntax =
+        QStringLiteral("(?<![\\w$.])async(\\s*function\\b|\\s*\\(|\\s+[A-Za-z_$][\\w$]*\\s*(=>|\\())");
+    const QString optionalChain = QStringLiteral("\\?\\.(?!\\d)");
+    const QStringList es5Only{"=>", classSyntax, asyncSyntax, optionalChain, "\\?\\?", "`"};
+
+    QTest::newRow("jquery latest") << "jquery.js" << latest
+                                   << QStringList{"jQuery JavaScript Library v3\\.7\\.1", "\"3\\.7\\.1\""}
+                                   << QStringList() << QByteArray();
+    QTest::newRow("jquery latest as ECMAScript 5")
+        << "jquery.js" << latest + simple + QStringList{"set|Output Language:|ECMASCRIPT5"}
+        << QStringList{"\"3\\.7\\.1\""} << es5Only << QByteArray();
+    // "Same as input" leaves the new syntax as it is.
+    QTest::newRow("modern latest") << "modern.js" << latest + simple
+                                   << QStringList{classSyntax, asyncSyntax, optionalChain, "\\?\\?", "=>", "`"}
+                                   << QStringList() << kModernPrints;
+    QTest::newRow("modern latest as ECMAScript 5")
+        << "modern.js" << latest + simple + QStringList{"set|Output Language:|ECMASCRIPT5"} << QStringList() << es5Only
+        << kModernPrints;
+    QTest::newRow("modern latest as ECMAScript 2015")
+        << "modern.js" << latest + simple + QStringList{"set|Output Language:|ECMASCRIPT_2015"}
+        << QStringList{classSyntax, "=>"} << QStringList{asyncSyntax, optionalChain, "\\?\\?"} << kModernPrints;
+    QTest::newRow("modern 2020 unoptimized as ECMAScript 5")
+        << "modern.js" << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_2020",
+                                      "set|Output Language:|ECMASCRIPT5"}
+        << QStringList() << es5Only << QByteArray();
+}
+
+void TstPageTools::modernSources()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, mustMatch);
+    QFETCH(QStringList, mustNotMatch);
+    QFETCH(QByteArray, prints);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSources(dir.path()));
+    const QString root = dir.path() + QStringLiteral("/src");
+    const QString destination = dir.path() + QStringLiteral("/out");
+    const QString jquery = QStringLiteral(TC_FIXTURES_DIR "/jquery-3.7.1.js");
+    QVERIFY2(QFile::exists(jquery), qPrintable(jquery + QStringLiteral(" is missing: run scripts/setup-deps")));
+    QVERIFY(QFile::copy(jquery, root + QStringLiteral("/jquery.js")));
+
+    Pages pages;
+    const QString why = TCPageDriver::applyAll(&pages.js, actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString file = root + QLatin1Char('/') + source;
+    QStringList arguments;
+    const CompileResult result = pages.run(Javascript, root, destination, {file}, &arguments);
+    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
+    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
+
+    const QString output = destination + QLatin1Char('/') + source;
+    const QString text = readText(output);
+    QVERIFY2(!text.isEmpty(), qPrintable(context));
+    for (const QString &pattern : mustMatch)
+        QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), qPrintable(pattern));
+    for (const QString &pattern : mustNotMatch) {
+        const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
+        QVERIFY2(!match.hasMatch(),
+                 qPrintable(pattern + QStringLiteral(" found: ") + text.mid(qMax(0, match.capturedStart() - 40), 80)));
+    }
+
+    QString printed;
+    QVERIFY2(runNode({QStringLiteral("--check"), output}, &printed) == 0, qPrintable(printed));
+    if (!prints.isEmpty()) {
+        QVERIFY2(runNode({output}, &printed) == 0, qPrintable(printed));
+        QCOMPARE(printed, QString::fromUtf8(prints));
+    }
+}
+
+void TstPageTools::sourceMapsForBrowsers_data()
+{
+    QTest::addColumn<bool>("merged");
+    QTest::newRow("one output per source") << false;
+    QTest::newRow("merged output") << true;
+}
+
+// A browser finds the map through the comment at the output's end, and the sources through
+// paths relative to the map.
+void TstPageTools::sourceMapsForBrowsers()
+{
+    QFETCH(bool, merged);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path() + QStringLiteral("/site/js");
+    const QString destination = dir.path() + QStringLiteral("/public/min js");
+    const QStringList sources{root + QStringLiteral("/main.js"), root + QStringLiteral("/lib dir/util.js")};
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/lib dir")));
+    QVERIFY(writeFile(sources.at(0), kEs2015));
+    QVERIFY(writeFile(sources.at(1), "export const twice = (n) => 2 * n;\n"));
+
+    Pages pages;
+    QStringList actions{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT", "click|Create Source Map"};
+    if (merged)
+        actions << "click|Compile into one file";
+    const QString why = TCPageDriver::applyAll(&pages.js, actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QStringList arguments;
+    const QString target = merged ? destination + QStringLiteral("/all.js") : destination;
+    QVERIFY(QDir().mkpath(destination));
+    const CompileResult result = pages.run(Javascript, root, target, sources, &arguments);
+    QVERIFY2(result.successful() == sources,
+             qPrintable(result.logText(sources.at(0)) + QLatin1Char('\n') + result.logText(sources.at(1))));
+
+    if (merged) {
+        // The pieces go through a temporary file, so no map names a real output.
+        const QString text = readText(target);
+        QVERIFY(text.contains(QStringLiteral("twice")));
+        QVERIFY(!text.contains(QStringLiteral("sourceMappingURL")));
+        return;
+    }
+    for (const QString &source : sources) {
+        const QString output = QString(source).replace(root, destination);
+        const QString name = QFileInfo(output).fileName();
+        const QString text = readText(output);
+        QVERIFY2(text.endsWith(QStringLiteral("\n//# sourceMappingURL=") + name + QStringLiteral(".map\n")),
+                 qPrintable(text));
+        QFile mapFile(output + QStringLiteral(".map"));
+        QVERIFY(mapFile.open(QIODevice::ReadOnly));
+        const QJsonArray mapped = QJsonDocument::fromJson(mapFile.readAll()).object().value("sources").toArray();
+        QCOMPARE(mapped.size(), 1);
+        const QString named = mapped.at(0).toString();
+        QVERIFY2(QDir::isRelativePath(named), qPrintable(named));
+        const QFileInfo resolved(QFileInfo(output).absolutePath() + QLatin1Char('/') + named);
+        QCOMPARE(resolved.canonicalFilePath(), QFileInfo(source).canonicalFilePath());
     }
 }
 

@@ -16,5 +16,8 @@ protected:
     QString completionText() const override;
 
 private:
+    // For a non-merged Closure run with a source map: what makes the map usable by a browser.
+    QStringList sourceMapArguments(const QString &file, const QString &output) const;
+
     TCProcessJavascript *m_process = nullptr;
 };

@@ -106,9 +106,11 @@ void TCHTMLPage::buildJavascriptBox()
     m_preserveSemi = addCheckBox(m_yuiLayout, tr("Preserve all semicolons"));
     m_disableOptimizations = addCheckBox(m_yuiLayout, tr("Disable all micro optimizations"));
     m_yuiLayout->addSpacing(m_spacing);
-    addLabel(m_yuiLayout, tr("Insert a line break after (optional):"), true);
+    QLabel *jsLineBreakLabel = addLabel(m_yuiLayout, tr("Insert a line break after (optional):"), true);
     m_jsLineBreak = addLineEdit(m_yuiLayout, tr("Column Number"));
     setDigitsOnly(m_jsLineBreak);
+    markUnsupported(jsLineBreakLabel, htmlCompressorRefuses());
+    markUnsupported(m_jsLineBreak, htmlCompressorRefuses());
     m_jsBox->addWidget(m_yuiGroup);
 
     m_closureGroup = newGroup(&m_closureLayout);
@@ -136,6 +138,15 @@ void TCHTMLPage::buildCssBox()
     m_cssLineBreak->setPlaceholderText(tr("Column Number"));
     setDigitsOnly(m_cssLineBreak);
     m_cssBox->addWidget(m_cssLineBreak);
+    markUnsupported(label, htmlCompressorRefuses());
+    markUnsupported(m_cssLineBreak, htmlCompressorRefuses());
+}
+
+QString TCHTMLPage::htmlCompressorRefuses()
+{
+    // Enabling a field again, should a later tool take it, is removing its markUnsupported().
+    return tr("Not available: the bundled HTML Compressor does not support this option (it stops with an "
+              "error on every file).");
 }
 
 void TCHTMLPage::buildXmlGroup()
@@ -189,7 +200,7 @@ QStringList TCHTMLPage::htmlArguments() const
         args << QStringLiteral("--compress-js") << javascriptArguments();
     if (m_compressCss->isChecked()) {
         args << QStringLiteral("--compress-css");
-        addTrimmedValue(args, QStringLiteral("--line-break"), m_cssLineBreak->text());
+        addTrimmedValue(args, QStringLiteral("--line-break"), m_cssLineBreak);
     }
     addFlag(args, m_preservePhp, QStringLiteral("--preserve-php"));
     addFlag(args, m_preserveServerScript, QStringLiteral("--preserve-server-script"));
@@ -208,7 +219,7 @@ QStringList TCHTMLPage::javascriptArguments() const
         addFlag(args, m_nomunge, QStringLiteral("--nomunge"));
         addFlag(args, m_preserveSemi, QStringLiteral("--preserve-semi"));
         addFlag(args, m_disableOptimizations, QStringLiteral("--disable-optimizations"));
-        addTrimmedValue(args, QStringLiteral("--line-break"), m_jsLineBreak->text());
+        addTrimmedValue(args, QStringLiteral("--line-break"), m_jsLineBreak);
     } else {
         args << QStringLiteral("closure") << QStringLiteral("--closure-opt-level")
              << m_closureLevel->currentData().toString();

@@ -32,6 +32,7 @@ private:
     void buildXmlGroup();
     QStringList htmlArguments() const;
     QStringList javascriptArguments() const;
+    static QString htmlCompressorRefuses();
 
     int m_type = 0;
     int m_compilerId = 3;

@@ -73,6 +73,7 @@ void TCJSPage::buildClosureGroup()
 {
     QVBoxLayout *layout = m_closureLayout;
     m_acceptConst = addCheckBox(layout, tr("Accept \"const\" keyword."), tr("Allows usage of const keyword."));
+    markUnsupported(m_acceptConst, closureRefuses());
     m_angularPass = addCheckBox(layout, tr("AngularJS pass"),
                                 tr("Generate $inject properties for AngularJS for functions annotated with @ngInject"));
     layout->addSpacing(m_spacing);
@@ -89,6 +90,7 @@ void TCJSPage::buildClosureGroup()
         tr("If true, variable renaming andproperty renaming map files will beproduced as {binary "
            "name}_vars_map.outand {binary name}_props_map.out. Notethat this flag cannot be used "
            "inconjunction with either variableMapOutputFile or property_map_output_file"));
+    markUnsupported(m_nameMapFiles, closureRefuses());
     m_sourceMap = addCheckBox(
         layout, tr("Create Source Map"),
         tr("If specified, a source map file mapping the generated source files back to the original "
@@ -134,13 +136,46 @@ void TCJSPage::buildClosureGroup()
     addLabel(layout, tr("Language:"));
     m_language = addComboBox(layout, {{tr("ECMAScript 3"), QStringLiteral("ECMASCRIPT3")},
                                       {tr("ECMAScript 5"), QStringLiteral("ECMASCRIPT5")},
-                                      {tr("ECMAScript 5 (Strict)"), QStringLiteral("ECMASCRIPT5_STRICT")}});
+                                      {tr("ECMAScript 5 (Strict)"), QStringLiteral("ECMASCRIPT5_STRICT")},
+                                      {tr("ECMAScript 2015"), QStringLiteral("ECMASCRIPT_2015")},
+                                      {tr("ECMAScript 2017"), QStringLiteral("ECMASCRIPT_2017")},
+                                      {tr("ECMAScript 2020"), QStringLiteral("ECMASCRIPT_2020")},
+                                      {tr("ECMAScript 2021"), QStringLiteral("ECMASCRIPT_2021")},
+                                      {tr("Latest"), QStringLiteral("ECMASCRIPT_NEXT")}});
+    layout->addSpacing(m_spacing);
+
+    // "Same as input" sends no flag, so a fresh page keeps the tool's own default.
+    addLabel(layout, tr("Output Language:"));
+    m_languageOut = addComboBox(layout, {{tr("Same as input"), QString()},
+                                         {tr("ECMAScript 5"), QStringLiteral("ECMASCRIPT5")},
+                                         {tr("ECMAScript 2015"), QStringLiteral("ECMASCRIPT_2015")}});
+    const QStringList outputTips{
+        tr("Keeps the language of the sources: nothing is rewritten for older browsers."),
+        tr("Rewrites newer syntax (let and const, arrow functions, classes, async functions, optional "
+           "chaining, ...) as ECMAScript 5, for older browsers such as Internet Explorer 11. Some of it (async "
+           "functions, for-of loops) needs helper code that \"Whitespaces Only\" does not add: choose an "
+           "optimization level for it."),
+        tr("Rewrites syntax newer than ECMAScript 2015 (async functions, optional chaining, \"??\", "
+           "...), for browsers that know ECMAScript 2015 but not its later editions.")};
+    for (int i = 0; i < outputTips.size(); ++i)
+        m_languageOut->setItemData(i, outputTips.at(i), Qt::ToolTipRole);
+    m_languageOut->setToolTip(outputTips.first());
+    QComboBox *languageOut = m_languageOut;
+    connect(languageOut, QOverload<int>::of(&QComboBox::currentIndexChanged), languageOut,
+            [languageOut](int index) { languageOut->setToolTip(languageOut->itemData(index, Qt::ToolTipRole).toString()); });
     layout->addSpacing(m_spacing);
 
     m_commonJs = addCheckBox(layout, tr("Process CommonJS modules."),
                              tr("Process CommonJS modules to a concatenable form."));
     m_jquery = addCheckBox(layout, tr("Process jQuery primitives."),
                            tr("Processes built-ins from the Jquery library, such as jQuery.fn and jQuery.extend()"));
+    markUnsupported(m_jquery, closureRefuses());
+}
+
+QString TCJSPage::closureRefuses()
+{
+    // Enabling the option again, should a later tool take it, is removing its markUnsupported().
+    return tr("Not available: the bundled Closure Compiler does not support this option.");
 }
 
 QString TCJSPage::outputPath() const
@@ -197,6 +232,9 @@ QStringList TCJSPage::closureArguments() const
         args << QStringLiteral("--formatting=") + m_formatting->currentData().toString();
     addFlag(args, m_generateExports, QStringLiteral("--generate_exports"));
     args << QStringLiteral("--language_in=") + m_language->currentData().toString();
+    const QString languageOut = m_languageOut->currentData().toString();
+    if (!languageOut.isEmpty())
+        args << QStringLiteral("--language_out=") + languageOut;
     addFlag(args, m_commonJs, QStringLiteral("--process_common_js_modules"));
     addFlag(args, m_jquery, QStringLiteral("--process_jquery_primitives"));
     return args;

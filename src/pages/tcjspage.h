@@ -32,6 +32,7 @@ private:
     void buildClosureGroup();
     QStringList yuiArguments() const;
     QStringList closureArguments() const;
+    static QString closureRefuses();
 
     int m_compilerId = 0;
 
@@ -69,6 +70,7 @@ private:
     QComboBox *m_formatting = nullptr;
     QCheckBox *m_generateExports = nullptr;
     QComboBox *m_language = nullptr;
+    QComboBox *m_languageOut = nullptr;
     QCheckBox *m_commonJs = nullptr;
     QCheckBox *m_jquery = nullptr;
 };

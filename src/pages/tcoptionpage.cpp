@@ -162,7 +162,7 @@ int TCOptionPage::showChosenGroup(const char *property, const QVector<QPair<int,
 
 void TCOptionPage::addFlag(QStringList &args, const QCheckBox *box, const QString &flag)
 {
-    if (box->isChecked())
+    if (isOffered(box) && box->isChecked())
         args << flag;
 }
 
@@ -171,4 +171,21 @@ void TCOptionPage::addTrimmedValue(QStringList &args, const QString &flag, const
     const QString value = text.trimmed();
     if (!value.isEmpty())
         args << flag << value;
+}
+
+void TCOptionPage::addTrimmedValue(QStringList &args, const QString &flag, const QLineEdit *edit)
+{
+    if (isOffered(edit))
+        addTrimmedValue(args, flag, edit->text());
+}
+
+void TCOptionPage::markUnsupported(QWidget *option, const QString &why)
+{
+    option->setEnabled(false);
+    option->setToolTip(why);
+}
+
+bool TCOptionPage::isOffered(const QWidget *option)
+{
+    return !option->testAttribute(Qt::WA_ForceDisabled);
 }

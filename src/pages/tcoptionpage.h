@@ -52,6 +52,13 @@ protected:
     // flag and the value trimmed, as two elements.
     static void addFlag(QStringList &args, const QCheckBox *box, const QString &flag);
     static void addTrimmedValue(QStringList &args, const QString &flag, const QString &text);
+    static void addTrimmedValue(QStringList &args, const QString &flag, const QLineEdit *edit);
+
+    // An option the bundled tool refuses on every file keeps its place on the page but is
+    // disabled, says why, and sends nothing whatever its state.
+    static void markUnsupported(QWidget *option, const QString &why);
+    // False for an option disabled itself (not merely through a disabled page).
+    static bool isOffered(const QWidget *option);
 
     static QLabel *addLabel(QBoxLayout *layout, const QString &text, bool wordWrap = false);
     static QCheckBox *addCheckBox(QBoxLayout *layout, const QString &text, const QString &toolTip = QString());
