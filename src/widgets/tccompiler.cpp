@@ -79,6 +79,11 @@ bool TCCompiler::eventFilter(QObject *watched, QEvent *event)
 void TCCompiler::showEvent(QShowEvent *event)
 {
     TCMainWindow::showEvent(event);
+    // Restoring the minimized window shows it again; only the first show starts
+    // the user off on the JavaScript page with the manual.
+    if (m_shown)
+        return;
+    m_shown = true;
     tcPostEvent(this, new TCPageEvent(1));
     toolBarHelp();
     // The window manager maps the maximized main window after this; bring the

@@ -10,6 +10,9 @@
 #include "files/tcfiletree.h"
 #include "files/tctreegroup.h"
 #include "files/tctreesection.h"
+#include "pages/tccsspage.h"
+#include "pages/tchtmlpage.h"
+#include "pages/tcjspage.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tctoolbar.h"
 #include "widgets/tcwidget.h"
@@ -19,6 +22,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -63,6 +67,9 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
 
     for (TCTreeSection *section : m_sections)
         connect(section->tree(), &QTreeWidget::currentItemChanged, this, &TCRightWidget::__treeItemChanged);
+    m_sections.at(0)->setOutputPathSource([pages = m_pages] { return pages->jsPage()->outputPath(); });
+    m_sections.at(1)->setOutputPathSource([pages = m_pages] { return pages->cssPage()->outputPath(); });
+    m_sections.at(2)->setOutputPathSource([pages = m_pages] { return pages->htmlPage()->outputPath(); });
     m_fileInfo->show();
 }
 
@@ -105,7 +112,10 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
         break;
     case TCCompileEvent::EventType: {
         auto *compile = static_cast<TCCompileEvent *>(event);
-        if (compile->state() == 0) {
+        // A second request (a double click, Ctrl+R twice) before the first run and
+        // its results are done would start another run over the same files.
+        if (compile->state() == TCCompileState::Start && !m_compiling) {
+            m_compiling = true;
             m_startMessage = compile->message();
             QTimer::singleShot(50, this, &TCRightWidget::__startCompilation);
         } else if (compile->state() == 3) {
@@ -156,6 +166,7 @@ void TCRightWidget::chooseFiles()
 
 void TCRightWidget::__startCompilation()
 {
+    const auto idle = qScopeGuard([this] { m_compiling = false; });
     const int page = m_pages->currentPage();
     if (page == 0)
         return;
