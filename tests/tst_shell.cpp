@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWebView>
@@ -109,6 +110,7 @@ private slots:
     void singleInstanceWindows();
     void helpRestoresWhenMinimized();
     void startUpShowsJavascriptAndHelp();
+    void manualOpensCentredOnScreen();
     void showingAgainKeepsPage_data();
     void showingAgainKeepsPage();
     void helpWindowLoadsManualAndDelegatesLinks();
@@ -484,6 +486,24 @@ void TstShell::startUpShowsJavascriptAndHelp()
     // Close (action 0) ends the window.
     tcPostEvent(&window, new TCAppEvent(0));
     QTRY_VERIFY(!window.isVisible());
+}
+
+void TstShell::manualOpensCentredOnScreen()
+{
+    TCCompiler window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TCHelpDialog *help = window.helpDialog();
+    QVERIFY(help);
+    const QRect area = window.screen()->availableGeometry();
+    // Whatever size the main window has when the manual appears.
+    QTRY_VERIFY2((help->frameGeometry().center() - area.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("manual at %1,%2")
+                                .arg(help->frameGeometry().x())
+                                .arg(help->frameGeometry().y())));
+    // Its title bar within reach.
+    QVERIFY(help->frameGeometry().top() >= area.top());
+    QVERIFY(help->frameGeometry().left() >= area.left());
 }
 
 void TstShell::showingAgainKeepsPage_data()

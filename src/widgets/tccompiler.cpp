@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -87,10 +88,16 @@ void TCCompiler::showEvent(QShowEvent *event)
     tcPostEvent(this, new TCPageEvent(1));
     toolBarHelp();
     // The window manager maps the maximized main window after this; bring the
-    // manual back in front once it has.
+    // manual back in front once it has. Centred on the screen's free area: this
+    // window may not be maximized yet, and centring on its smaller frame put the
+    // manual's title bar above the top of the screen.
     QTimer::singleShot(0, m_help, [this, help = QPointer<TCHelpDialog>(m_help)] {
         if (help) {
-            help->move(frameGeometry().center() - help->rect().center());
+            const QRect area = screen()->availableGeometry();
+            QRect frame(QPoint(), help->frameGeometry().size());
+            frame.moveCenter(area.center());
+            // Never above or left of the free area, where the title bar is out of reach.
+            help->move(qMax(frame.left(), area.left()), qMax(frame.top(), area.top()));
             help->raise();
             help->activateWindow();
         }
