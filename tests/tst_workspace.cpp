@@ -18,6 +18,7 @@
 #include "tcmodal.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,7 @@ private slots:
     void runWithoutDestinationIsRefused();
     void compileThenQueueFailedFiles();
     void closingResultsOpensOutputFolder();
+    void closingMergedResultsOpensItsFolder();
     void choosePromptsPostOnlyOnAnswer();
     void pageSwitchFeedsPanelAndLog();
     void logWidgetFollowsPages();
@@ -234,6 +236,33 @@ void TstWorkspace::closingResultsOpensOutputFolder()
     QCOMPARE(handler.tabs, QStringList{"Successful (1)"});
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
     QCOMPARE(workspace()->currentSection()->fileSet().files(), QStringList{src + "/a.css"});
+}
+
+void TstWorkspace::closingMergedResultsOpensItsFolder()
+{
+    const QString src = m_dir.filePath("merged/src");
+    const QString out = m_dir.filePath("merged/out");
+    writeFile(src + "/bad.js", "function broken( { return ;\n");
+    QVERIFY(QDir().mkpath(out));
+    workspace()->currentSection()->addFiles({src + "/bad.js"}, true);
+    QWidget *page = workspace()->pageWidget()->widget(TCPage::Javascript);
+    QCheckBox *oneFile = nullptr;
+    for (QCheckBox *box : page->findChildren<QCheckBox *>()) {
+        if (box->text() == QLatin1String("Compile into one file"))
+            oneFile = box;
+    }
+    QVERIFY(oneFile);
+    oneFile->click();
+    pickerEdit(page, QStringLiteral("Output File"))->setText(out + "/all.min.js");
+
+    // Every file fails, so the run writes no merged file: the folder still opens.
+    ViewerHandler handler([](CompileResultViewer *viewer) { viewer->close(); });
+    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
+    QVERIFY(waitUntil([&] { return handler.done(); }, 120000));
+    QVERIFY(waitUntil([&] { return !m_urls.urls.isEmpty(); }, 5000));
+    QCOMPARE(handler.tabs, QStringList{"Failed (1)"});
+    QVERIFY(!QFile::exists(out + "/all.min.js"));
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
 }
 
 void TstWorkspace::choosePromptsPostOnlyOnAnswer()

@@ -182,12 +182,13 @@ void TCRightWidget::__startCompilation()
     m_log->append(m_startMessage);
     files.setDestination(m_pages->outputPath());
     files.setMode(m_pages->compilerId());
+    const QStringList arguments = m_pages->arguments();
 
     CompileResult result;
     switch (page) {
-    case 1: result = TCJavascriptCompiler::compile(this, files, m_pages->arguments()); break;
-    case 2: result = TCCSSCompiler::compile(this, files, m_pages->arguments()); break;
-    case 3: result = TCHTMLCompiler::compile(this, files, m_pages->arguments()); break;
+    case 1: result = TCJavascriptCompiler::compile(this, files, arguments); break;
+    case 2: result = TCCSSCompiler::compile(this, files, arguments); break;
+    case 3: result = TCHTMLCompiler::compile(this, files, arguments); break;
     default: break;
     }
     if (result.isError()) {
@@ -199,9 +200,10 @@ void TCRightWidget::__startCompilation()
     switch (CompileResultViewer::showResult(this, result)) {
     case CompileResultViewer::OpenDestination: {
         // A merged run's destination is the output file itself: open the folder
-        // that holds it rather than handing a script to the desktop to run.
-        const QFileInfo destination(files.destination());
-        const QString folder = destination.isFile() ? destination.absolutePath() : files.destination();
+        // that holds it rather than handing a script to the desktop to run, also
+        // when the run wrote no file there.
+        const bool merged = arguments.contains(QStringLiteral("__merged__"));
+        const QString folder = merged ? QFileInfo(files.destination()).absolutePath() : files.destination();
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         return;
     }
