@@ -1,4 +1,6 @@
 #include "app/tcevents.h"
+#include "compilers/compileresult.h"
+#include "compilers/compileresultviewer.h"
 #include "files/tcfileindex.h"
 #include "files/tcfileinfo.h"
 #include "files/tcfilelister.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -126,6 +129,8 @@ private slots:
     void closeRefusedDuringWalk();
     void linksNotFollowed();
     void unreadableFolderSkipped();
+    void scanSkipsOutputPath_data();
+    void scanSkipsOutputPath();
 
     void pickFiles();
     void lazyFilling();
@@ -135,6 +140,11 @@ private slots:
     void footerCount_data();
     void footerCount();
     void contextMenu();
+    void treesShowEveryChosenFile_data();
+    void treesShowEveryChosenFile();
+    void removeVanishedEntry_data();
+    void removeVanishedEntry();
+    void overlayLeavesHeaderFree();
 
     void formatSize_data();
     void formatSize();
@@ -404,6 +414,50 @@ void TstFiles::unreadableFolderSkipped()
     QCOMPARE(answerer.count(), 0);
 }
 
+void TstFiles::scanSkipsOutputPath_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList outside{"a.js", "all.min.js", "lib/c.js", "lib/min/d.js"};
+    const QStringList everything = outside + QStringList{"min/a.js", "min/lib/c.js"};
+    QTest::newRow("output folder inside") << "site/min" << outside;
+    QTest::newRow("typed with a trailing slash") << "site/min/" << outside;
+    QTest::newRow("typed with a detour") << "site/lib/../min" << outside;
+    QTest::newRow("merged output file inside")
+        << "site/all.min.js" << (QStringList{"a.js", "lib/c.js", "lib/min/d.js", "min/a.js", "min/lib/c.js"});
+    QTest::newRow("output outside the root") << "out" << everything;
+    QTest::newRow("output is the root itself") << "site" << everything;
+    QTest::newRow("no output chosen") << "" << everything;
+}
+
+void TstFiles::scanSkipsOutputPath()
+{
+    QFETCH(QString, output);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"site/a.js", "site/all.min.js", "site/lib/c.js", "site/lib/min/d.js", "site/min/a.js",
+                          "site/min/lib/c.js", "out/x.js"});
+    const QString site = dir.path() + QStringLiteral("/site");
+    const QString outputPath = output.isEmpty() ? QString() : dir.path() + QLatin1Char('/') + output;
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+
+    TCTreeSection section(TCFileType::Javascript);
+    section.setOutputPathSource([&] { return outputPath; });
+    section.addFolder(site, false);
+    QCOMPARE(sorted(section.fileSet().files()), prefixed(site, expected));
+
+    // A refresh after the next run wrote more outputs skips them the same way.
+    makeTree(site, {"min/new.js"});
+    QMetaObject::invokeMethod(section.findChild<QPushButton *>(QStringLiteral("refresh")), "click");
+    const QStringList again = expected.contains(QStringLiteral("min/a.js")) ? sorted(expected + QStringList{"min/new.js"})
+                                                                            : expected;
+    QCOMPARE(sorted(section.fileSet().files()), prefixed(site, again));
+}
+
 void TstFiles::pickFiles()
 {
     QTemporaryDir dir;
@@ -628,6 +682,128 @@ void TstFiles::contextMenu()
     QCOMPARE(childTexts(sub), QStringList{"x.js"});
     menuAction(*tree, "&Collapse")->trigger();
     QVERIFY(!sub->isExpanded());
+}
+
+void TstFiles::treesShowEveryChosenFile_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("top");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("inFolder");
+    QTest::newRow("xml beside html") << int(TCFileType::Html) << QStringList{"feed.xml", "index.html"}
+                                     << QStringList{"feed.xml", "index.html"} << QString() << QStringList();
+    QTest::newRow("xml in a sub-folder") << int(TCFileType::Html) << QStringList{"index.html", "feeds/rss.xml"}
+                                         << QStringList{"feeds", "index.html"} << "feeds" << QStringList{"rss.xml"};
+    QTest::newRow("hidden file") << int(TCFileType::Javascript) << QStringList{".config.js", "a.js"}
+                                 << QStringList{".config.js", "a.js"} << QString() << QStringList();
+}
+
+// The section's tree and the results viewer's tree list what was chosen, not what
+// the language's scan patterns would have found.
+void TstFiles::treesShowEveryChosenFile()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, top);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, inFolder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path() + QStringLiteral("/site");
+    makeTree(root, chosen + QStringList{"unchosen.xml", "unchosen.html", "unchosen.js"});
+    const QStringList paths = prefixed(root, chosen);
+
+    TCTreeSection section(type);
+    section.addFiles(paths, true);
+    CompileResult result;
+    result.setType(type);
+    result.setRoot(root);
+    result.setPending(paths);
+    for (const QString &path : paths)
+        result.markSuccessful(path);
+    CompileResultWidget successful(result, 1);
+
+    for (TCFileTree *tree : {section.tree(), successful.tree()}) {
+        QTreeWidgetItem *rootItem = tree->topLevelItem(0);
+        QVERIFY(rootItem);
+        QCOMPARE(childTexts(rootItem), top);
+        if (!folder.isEmpty()) {
+            QTreeWidgetItem *sub = childNamed(rootItem, folder);
+            QVERIFY(sub);
+            sub->setExpanded(true);
+            QCOMPARE(childTexts(sub), inFolder);
+        }
+    }
+}
+
+void TstFiles::removeVanishedEntry_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("vanished");
+    QTest::addColumn<QStringList>("menu");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("folder") << "p" << "p" << QStringList{"&Expand", "&Remove"}
+                            << QStringList{"a.js", "pp/three.js"};
+    QTest::newRow("file") << "a.js" << "a.js" << QStringList{"&Remove"}
+                          << QStringList{"p/one.js", "p/two.js", "pp/three.js"};
+    QTest::newRow("root folder") << "" << "" << QStringList{"&Collapse", "&Remove"} << QStringList();
+}
+
+// What leaves the file set is decided by the item, also when the disk no longer
+// holds what it names.
+void TstFiles::removeVanishedEntry()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, vanished);
+    QFETCH(QStringList, menu);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), {"w/a.js", "w/p/one.js", "w/p/two.js", "w/pp/three.js"});
+    const QString w = dir.path() + QStringLiteral("/w");
+
+    TCTreeSection section(TCFileType::Javascript);
+    TCFileTree *tree = section.tree();
+    section.addFolder(w, false);
+    QTreeWidgetItem *top = tree->topLevelItem(0);
+    QTreeWidgetItem *target = item.isEmpty() ? top : childNamed(top, item);
+    QVERIFY(target);
+    const QString gone = vanished.isEmpty() ? w : w + QLatin1Char('/') + vanished;
+    QVERIFY(QFileInfo(gone).isDir() ? QDir(gone).removeRecursively() : QFile::remove(gone));
+
+    emit tree->itemPressed(target, 0);
+    QCOMPARE(visibleMenuTexts(*tree), menu);
+    tree->setCurrentItem(target);
+    menuAction(*tree, "&Remove")->trigger();
+    QStringList files = section.fileSet().files();
+    files.sort();
+    QCOMPARE(files, prefixed(w, left));
+    QCOMPARE(footerText(section), QStringLiteral("%1 file%2").arg(left.size()).arg(left.size() == 1 ? "" : "s"));
+    QCOMPARE(section.fileSet().root().isEmpty(), left.isEmpty());
+}
+
+void TstFiles::overlayLeavesHeaderFree()
+{
+    TCTreeSection section(TCFileType::Javascript);
+    section.resize(240, 400);
+    section.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&section));
+    auto *overlay = section.findChild<TCTreeOverlay *>();
+    auto *refresh = section.findChild<QPushButton *>(QStringLiteral("refresh"));
+    QVERIFY(overlay && refresh);
+    QVERIFY(overlayShown(section));
+    QTRY_COMPARE(overlay->geometry(), section.tree()->geometry());
+
+    // A click on the refresh button, delivered where the pointer is, reaches it.
+    QSignalSpy clicked(refresh, &QPushButton::clicked);
+    const QPoint centre = refresh->mapTo(&section, refresh->rect().center());
+    QTest::mouseClick(section.windowHandle(), Qt::LeftButton, {}, centre);
+    QCOMPARE(clicked.count(), 1);
+
+    section.resize(220, 500);
+    QTRY_COMPARE(overlay->geometry(), section.tree()->geometry());
+    QVERIFY(!overlay->geometry().contains(centre));
 }
 
 void TstFiles::formatSize_data()

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -111,6 +112,9 @@ private slots:
     void singleInstanceWindows();
     void helpRestoresWhenMinimized();
     void startUpShowsJavascriptAndHelp();
+    void manualOpensCentredOnScreen();
+    void showingAgainKeepsPage_data();
+    void showingAgainKeepsPage();
     void helpWindowLoadsManualAndDelegatesLinks();
     void aboutBox();
     void shareLinks();
@@ -414,7 +418,9 @@ void TstShell::sizeGripLookAndDrag()
     QVERIFY(QTest::qWaitForWindowExposed(&holder));
     target.resize(200, 120);
     QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(5, 1));
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, -19), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    const QPoint to(5, -19);
+    QMouseEvent move(QEvent::MouseMove, to, grip->mapTo(&holder, to), grip->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grip, &move);
     QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(5, -19));
     QCOMPARE(target.size(), QSize(200, 140));
@@ -484,6 +490,67 @@ void TstShell::startUpShowsJavascriptAndHelp()
     // Close (action 0) ends the window.
     tcPostEvent(&window, new TCAppEvent(0));
     QTRY_VERIFY(!window.isVisible());
+}
+
+void TstShell::manualOpensCentredOnScreen()
+{
+    TCCompiler window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TCHelpDialog *help = window.helpDialog();
+    QVERIFY(help);
+    const QRect area = window.screen()->availableGeometry();
+    // Whatever size the main window has when the manual appears.
+    QTRY_VERIFY2((help->frameGeometry().center() - area.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("manual at %1,%2")
+                                .arg(help->frameGeometry().x())
+                                .arg(help->frameGeometry().y())));
+    // Its title bar within reach.
+    QVERIFY(help->frameGeometry().top() >= area.top());
+    QVERIFY(help->frameGeometry().left() >= area.left());
+}
+
+void TstShell::showingAgainKeepsPage_data()
+{
+    QTest::addColumn<bool>("minimize");
+    QTest::newRow("restored from minimized") << true;
+    QTest::newRow("hidden and shown") << false;
+}
+
+// Only the first show of the main window moves to the JavaScript page and opens
+// the manual; later ones leave the user where they were.
+void TstShell::showingAgainKeepsPage()
+{
+    QFETCH(bool, minimize);
+    EventRecorder recorder;
+    TCCompiler window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.rightWidget()->pageWidget()->currentIndex(), 1);
+    QPointer<TCHelpDialog> help = window.helpDialog();
+    QVERIFY(help && help->isVisible());
+    help->close();
+    tcPostEvent(&window, new TCPageEvent(TCPage::Css));
+    QTRY_COMPARE(window.rightWidget()->pageWidget()->currentIndex(), 2);
+
+    recorder.seen.clear();
+    if (minimize) {
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        window.showNormal();
+    } else {
+        window.hide();
+        window.show();
+    }
+    QVERIFY(window.isVisible() && !window.isMinimized());
+    // Anything the show posted is delivered before this marker.
+    tcPostEvent(&window, new TCAppEvent(TCAction::Nothing));
+    QTRY_VERIFY(recorder.seen.contains(QStringLiteral("app 5")));
+    QCOMPARE(recorder.seen, QStringList{"app 5"});
+    QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), 2);
+    QVERIFY(help);
+    QCOMPARE(window.helpDialog(), help.data());
+    QVERIFY(!help->isVisible());
 }
 
 void TstShell::helpWindowLoadsManualAndDelegatesLinks()

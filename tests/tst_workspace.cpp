@@ -3,12 +3,14 @@
 #include "compilers/compileresult.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
+#include "compilers/tcrootcompiler.h"
 #include "files/tcfileinfo.h"
 #include "files/tcfiletree.h"
 #include "files/tctreegroup.h"
 #include "files/tctreesection.h"
 #include "pages/tclabelelited.h"
 #include "widgets/tccompiler.h"
+#include "widgets/tchelpdialog.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tcrightwidget.h"
 #include "widgets/tctoolbar.h"
@@ -17,6 +19,7 @@
 #include "tcmodal.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -78,10 +81,17 @@ private slots:
     void runWithoutDestinationIsRefused();
     void compileThenQueueFailedFiles();
     void closingResultsOpensOutputFolder();
+    void closingMergedResultsOpensItsFolder();
     void choosePromptsPostOnlyOnAnswer();
     void pageSwitchFeedsPanelAndLog();
     void logWidgetFollowsPages();
     void logGripDrag();
+    void logGripFollowsPointer();
+    void runRequestsWhileBusyAreIgnored_data();
+    void runRequestsWhileBusyAreIgnored();
+    void shortcutsWorkAfterFolderScan();
+    void scanSkipsPageOutputFolder_data();
+    void scanSkipsPageOutputFolder();
     void viewerTabsAndQueueMenu_data();
     void viewerTabsAndQueueMenu();
     void viewerTreeShowsOnlyItsFiles();
@@ -210,6 +220,33 @@ void TstWorkspace::closingResultsOpensOutputFolder()
     QCOMPARE(workspace()->currentSection()->fileSet().files(), QStringList{src + "/a.css"});
 }
 
+void TstWorkspace::closingMergedResultsOpensItsFolder()
+{
+    const QString src = m_dir.filePath("merged/src");
+    const QString out = m_dir.filePath("merged/out");
+    writeFile(src + "/bad.js", "function broken( { return ;\n");
+    QVERIFY(QDir().mkpath(out));
+    workspace()->currentSection()->addFiles({src + "/bad.js"}, true);
+    QWidget *page = workspace()->pageWidget()->widget(TCPage::Javascript);
+    QCheckBox *oneFile = nullptr;
+    for (QCheckBox *box : page->findChildren<QCheckBox *>()) {
+        if (box->text() == QLatin1String("Compile into one file"))
+            oneFile = box;
+    }
+    QVERIFY(oneFile);
+    oneFile->click();
+    pickerEdit(page, QStringLiteral("Output File"))->setText(out + "/all.min.js");
+
+    // Every file fails, so the run writes no merged file: the folder still opens.
+    ViewerHandler handler([](CompileResultViewer *viewer) { viewer->close(); });
+    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
+    QVERIFY(waitUntil([&] { return handler.done(); }, 120000));
+    QVERIFY(waitUntil([&] { return !m_urls.urls.isEmpty(); }, 5000));
+    QCOMPARE(handler.tabs, QStringList{"Failed (1)"});
+    QVERIFY(!QFile::exists(out + "/all.min.js"));
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
+}
+
 void TstWorkspace::choosePromptsPostOnlyOnAnswer()
 {
     const QString folder = m_dir.filePath("prompt");
@@ -328,7 +365,9 @@ void TstWorkspace::logGripDrag()
     QVERIFY(grip);
     auto drag = [&](int dy) {
         QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(10, 1));
-        QMouseEvent move(QEvent::MouseMove, QPointF(10, 1 + dy), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        const QPoint to(10, 1 + dy);
+        QMouseEvent move(QEvent::MouseMove, to, grip->mapTo(m_window, to), grip->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grip, &move);
         QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(10, 1 + dy));
         QTest::qWait(30);
@@ -341,6 +380,154 @@ void TstWorkspace::logGripDrag()
     QTRY_COMPARE(log->height(), 120);
     // The pages keep whatever the log gives up.
     QCOMPARE(workspace()->pageWidget()->height() + log->height(), pagesStart + start);
+}
+
+void TstWorkspace::logGripFollowsPointer()
+{
+    m_window->resize(1200, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    TCLogWidget *log = workspace()->logWidget();
+    auto *grip = log->findChild<QWidget *>(QStringLiteral("horizontal"));
+    QVERIFY(grip);
+    const int start = log->height();
+    // The pointer as the grip sees it, wherever the grip has moved by then; the
+    // layout catches up after every move, as it does on screen.
+    const auto send = [&](QEvent::Type type, const QPoint &global) {
+        const QPoint local = grip->mapFromGlobal(global);
+        QMouseEvent event(type, local, grip->mapTo(m_window, local), global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &event);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    const QPoint press = grip->mapToGlobal(QPoint(10, 1));
+    send(QEvent::MouseButtonPress, press);
+    int offset = 0;
+    const auto moveBy = [&](int steps, int step) {
+        for (int i = 0; i < steps; ++i) {
+            offset += step;
+            send(QEvent::MouseMove, press + QPoint(0, offset));
+        }
+    };
+    moveBy(20, -1);
+    QCOMPARE(log->height(), start + 20);
+    // The edge stays under the pointer.
+    QCOMPARE(grip->mapToGlobal(QPoint(10, 1)), press + QPoint(0, offset));
+    moveBy(100, -1);
+    QCOMPARE(log->height(), log->maximumHeight());
+    moveBy(160, 1);
+    QVERIFY(log->height() >= log->minimumHeight() && log->height() <= start);
+    // Back from beyond the limits, the edge meets the pointer again.
+    moveBy(50, -1);
+    QCOMPARE(offset, -10);
+    QCOMPARE(log->height(), start + 10);
+    QCOMPARE(grip->mapToGlobal(QPoint(10, 1)), press + QPoint(0, offset));
+    send(QEvent::MouseButtonRelease, press + QPoint(0, offset));
+    QCOMPARE(log->height(), start + 10);
+}
+
+void TstWorkspace::runRequestsWhileBusyAreIgnored_data()
+{
+    QTest::addColumn<bool>("duringResults");
+    QTest::newRow("twice at once") << false;
+    QTest::newRow("again while the results show") << true;
+}
+
+void TstWorkspace::runRequestsWhileBusyAreIgnored()
+{
+    QFETCH(bool, duringResults);
+    const QString src = m_dir.filePath("twice/src");
+    const QString out = m_dir.filePath("twice/out");
+    writeFile(src + "/a.css", "body { color: red; }\n");
+    go(TCPage::Css);
+    workspace()->currentSection()->addFiles({src + "/a.css"}, true);
+    pickerEdit(workspace()->pageWidget()->widget(2), QStringLiteral("Output Folder"))->setText(out);
+
+    int mostRunDialogs = 0;
+    QList<QPointer<CompileResultViewer>> viewers;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        int runDialogs = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TCRootCompiler *>(widget) && widget->isVisible())
+                ++runDialogs;
+            auto *viewer = qobject_cast<CompileResultViewer *>(widget);
+            if (!viewer || !viewer->isVisible() || viewers.contains(viewer))
+                continue;
+            viewers << viewer;
+            if (duringResults && viewers.size() == 1) {
+                tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
+                QCoreApplication::sendPostedEvents(nullptr, TCCompileEvent::EventType);
+                // Open for longer than a run takes to start after its request.
+                QTimer::singleShot(200, viewer, &QWidget::close);
+            } else {
+                viewer->close();
+            }
+        }
+        mostRunDialogs = qMax(mostRunDialogs, runDialogs);
+    });
+    poll.start(10);
+    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
+    if (!duringResults)
+        tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
+    // A run started from inside another ends before it, so this holds only once
+    // every run is over.
+    QVERIFY(waitUntil([&] { return !m_urls.urls.isEmpty(); }, 120000));
+    QCOMPARE(viewers.size(), 1);
+    QCOMPARE(mostRunDialogs, 1);
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
+
+    // Once it is all over, Run works again.
+    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
+    QVERIFY(waitUntil([&] { return m_urls.urls.size() == 2; }, 120000));
+    QCOMPARE(viewers.size(), 2);
+}
+
+void TstWorkspace::shortcutsWorkAfterFolderScan()
+{
+    const QString folder = m_dir.filePath("focus");
+    writeFile(folder + "/a.js", "var a;");
+    writeFile(folder + "/sub/b.js", "var b;");
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(m_window->helpDialog() && m_window->helpDialog()->isVisible());
+    m_window->helpDialog()->close();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+    // What "Choose Folder" posts once the user picked a folder.
+    tcPostEvent(m_window, new TCFileEvent(TCFileKind::Folder, folder, false));
+    QVERIFY(waitUntil([&] { return workspace()->currentSection()->fileSet().files().size() == 2; }, 10000));
+    QTRY_COMPARE(QApplication::activeWindow(), m_window);
+    // F1 reaches the main window's menu: the manual opens again.
+    QTest::keyClick(m_window, Qt::Key_F1);
+    QTRY_VERIFY(m_window->helpDialog() && m_window->helpDialog()->isVisible());
+}
+
+void TstWorkspace::scanSkipsPageOutputFolder_data()
+{
+    QTest::addColumn<uint>("page");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("javascript") << 1u << "a.js";
+    QTest::newRow("css") << 2u << "a.css";
+    QTest::newRow("html") << 3u << "a.html";
+}
+
+// Each section skips the output folder its own page names.
+void TstWorkspace::scanSkipsPageOutputFolder()
+{
+    QFETCH(uint, page);
+    QFETCH(QString, name);
+    const QString site = m_dir.filePath("skip%1/site").arg(page);
+    writeFile(site + "/" + name, "x");
+    writeFile(site + "/min/" + name, "x");
+    go(page);
+    QLineEdit *output = pickerEdit(workspace()->pageWidget()->widget(int(page)), QStringLiteral("Output Folder"));
+    QVERIFY(output);
+    output->setText(site + "/min");
+    tcPostEvent(m_window, new TCFileEvent(TCFileKind::Folder, site, false));
+    QVERIFY(waitUntil([&] { return !workspace()->currentSection()->fileSet().root().isEmpty(); }, 10000));
+    QCOMPARE(workspace()->currentSection()->fileSet().files(), QStringList{site + "/" + name});
 }
 
 void TstWorkspace::viewerTabsAndQueueMenu_data()

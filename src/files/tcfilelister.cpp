@@ -5,21 +5,31 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 // Work done per timer tick: long enough to walk thousands of entries a second,
 // short enough that the dialog repaints and the animation keeps running.
 constexpr qint64 TickBudgetNs = 4 * 1000 * 1000;
+
+// One spelling per place, however the user typed it (relative, trailing slash, "..").
+QString comparablePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 }
 
-TCFileLister::TCFileLister(QWidget *parent, const QString &folder, int type)
+TCFileLister::TCFileLister(QWidget *parent, const QString &folder, int type, const QString &skipped)
     : TCDialog(parent, Qt::CustomizeWindowHint),
       m_fileSet(type),
+      m_skipped(skipped.isEmpty() ? QString() : comparablePath(skipped)),
       m_layout(new QVBoxLayout),
       m_picture(new QLabel(this)),
       m_pathLabel(new TCLabelElited(this)),
@@ -50,13 +60,20 @@ TCFileLister::TCFileLister(QWidget *parent, const QString &folder, int type)
     listDirectory(folder);
 }
 
-TCFileSet TCFileLister::listFiles(QWidget *parent, const QString &folder, int type)
+TCFileSet TCFileLister::listFiles(QWidget *parent, const QString &folder, int type, const QString &skipped)
 {
-    auto *lister = new TCFileLister(parent, folder, type);
+    auto *lister = new TCFileLister(parent, folder, type, skipped);
     lister->exec();
     TCFileSet result(type);
     result = lister->m_fileSet;
     delete lister;
+    // A dialog that closes this fast leaves the window manager no window to give
+    // the focus back to, and the main window's shortcuts stay dead until a click.
+    if (parent && parent->window()->isVisible()) {
+        QWidget *window = parent->window();
+        window->raise();
+        window->activateWindow();
+    }
     return result;
 }
 
@@ -133,6 +150,14 @@ void TCFileLister::showEvent(QShowEvent *event)
 void TCFileLister::listDirectory(const QString &path)
 {
     QFileInfoList entries;
-    if (m_fileSet.listFolder(path, entries))
-        m_stack.append(entries);
+    if (!m_fileSet.listFolder(path, entries))
+        return;
+    if (!m_skipped.isEmpty() && comparablePath(path) == QFileInfo(m_skipped).path()) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [this](const QFileInfo &entry) {
+                                         return comparablePath(entry.filePath()) == m_skipped;
+                                     }),
+                      entries.end());
+    }
+    m_stack.append(entries);
 }

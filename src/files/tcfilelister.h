@@ -15,9 +15,11 @@ class TCLabelElited;
 class TCFileLister : public TCDialog {
     Q_OBJECT
 public:
-    TCFileLister(QWidget *parent, const QString &folder, int type);
+    // The walk leaves out `skipped` (a folder or a file) wherever it meets it.
+    TCFileLister(QWidget *parent, const QString &folder, int type, const QString &skipped = QString());
 
-    static TCFileSet listFiles(QWidget *parent, const QString &folder, int type);
+    static TCFileSet listFiles(QWidget *parent, const QString &folder, int type,
+                               const QString &skipped = QString());
 
     TCFileSet fileSet() const { return m_fileSet; }
     bool isRunning() const { return m_running; }
@@ -37,6 +39,7 @@ private:
     bool m_running = false;
     QList<QFileInfoList> m_stack;
     TCFileSet m_fileSet;
+    QString m_skipped;
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_picture = nullptr;
     TCLabelElited *m_pathLabel = nullptr;

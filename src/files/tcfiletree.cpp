@@ -78,7 +78,7 @@ void TCFileTree::__swapMenu(QTreeWidgetItem *item, int)
     m_removeAction->setVisible(false);
     if (!item)
         return;
-    if (QFileInfo(item->data(0, Qt::ToolTipRole).toString()).isDir()) {
+    if (isFolderItem(item)) {
         if (item->isExpanded())
             m_collapseAction->setVisible(true);
         else
@@ -93,7 +93,26 @@ void TCFileTree::__customContextMenuRequestedHandler(const QPoint &pos)
         m_menu->exec(viewport()->mapToGlobal(pos));
 }
 
+bool TCFileTree::isFolderItem(const QTreeWidgetItem *item)
+{
+    return item && item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+}
+
 namespace {
+// Every entry of a folder, whatever its name: the chosen files alone decide what a
+// tree shows, so a file picked outside the language's patterns (an XML file in the
+// HTML section) is listed like any other.
+QFileInfoList folderEntries(const QString &folder)
+{
+    // An empty path would name the working folder.
+    if (folder.isEmpty())
+        return {};
+    QDir dir(folder);
+    dir.setFilter(QDir::Files | QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    dir.setSorting(QDir::Name | QDir::DirsFirst);
+    return dir.entryInfoList();
+}
+
 QTreeWidgetItem *newItem(const QString &text, const QString &path, const QIcon &icon, bool folder)
 {
     auto *item = new QTreeWidgetItem;
@@ -122,10 +141,7 @@ void TCFileTree::fillFolder(QTreeWidgetItem *item, const TCFileSet &files, const
 {
     if (!item || item->childCount() > 0)
         return;
-    QFileInfoList entries;
-    if (!files.listFolder(item->data(0, Qt::ToolTipRole).toString(), entries))
-        return;
-
+    const QFileInfoList entries = folderEntries(item->data(0, Qt::ToolTipRole).toString());
     const QIcon folderIcon(QStringLiteral(":/icons/folder"));
     const QIcon fileIcon(files.iconPath());
     QList<QTreeWidgetItem *> children;

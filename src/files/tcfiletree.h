@@ -23,6 +23,8 @@ public:
     // Fills a folder item once, from the disk, with the entries that are chosen in
     // files or lead to a chosen file. An item that has children is left alone.
     static void fillFolder(QTreeWidgetItem *item, const TCFileSet &files, const TCFileIndex &index);
+    // Folder items show an expander even before they are filled; file items never do.
+    static bool isFolderItem(const QTreeWidgetItem *item);
 
     void setMenuEnabled(bool enabled) { m_menuEnabled = enabled; }
     bool menuEnabled() const { return m_menuEnabled; }

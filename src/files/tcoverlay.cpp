@@ -12,9 +12,20 @@ TCOverlay::TCOverlay(QWidget *parent) : TCWidget(parent)
     hide();
 }
 
+void TCOverlay::setCovered(QWidget *covered)
+{
+    if (m_covered)
+        m_covered->removeEventFilter(this);
+    m_covered = covered;
+    if (m_covered)
+        m_covered->installEventFilter(this);
+    cover();
+}
+
 bool TCOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    const bool followed = watched == parentWidget() || (m_covered && watched == m_covered);
+    if (followed && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         cover();
     return TCWidget::eventFilter(watched, event);
 }
@@ -30,7 +41,7 @@ void TCOverlay::cover()
     QWidget *parent = parentWidget();
     if (!parent)
         return;
-    setGeometry(0, 0, parent->width(), parent->height());
+    setGeometry(m_covered ? m_covered->geometry() : parent->rect());
     raise();
 }
 

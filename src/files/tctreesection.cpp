@@ -52,6 +52,8 @@ TCTreeSection::TCTreeSection(int type, QWidget *parent)
     m_innerLayout->addWidget(m_footer);
     m_outerLayout->addLayout(m_innerLayout);
     setLayout(m_outerLayout);
+    // Over the tree only: the header's refresh button stays within reach.
+    m_overlay->setCovered(m_tree);
 
     connect(m_refresh, &QPushButton::clicked, this, &TCTreeSection::refreshHandler);
     connect(this, &TCTreeSection::directoryScanCompleted, this,
@@ -66,6 +68,11 @@ TCTreeSection::TCTreeSection(int type, QWidget *parent)
 void TCTreeSection::setTitle(const QString &title)
 {
     m_title->setText(title);
+}
+
+void TCTreeSection::setOutputPathSource(std::function<QString()> outputPath)
+{
+    m_outputPath = std::move(outputPath);
 }
 
 void TCTreeSection::addFiles(const QStringList &files, bool useFirstFileFolder)
@@ -96,7 +103,7 @@ void TCTreeSection::addFolder(const QString &path, bool force)
         return;
     }
     m_fileSet.clear();
-    m_fileSet = TCFileLister::listFiles(this, path, m_fileSet.type());
+    m_fileSet = TCFileLister::listFiles(this, path, m_fileSet.type(), m_outputPath ? m_outputPath() : QString());
     indexFiles();
     emit directoryScanCompleted();
     dataChangedHandler();
@@ -125,7 +132,9 @@ void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
     if (!item)
         return;
     const QString path = item->data(0, Qt::ToolTipRole).toString();
-    if (QFileInfo(path).isDir())
+    // The item says what it is: asking the disk would take a vanished folder for a
+    // file and leave its files chosen, unseen.
+    if (TCFileTree::isFolderItem(item))
         m_fileSet.removeFilesUnder(path);
     else
         m_fileSet.files().removeAll(path);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QHBoxLayout;
 class QPushButton;
 class QTreeWidgetItem;
@@ -23,6 +25,9 @@ public:
     void setTitle(const QString &title);
     TCFileTree *tree() const { return m_tree; }
     TCFileSet fileSet() const { return m_fileSet; }
+    // Where this language's outputs go at the moment; a scan skips it, so that
+    // outputs written inside the scanned folder never come back as sources.
+    void setOutputPathSource(std::function<QString()> outputPath);
 
 public slots:
     void addFiles(const QStringList &files, bool useFirstFileFolder);
@@ -54,4 +59,5 @@ private:
     // Filling a folder item checks each of possibly thousands of entries against a
     // list that may hold tens of thousands of files.
     TCFileIndex m_index;
+    std::function<QString()> m_outputPath;
 };

@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -79,13 +80,24 @@ bool TCCompiler::eventFilter(QObject *watched, QEvent *event)
 void TCCompiler::showEvent(QShowEvent *event)
 {
     TCMainWindow::showEvent(event);
+    // Restoring the minimized window shows it again; only the first show starts
+    // the user off on the JavaScript page with the manual.
+    if (m_shown)
+        return;
+    m_shown = true;
     tcPostEvent(this, new TCPageEvent(1));
     toolBarHelp();
     // The window manager maps the maximized main window after this; bring the
-    // manual back in front once it has.
+    // manual back in front once it has. Centred on the screen's free area: this
+    // window may not be maximized yet, and centring on its smaller frame put the
+    // manual's title bar above the top of the screen.
     QTimer::singleShot(0, m_help, [this, help = QPointer<TCHelpDialog>(m_help)] {
         if (help) {
-            help->move(frameGeometry().center() - help->rect().center());
+            const QRect area = screen()->availableGeometry();
+            QRect frame(QPoint(), help->frameGeometry().size());
+            frame.moveCenter(area.center());
+            // Never above or left of the free area, where the title bar is out of reach.
+            help->move(qMax(frame.left(), area.left()), qMax(frame.top(), area.top()));
             help->raise();
             help->activateWindow();
         }

@@ -45,4 +45,5 @@ private:
     QHBoxLayout *m_layout = nullptr;
     TCLeftWidget *m_left = nullptr;
     TCRightWidget *m_right = nullptr;
+    bool m_shown = false;
 };

@@ -11,6 +11,9 @@
 #include "files/tcsectiondrop.h"
 #include "files/tctreegroup.h"
 #include "files/tctreesection.h"
+#include "pages/tccsspage.h"
+#include "pages/tchtmlpage.h"
+#include "pages/tcjspage.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tctoolbar.h"
 #include "widgets/tcwidget.h"
@@ -20,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -66,6 +70,9 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
         connect(section->tree(), &QTreeWidget::currentItemChanged, this, &TCRightWidget::__treeItemChanged);
         connect(new TCSectionDrop(section), &TCSectionDrop::leftOut, m_log, &TCLogWidget::append);
     }
+    m_sections.at(0)->setOutputPathSource([pages = m_pages] { return pages->jsPage()->outputPath(); });
+    m_sections.at(1)->setOutputPathSource([pages = m_pages] { return pages->cssPage()->outputPath(); });
+    m_sections.at(2)->setOutputPathSource([pages = m_pages] { return pages->htmlPage()->outputPath(); });
     m_fileInfo->show();
 }
 
@@ -108,7 +115,10 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
         break;
     case TCCompileEvent::EventType: {
         auto *compile = static_cast<TCCompileEvent *>(event);
-        if (compile->state() == 0) {
+        // A second request (a double click, Ctrl+R twice) before the first run and
+        // its results are done would start another run over the same files.
+        if (compile->state() == TCCompileState::Start && !m_compiling) {
+            m_compiling = true;
             m_startMessage = compile->message();
             QTimer::singleShot(50, this, &TCRightWidget::__startCompilation);
         } else if (compile->state() == TCCompileState::ErrorOutput) {
@@ -160,6 +170,7 @@ void TCRightWidget::chooseFiles()
 
 void TCRightWidget::__startCompilation()
 {
+    const auto idle = qScopeGuard([this] { m_compiling = false; });
     const int page = m_pages->currentPage();
     if (page == 0)
         return;
@@ -175,12 +186,13 @@ void TCRightWidget::__startCompilation()
     m_log->append(m_startMessage);
     files.setDestination(m_pages->outputPath());
     files.setMode(m_pages->compilerId());
+    const QStringList arguments = m_pages->arguments();
 
     CompileResult result;
     switch (page) {
-    case 1: result = TCJavascriptCompiler::compile(this, files, m_pages->arguments()); break;
-    case 2: result = TCCSSCompiler::compile(this, files, m_pages->arguments()); break;
-    case 3: result = TCHTMLCompiler::compile(this, files, m_pages->arguments()); break;
+    case 1: result = TCJavascriptCompiler::compile(this, files, arguments); break;
+    case 2: result = TCCSSCompiler::compile(this, files, arguments); break;
+    case 3: result = TCHTMLCompiler::compile(this, files, arguments); break;
     default: break;
     }
     if (!result.allFiles().isEmpty())
@@ -194,9 +206,10 @@ void TCRightWidget::__startCompilation()
     switch (CompileResultViewer::showResult(this, result)) {
     case CompileResultViewer::OpenDestination: {
         // A merged run's destination is the output file itself: open the folder
-        // that holds it rather than handing a script to the desktop to run.
-        const QFileInfo destination(files.destination());
-        const QString folder = destination.isFile() ? destination.absolutePath() : files.destination();
+        // that holds it rather than handing a script to the desktop to run, also
+        // when the run wrote no file there.
+        const bool merged = arguments.contains(QStringLiteral("__merged__"));
+        const QString folder = merged ? QFileInfo(files.destination()).absolutePath() : files.destination();
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
             m_log->append(QStringLiteral("The output folder \"%1\" could not be opened: the desktop has no "
                                          "program for it.").arg(folder));

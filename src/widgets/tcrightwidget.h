@@ -42,6 +42,8 @@ private:
     void pageChanged(unsigned int page);
 
     QString m_startMessage;
+    // From a run request until its run and results viewer are over.
+    bool m_compiling = false;
     QHBoxLayout *m_rootLayout = nullptr;
     TCTreeGroup *m_group = nullptr;
     QList<TCTreeSection *> m_sections;

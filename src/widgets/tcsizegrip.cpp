@@ -29,16 +29,17 @@ QSize TCSizeGrip::draggedSize(int position, const QRect &start, const QSize &cur
     }
 }
 
-QPoint TCSizeGrip::parentPoint(QMouseEvent *event) const
+QPoint TCSizeGrip::globalPoint(QMouseEvent *event)
 {
-    const QPoint local(qRound(event->localPos().x()), qRound(event->localPos().y()));
-    return parentWidget() ? mapToParent(local) : local;
+    // The grip and its parent move while the target grows; only the screen stays
+    // put, so the edge follows the pointer exactly.
+    return QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y()));
 }
 
 void TCSizeGrip::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = true;
-    m_pressPoint = parentPoint(event);
+    m_pressPoint = globalPoint(event);
     if (m_target)
         m_startGeometry = m_target->geometry();
     QWidget::mousePressEvent(event);
@@ -48,7 +49,7 @@ void TCSizeGrip::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_pressed && m_target) {
         const QSize size = draggedSize(m_position, m_startGeometry, m_target->size(),
-                                       m_pressPoint, parentPoint(event));
+                                       m_pressPoint, globalPoint(event));
         if (m_position == 0 || m_position == 3)
             m_target->resize(size);
         m_target->updateGeometry();

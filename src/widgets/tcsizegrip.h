@@ -20,7 +20,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPoint parentPoint(QMouseEvent *event) const;
+    static QPoint globalPoint(QMouseEvent *event);
 
     bool m_pressed = false;
     QPoint m_pressPoint;
