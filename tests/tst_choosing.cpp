@@ -224,6 +224,9 @@ void TstChoosing::columnFieldsTakeDigitsOnly()
     }
     QVERIFY(field < columns.size());
     QLineEdit *column = columns.at(field);
+    // The HTML page's fields are off while the bundled tool refuses them; the rule
+    // must still hold the day they are switched on again.
+    column->setEnabled(true);
     QTest::keyClicks(column, QStringLiteral("8a0b c-"));
     QCOMPARE(column->text(), QStringLiteral("80"));
     column->clear();

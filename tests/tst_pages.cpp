@@ -636,9 +636,12 @@ void TstPages::jsArguments_data()
                                               << closureList({}, {"--create_source_map=%outname%.map"}) << 1;
     QTest::newRow("debug brings formatting") << withClosure({"click|Enable Debugging Options."})
                                              << closureList({}, {"--debug", "--formatting=PRETTY_PRINT"}) << 1;
-    QTest::newRow("formatting needs debug") << withClosure({"set|Formatting:|SINGLE_QUOTES"}) << kClosureFresh << 1;
+    QTest::newRow("formatting needs debug")
+        << withClosure({"click|Enable Debugging Options.", "set|Formatting:|SINGLE_QUOTES",
+                        "click|Enable Debugging Options."})
+        << kClosureFresh << 1;
     QTest::newRow("debug with chosen formatting")
-        << withClosure({"set|Formatting:|PRINT_INPUT_DELIMITER", "click|Enable Debugging Options."})
+        << withClosure({"click|Enable Debugging Options.", "set|Formatting:|PRINT_INPUT_DELIMITER"})
         << closureList({}, {"--debug", "--formatting=PRINT_INPUT_DELIMITER"}) << 1;
     QTest::newRow("source map keeps formatting")
         << withClosure({"click|Enable Debugging Options.", "click|Create Source Map"})
@@ -692,12 +695,12 @@ void TstPages::jsArguments_data()
                        "set|Output Language:|ECMASCRIPT5",
                        "set|Language:|ECMASCRIPT_2020",
                        "click|Generate Export Codes",
-                       "set|Formatting:|SINGLE_QUOTES",
                        "set|Flag File:|/f.txt",
                        "set|Extra Annotation Names:|a\nb",
                        "set|Externs:|/e1.js;/e2.js",
                        "set|Define:|X=1\nY=2",
                        "click|Enable Debugging Options.",
+                       "set|Formatting:|SINGLE_QUOTES",
                        "click|Create Source Map",
                        "set|Compilation Level:|SIMPLE_OPTIMIZATIONS",
                        "click|AngularJS pass"}
