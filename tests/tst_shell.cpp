@@ -15,6 +15,8 @@
 #include "widgets/tctoolbar.h"
 #include "widgets/tctoolbutton.h"
 
+#include "tcurlsink.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -64,14 +66,6 @@ protected:
             received << int(event->type());
         return QObject::event(event);
     }
-};
-
-class OpenUrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
 };
 
 class RefusingDialog : public TCDialog {
@@ -262,6 +256,8 @@ void TstShell::menuTable_data()
     QTest::newRow("run") << "&Compile" << "&Run" << "Ctrl+R" << true << true << "compile 0";
     QTest::newRow("help") << "&Help" << "TC Compiler Help" << "F1" << true << true << "app 6";
     QTest::newRow("about") << "&Help" << "About TC Compiler" << "" << true << true << "app 4";
+    QTest::newRow("check for updates") << "&Help" << "Check for Updates..." << "" << true << true << "app 3";
+    QTest::newRow("contact") << "&Help" << "Contact" << "" << true << true << "app 7";
 }
 
 void TstShell::menuTable()
