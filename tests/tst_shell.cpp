@@ -15,8 +15,6 @@
 #include "widgets/tctoolbar.h"
 #include "widgets/tctoolbutton.h"
 
-#include "tcurlsink.h"
-
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -66,6 +64,14 @@ protected:
             received << int(event->type());
         return QObject::event(event);
     }
+};
+
+class OpenUrlSink : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
 };
 
 class RefusingDialog : public TCDialog {

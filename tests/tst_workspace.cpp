@@ -14,7 +14,6 @@
 #include "widgets/tctoolbar.h"
 
 #include "tcmodal.h"
-#include "tcurlsink.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -32,6 +31,14 @@
 #include <QtTest>
 
 #include <functional>
+
+class OpenUrlSink : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 // Acts on the results viewer from a timer, since it runs its own modal loop.
 class ViewerHandler {
