@@ -70,6 +70,7 @@ private slots:
     void terminateQuestion_data();
     void terminateQuestion();
     void helpMenuReachesUpdaterAndContact();
+    void manualShowsWithImages();
 
 private:
     QByteArray signedReply(const QString &version, const QString &url, const QByteArray &content,
@@ -563,6 +564,30 @@ void TstUpdater::helpMenuReachesUpdaterAndContact()
     entries.at(3)->trigger();
     QTRY_COMPARE(browser.urls, QList<QUrl>{QUrl(QString::fromLatin1(TCSite::Contact))});
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void TstUpdater::manualShowsWithImages()
+{
+    TCHelpDialog help;
+    QSignalSpy loaded(help.view(), &QWebView::loadFinished);
+    QVERIFY(loaded.wait(10000) || loaded.count() > 0);
+    QCOMPARE(loaded.first().first().toBool(), true);
+    QWebFrame *frame = help.view()->page()->mainFrame();
+    QCOMPARE(help.view()->title(), QStringLiteral("TC Compiler User Manual"));
+    QCOMPARE(frame->findFirstElement("h1").toPlainText(), QStringLiteral("TC Compiler User Manual"));
+
+    // Every image has loaded once the page has; a broken one has no natural width.
+    const QWebElementCollection images = frame->findAllElements("img");
+    QVERIFY(images.count() >= 5);
+    for (QWebElement image : images) {
+        QVERIFY2(image.evaluateJavaScript("this.complete && this.naturalWidth > 0").toBool(),
+                 qPrintable(image.attribute("src")));
+    }
+    // Links inside the manual lead somewhere.
+    for (const QWebElement &link : frame->findAllElements("a[href^='#']")) {
+        const QString target = link.attribute("href").mid(1);
+        QVERIFY2(!frame->findFirstElement("[id='" + target + "']").isNull(), qPrintable(target));
+    }
 }
 
 QTEST_MAIN(TstUpdater)
