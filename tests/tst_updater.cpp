@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -492,6 +493,7 @@ void TstUpdater::terminateQuestion()
     m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2, false};
     bool stillOpenAfterAnswer = false;
     bool partialFile = false;
+    QPointer<TCUpdater> asked;
     int offered = 0;
     WindowWatcher<TCUpdater> watcher([&](TCUpdater *window) {
         if (window->mode() == TCUpdater::UpdateAvailable) {
@@ -506,12 +508,20 @@ void TstUpdater::terminateQuestion()
             if (!partialFile)
                 return false;
         }
+        m_server.release();
+        asked = window;
         window->close(); // asks; the answerer replies
         stillOpenAfterAnswer = window->isVisible();
-        m_server.release();
         return true;
     });
     ModalAnswerer boxes{QMessageBox::StandardButton(answer)};
+    // The reply ends while the question is open: it must wait for the answer.
+    boxes.onShown([&asked](QMessageBox *) {
+        QVERIFY(waitUntil([&asked] {
+            auto *reply = asked ? asked->findChild<QNetworkReply *>() : nullptr;
+            return reply && reply->isFinished();
+        }));
+    });
     const TCManifest manifest = manifestFor(url, m_setup);
     const bool quit = quitsApplication([&] {
         if (mode == TCUpdater::Checking)
