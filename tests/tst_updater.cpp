@@ -84,7 +84,10 @@ private:
     {
         return TCManifest::fromReply(signedReply("1.2", url, content), m_key.publicKey(), "1.0", true);
     }
-    QStringList downloadedFiles() const { return QDir(m_downloads.path()).entryList(QDir::Files, QDir::Name); }
+    // A dot in the folder's name, so that only the file's name takes the time stamp.
+    QString downloadFolder() const { return m_downloads.path() + QStringLiteral("/user.downloads"); }
+    QString downloaded(const QString &name) const { return downloadFolder() + QLatin1Char('/') + name; }
+    QStringList downloadedFiles() const { return QDir(downloadFolder()).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir m_config;
     QTemporaryDir m_downloads;
@@ -105,10 +108,10 @@ void TstUpdater::initTestCase()
     QVERIFY(m_config.isValid() && m_downloads.isValid());
     QFile dirs(m_config.path() + QStringLiteral("/user-dirs.dirs"));
     QVERIFY(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_DOWNLOAD_DIR=\"" + m_downloads.path().toUtf8() + "\"\n");
+    dirs.write("XDG_DOWNLOAD_DIR=\"" + downloadFolder().toUtf8() + "\"\n");
     dirs.close();
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), m_downloads.path());
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), downloadFolder());
 
     // Several chunks, so that progress shows on the way.
     for (int i = 0; m_setup.size() < 300000; ++i)
@@ -122,7 +125,7 @@ void TstUpdater::initTestCase()
 void TstUpdater::init()
 {
     for (const QString &name : downloadedFiles())
-        QVERIFY(QFile::remove(m_downloads.filePath(name)));
+        QVERIFY(QFile::remove(downloaded(name)));
     m_server.release();
     m_server.routes.clear();
     m_server.requests.clear();
@@ -352,7 +355,7 @@ void TstUpdater::installDownloadsAndStartsSetup()
     QCOMPARE(downloading, (QStringList{"Updater", "Downloading Update...\n", "500x100"}));
     QVERIFY2(progressShown, "the bar shows part of the whole size");
     QCOMPARE(m_server.requests, (QStringList{"/app/TCCompiler/", "/setup.bin"}));
-    const QString setup = m_downloads.filePath("setup.bin");
+    const QString setup = downloaded("setup.bin");
     QCOMPARE(m_started.urls, QList<QUrl>{QUrl::fromLocalFile(setup)});
     QFile file(setup);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -418,7 +421,8 @@ void TstUpdater::downloadOutcome()
     const QString path = QStringLiteral("/dl/") + name;
     m_server.routes[path] = UpdateServer::Route{status, m_setup, drop ? m_setup.size() / 2 : -1, drop};
     if (!existing.isNull()) {
-        QFile file(m_downloads.filePath(name));
+        QVERIFY(QDir().mkpath(downloadFolder()));
+        QFile file(downloaded(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(existing);
     }
@@ -452,7 +456,7 @@ void TstUpdater::downloadOutcome()
         QVERIFY2(!files.filter(whole).isEmpty(), qPrintable(files.join(", ") + " lacks " + pattern));
     }
     if (!existing.isNull()) {
-        QFile file(m_downloads.filePath(name));
+        QFile file(downloaded(name));
         QVERIFY2(file.open(QIODevice::ReadOnly), "the existing file stays");
         QCOMPARE(file.readAll(), existing);
     }
@@ -464,7 +468,7 @@ void TstUpdater::downloadOutcome()
     QCOMPARE(m_started.urls.size(), 1);
     const QString startedFile = m_started.urls.first().toLocalFile();
     QCOMPARE(m_started.urls.first(), QUrl::fromLocalFile(startedFile));
-    QCOMPARE(QFileInfo(startedFile).path(), m_downloads.path());
+    QCOMPARE(QFileInfo(startedFile).path(), downloadFolder());
     QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(started)).match(QFileInfo(startedFile).fileName()).hasMatch(),
              qPrintable(startedFile));
     QFile file(startedFile);
@@ -488,7 +492,7 @@ void TstUpdater::terminateQuestion()
     QFETCH(int, answer);
 
     const QString url = m_server.url("/setup.bin");
-    const QString setup = m_downloads.filePath("setup.bin");
+    const QString setup = downloaded("setup.bin");
     m_server.routes["/app/TCCompiler/"] = UpdateServer::Route{200, signedReply("1.2", url, m_setup), 0, false};
     m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2, false};
     bool stillOpenAfterAnswer = false;
