@@ -61,6 +61,37 @@ private:
     std::function<void(QMessageBox *)> m_hook;
 };
 
+// Acts on windows of one kind that show up while it lives, from a timer, so that it works
+// inside their modal loops too. The hook is called for a visible window until it returns
+// true for it (done with that window).
+template <typename Window>
+class WindowWatcher {
+public:
+    explicit WindowWatcher(std::function<bool(Window *)> hook) : m_hook(std::move(hook))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(20);
+    }
+    int handled() const { return m_done.size(); }
+
+private:
+    void poll()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<Window *>(widget);
+            if (!window || !window->isVisible() || m_done.contains(window))
+                continue;
+            if (m_hook(window))
+                m_done.append(window);
+            return;
+        }
+    }
+
+    QTimer m_timer;
+    std::function<bool(Window *)> m_hook;
+    QList<QPointer<Window>> m_done;
+};
+
 // Waits in the event loop until `done` holds or the time runs out.
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
 {

@@ -270,6 +270,8 @@ void TstShell::menuTable_data()
     QTest::newRow("run") << "&Compile" << "&Run" << "Ctrl+R" << true << true << "compile 0";
     QTest::newRow("help") << "&Help" << "TC Compiler Help" << "F1" << true << true << "app 6";
     QTest::newRow("about") << "&Help" << "About TC Compiler" << "" << true << true << "app 4";
+    QTest::newRow("check for updates") << "&Help" << "Check for Updates..." << "" << true << true << "app 3";
+    QTest::newRow("contact") << "&Help" << "Contact" << "" << true << true << "app 7";
 }
 
 void TstShell::menuTable()

@@ -1,6 +1,7 @@
 #include "widgets/tccompiler.h"
 #include "app/tcconstants.h"
 #include "app/tcevents.h"
+#include "widgets/components/tcupdater.h"
 #include "widgets/tcabout.h"
 #include "widgets/tchelpdialog.h"
 #include "widgets/tcleftwidget.h"
@@ -126,7 +127,7 @@ void TCCompiler::toolBarShare()
 
 void TCCompiler::checkForUpdate()
 {
-    // The updater is not part of this release yet; nothing posts this action.
+    TCUpdater::runCheck(this);
 }
 
 void TCCompiler::aboutUs()

@@ -27,6 +27,8 @@ TCMenuBar::TCMenuBar(QWidget *parent) : QMenuBar(parent)
     m_helpMenu = addMenu(QStringLiteral("&Help"));
     m_help = addEntry(m_helpMenu, QStringLiteral("TC Compiler Help"), QStringLiteral("F1"), &TCMenuBar::_mHelp);
     m_about = addEntry(m_helpMenu, QStringLiteral("About TC Compiler"), QString(), &TCMenuBar::_mAbout);
+    m_checkForUpdates = addEntry(m_helpMenu, QStringLiteral("Check for Updates..."), QString(), &TCMenuBar::_mCheckForUpdates);
+    m_contact = addEntry(m_helpMenu, QStringLiteral("Contact"), QString(), &TCMenuBar::_mContact);
 }
 
 QAction *TCMenuBar::addEntry(QMenu *menu, const QString &text, const QString &shortcut,
@@ -51,3 +53,5 @@ void TCMenuBar::_mPHP() { tcPostEvent(this, new TCPageEvent(4)); }
 void TCMenuBar::_mRun() { tcPostEvent(this, new TCCompileEvent(0)); }
 void TCMenuBar::_mHelp() { tcPostEvent(this, new TCAppEvent(6)); }
 void TCMenuBar::_mAbout() { tcPostEvent(this, new TCAppEvent(4)); }
+void TCMenuBar::_mCheckForUpdates() { tcPostEvent(this, new TCAppEvent(TCAction::CheckForUpdate)); }
+void TCMenuBar::_mContact() { tcPostEvent(this, new TCAppEvent(TCAction::Contact)); }

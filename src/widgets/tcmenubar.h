@@ -21,6 +21,8 @@ private slots:
     void _mRun();
     void _mHelp();
     void _mAbout();
+    void _mCheckForUpdates();
+    void _mContact();
 
 private:
     QAction *addEntry(QMenu *menu, const QString &text, const QString &shortcut,
@@ -40,4 +42,6 @@ private:
     QAction *m_run = nullptr;
     QAction *m_help = nullptr;
     QAction *m_about = nullptr;
+    QAction *m_checkForUpdates = nullptr;
+    QAction *m_contact = nullptr;
 };

@@ -1,0 +1,3 @@
+#include "widgets/components/tcnetwork.h"
+
+TCNetwork::TCNetwork(QObject *parent) : QNetworkAccessManager(parent) {}
