@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "tcmodal.h"
+
 #include <functional>
 
 namespace TCFixtures {
@@ -25,27 +27,21 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
 template <class W>
 class WindowHandler {
 public:
-    explicit WindowHandler(std::function<void(W *)> act) : m_act(std::move(act))
+    explicit WindowHandler(std::function<void(W *)> act)
+        : m_watcher([this, act = std::move(act)](W *window) {
+              if (!m_done) {
+                  m_done = true;
+                  act(window);
+              }
+              return true;
+          })
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *window = qobject_cast<W *>(widget);
-                if (window && window->isVisible() && !m_done) {
-                    m_done = true;
-                    m_timer.stop();
-                    m_act(window);
-                    return;
-                }
-            }
-        });
-        m_timer.start(20);
     }
     bool done() const { return m_done; }
 
 private:
-    QTimer m_timer;
     bool m_done = false;
-    std::function<void(W *)> m_act;
+    WindowWatcher<W> m_watcher;
 };
 
 } // namespace TCFixtures

@@ -12,6 +12,7 @@
 #include "widgets/tcrightwidget.h"
 
 #include "tcfixtures.h"
+#include "tcurlsink.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -29,14 +30,6 @@ namespace {
 const QByteArray GoodScript = "function add(first, second) {\n    var total = first + second;\n    return total;\n}\n";
 const QByteArray BadScript = "function broken( {\n";
 }
-
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class TstResults : public QObject {
     Q_OBJECT
@@ -63,7 +56,7 @@ private:
 
     QTemporaryDir m_dir;
     TCCompiler *m_window = nullptr;
-    UrlSink m_urls;
+    OpenUrlSink m_urls;
 };
 
 void TstResults::initTestCase()
@@ -384,3 +377,4 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_results.moc"
+#include "moc_tcurlsink.cpp"

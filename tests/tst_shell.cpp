@@ -16,6 +16,8 @@
 #include "widgets/tctoolbar.h"
 #include "widgets/tctoolbutton.h"
 
+#include "tcurlsink.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -67,14 +69,6 @@ protected:
             received << int(event->type());
         return QObject::event(event);
     }
-};
-
-class OpenUrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
 };
 
 class RefusingDialog : public TCDialog {
@@ -651,3 +645,4 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_shell.moc"
+#include "moc_tcurlsink.cpp"

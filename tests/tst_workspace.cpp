@@ -17,6 +17,7 @@
 
 #include "tcfixtures.h"
 #include "tcmodal.h"
+#include "tcurlsink.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,14 +36,6 @@
 #include <QtTest>
 
 #include <functional>
-
-class OpenUrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // Acts on the results viewer once it shows, after noting its tab titles.
 struct ViewerHandler {
@@ -645,3 +638,4 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_workspace.moc"
+#include "moc_tcurlsink.cpp"
