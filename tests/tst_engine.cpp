@@ -6,6 +6,9 @@
 #include "compilers/tcpaths.h"
 #include "compilers/tcprocess.h"
 #include "files/tcfileset.h"
+#include "compilers/tcmergedwriter.h"
+#include "compilers/tcoutputrules.h"
+#include "tcfixtures.h"
 #include "tcmodal.h"
 
 #include <QDir>
@@ -68,14 +71,7 @@ QByteArray sourceText(const QString &name)
                : "<html>\n  <body>\n    <p>  Hello   world </p>\n  </body>\n</html>\n";
 }
 
-QString writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        qFatal("cannot write the fixture %s", qPrintable(path));
-    return path;
-}
+using TCFixtures::writeFile;
 
 QByteArray readFile(const QString &path)
 {
@@ -123,32 +119,36 @@ CompileResult compileFor(int page, const TCFileSet &files, const QStringList &ar
 
 struct Job {
     std::unique_ptr<TCRootCompiler> dialog;
-    TCProcess *process = nullptr;
+    std::unique_ptr<TCProcess> process;
 };
 
-Job makeJob(int page)
+std::unique_ptr<TCRootCompiler> makeDialog(int page)
 {
-    Job job;
-    if (page == 1) {
-        auto *dialog = new TCJavascriptCompiler;
-        job.process = dialog->toolProcess();
-        job.dialog.reset(dialog);
-    } else if (page == 2) {
-        auto *dialog = new TCCSSCompiler;
-        job.process = dialog->toolProcess();
-        job.dialog.reset(dialog);
-    } else {
-        auto *dialog = new TCHTMLCompiler;
-        job.process = dialog->toolProcess();
-        job.dialog.reset(dialog);
-    }
-    return job;
+    if (page == 1)
+        return std::make_unique<TCJavascriptCompiler>();
+    if (page == 2)
+        return std::make_unique<TCCSSCompiler>();
+    return std::make_unique<TCHTMLCompiler>();
 }
 
-QString mergeTemporaryFile()
+// Runs a dialog as the compile entries do, with at most the given number of tools at once.
+CompileResult runWithLimit(int page, const TCFileSet &files, const QStringList &arguments, int limit)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DataLocation)
-         + QStringLiteral("/temp/TC-Temporary-File.tctmp");
+    std::unique_ptr<TCRootCompiler> dialog = makeDialog(page);
+    dialog->setFileSet(files);
+    dialog->setArguments(arguments);
+    dialog->setToolLimit(limit);
+    if (dialog->checkDestination())
+        dialog->exec();
+    QCoreApplication::sendPostedEvents(nullptr, TCCompileEvent::EventType);
+    return dialog->result();
+}
+
+// Where merged runs keep their pieces while they run: empty once every run has ended.
+QStringList temporaryLeftovers()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/temp");
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
 TCRootCompiler *openRunDialog()
@@ -258,7 +258,7 @@ private slots:
     void realRun_data();
     void realRun();
     void mergedRun();
-    void mergedOutputUnwritable();
+    void mergedIntoNewFolder();
     void emptyFileSet_data();
     void emptyFileSet();
     void sourcesNeverOverwritten_data();
@@ -383,14 +383,15 @@ void TstEngine::commandLines()
     const QString destination = dir.path() + QStringLiteral("/out é");
     const QString input = root + QStringLiteral("/nested dir/file ä.src");
 
-    Job job = makeJob(page);
+    Job job;
+    job.dialog = makeDialog(page);
     job.dialog->setFileSet(fileSet(page, mode, root, destination, {input}));
     job.dialog->setArguments(arguments);
+    job.process = job.dialog->newToolProcess();
     QCOMPARE(job.dialog->isMerged(), merged);
 
-    const QString output = job.dialog->currentOutputPath();
-    QCOMPARE(output, merged ? mergeTemporaryFile() : destination + QStringLiteral("/nested dir/file ä.src"));
-    QVERIFY(QFileInfo(QFileInfo(output).path()).isDir());
+    const QString output = job.dialog->outputPath(input);
+    QCOMPARE(output, merged ? destination : destination + QStringLiteral("/nested dir/file ä.src"));
 
     for (QString &argument : expected)
         argument.replace(QLatin1String("<in>"), input).replace(QLatin1String("<out>"), output);
@@ -564,27 +565,24 @@ void TstEngine::mergedRun()
     const QByteArray last = text.mid(third + 12, text.size() - third - 14);
     QVERIFY2(first.contains("\"first\"") && first.contains("function add"), first.constData());
     QVERIFY2(last.contains("\"third\"") && !last.contains("\"first\""), last.constData());
-    QVERIFY(!QFile::exists(mergeTemporaryFile()));
+    QCOMPARE(temporaryLeftovers(), QStringList());
     for (const QString &file : files)
         QCOMPARE(readFile(file), sourceText(file));
 }
 
-void TstEngine::mergedOutputUnwritable()
+void TstEngine::mergedIntoNewFolder()
 {
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/sources");
     const QStringList files = writeSources(root, {"first.js", "second.js"});
-    const QString merged = dir.path() + QStringLiteral("/no such folder/all.js");
+    const QString merged = dir.path() + QStringLiteral("/no such folder/deeper/all.js");
 
     const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, merged, files), {"__merged__"});
 
-    QVERIFY(result.successful().isEmpty());
-    QCOMPARE(result.failed(), files);
-    for (const QString &file : files)
-        QVERIFY2(result.logText(file).contains(QLatin1String("could not be opened for writing")),
-                 qPrintable(result.logText(file)));
-    QVERIFY(!QFile::exists(merged));
-    QVERIFY(!QFile::exists(mergeTemporaryFile()));
+    QCOMPARE(result.successful(), files);
+    const QByteArray text = readFile(merged);
+    QVERIFY2(text.startsWith("// Data 1\n") && text.contains("\n\n// Data 2\n"), text.constData());
+    QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
 void TstEngine::emptyFileSet_data()
@@ -656,10 +654,12 @@ void TstEngine::stopMidRun_data()
     QTest::addColumn<bool>("escape");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("endedBefore");
+    QTest::addColumn<bool>("merged");
 
-    QTest::newRow("close, Yes, during the second file") << false << int(QMessageBox::Yes) << 1;
-    QTest::newRow("Escape, Yes, during the first file") << true << int(QMessageBox::Yes) << 0;
-    QTest::newRow("close, Cancel") << false << int(QMessageBox::Cancel) << 0;
+    QTest::newRow("close, Yes, after the first file") << false << int(QMessageBox::Yes) << 1 << false;
+    QTest::newRow("Escape, Yes, during the first file") << true << int(QMessageBox::Yes) << 0 << false;
+    QTest::newRow("close, Cancel") << false << int(QMessageBox::Cancel) << 0 << false;
+    QTest::newRow("merged, close, Yes, after the first file") << false << int(QMessageBox::Yes) << 1 << true;
 }
 
 void TstEngine::stopMidRun()
@@ -667,17 +667,28 @@ void TstEngine::stopMidRun()
     QFETCH(bool, escape);
     QFETCH(int, answer);
     QFETCH(int, endedBefore);
+    QFETCH(bool, merged);
 
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/sources");
     QStringList files;
-    for (const char *name : {"one", "two", "three"})
+    for (const char *name : {"one", "two", "three", "four"})
         files << writeFile(root + "/" + name + ".js", longScript(name));
+    const QString destination = dir.path() + (merged ? "/out/all.js" : "/out");
+    if (merged)
+        writeFile(destination, "EARLIER");
 
     ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
     QPointer<TCJavascriptCompiler> dialog;
     bool asked = false;
-    QProcess::ProcessState toolAtEnd = QProcess::Running;
+    int recordedWhenAsked = -1;
+    QList<QProcess::ProcessState> toolsAtEnd;
+    auto running = [&] {
+        int count = 0;
+        for (TCProcess *process : dialog->toolProcesses())
+            count += process->state() == QProcess::Running;
+        return count;
+    };
     QTimer watch;
     connect(&watch, &QTimer::timeout, [&] {
         if (asked)
@@ -686,13 +697,17 @@ void TstEngine::stopMidRun()
             dialog = qobject_cast<TCJavascriptCompiler *>(openRunDialog());
             if (!dialog)
                 return;
-            connect(dialog.data(), &TCRootCompiler::ended, [&] { toolAtEnd = dialog->toolProcess()->state(); });
+            connect(dialog.data(), &TCRootCompiler::ended, [&] {
+                for (TCProcess *process : dialog->toolProcesses())
+                    toolsAtEnd << process->state();
+            });
         }
         const CompileResult &now = dialog->result();
-        if (dialog->toolProcess()->state() != QProcess::Running
-            || now.successful().size() + now.failed().size() != endedBefore)
+        // Stop while as many tools run as the run allows, up to two.
+        if (running() < std::min(2, dialog->toolLimit()) || now.successful().size() < endedBefore)
             return;
         asked = true;
+        recordedWhenAsked = now.successful().size();
         if (escape)
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
@@ -700,8 +715,9 @@ void TstEngine::stopMidRun()
     });
     watch.start(10);
 
+    const QStringList arguments = merged ? QStringList{"__merged__"} : QStringList();
     const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, dir.path() + "/out", files), {});
+        TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, destination, files), arguments);
 
     QVERIFY(asked);
     QCOMPARE(answerer.texts(), QStringList{"Do you really want to terminate this process?"});
@@ -711,13 +727,18 @@ void TstEngine::stopMidRun()
         QCOMPARE(result.successful(), files);
         return;
     }
-    // The tool that was busy is gone before the run reports its end.
-    QCOMPARE(toolAtEnd, QProcess::NotRunning);
-    QCOMPARE(result.successful(), files.mid(0, endedBefore));
-    QCOMPARE(result.pending(), files.mid(endedBefore));
+    // Every tool that was busy is gone before the run reports its end.
+    QVERIFY(!toolsAtEnd.isEmpty());
+    QCOMPARE(toolsAtEnd.count(QProcess::NotRunning), toolsAtEnd.size());
+    QCOMPARE(result.successful(), files.mid(0, recordedWhenAsked));
+    QCOMPARE(result.pending(), files.mid(recordedWhenAsked));
     QVERIFY(result.failed().isEmpty());
-    QCOMPARE(result.isError(), endedBefore == 0);
-    QCOMPARE(result.message(), endedBefore == 0 ? QStringLiteral("Process was Interupted!") : QString());
+    QCOMPARE(result.isError(), recordedWhenAsked == 0);
+    QCOMPARE(result.message(), recordedWhenAsked == 0 ? QStringLiteral("Process was Interupted!") : QString());
+    // A stopped merged run leaves the earlier merged file as it was.
+    if (merged)
+        QCOMPARE(readFile(destination), QByteArray("EARLIER"));
+    QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
 void TstEngine::toolMissing()

@@ -1,12 +1,16 @@
 #include "compilers/tccsscompiler.h"
 
+#include "app/tcevents.h"
 #include "compilers/tcprocess.h"
 
 TCCSSCompiler::TCCSSCompiler(QWidget *parent) : TCRootCompiler(parent)
 {
     setWindowTitle(QStringLiteral("CSS Compiler"));
-    m_process = new TCProcessCss;
-    setToolProcess(m_process);
+}
+
+TCProcess *TCCSSCompiler::createProcess() const
+{
+    return new TCProcessCss;
 }
 
 CompileResult TCCSSCompiler::compile(QWidget *parent, const TCFileSet &files, const QStringList &arguments)
@@ -26,15 +30,9 @@ void TCCSSCompiler::setArguments(const QStringList &arguments)
     TCRootCompiler::setArguments(list);
 }
 
-void TCCSSCompiler::setFileSet(const TCFileSet &files)
-{
-    TCRootCompiler::setFileSet(files);
-    m_process->setCompilerId(files.mode());
-}
-
 QStringList TCCSSCompiler::jobArguments(const QString &file, const QString &output) const
 {
-    if (m_process->compilerId() != 2)
+    if (compilerId() != TCCompilerId::Stylesheets)
         return {QStringLiteral("-o"), output, file};
     QStringList list;
     if (m_renamingMap)

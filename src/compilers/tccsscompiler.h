@@ -1,7 +1,5 @@
 #pragma once
-#include "compilers/tcprocess.h"
 #include "compilers/tcrootcompiler.h"
-
 
 class TCCSSCompiler : public TCRootCompiler {
     Q_OBJECT
@@ -11,14 +9,12 @@ public:
 
     void setArguments(const QStringList &arguments) override;
     bool renamingMap() const { return m_renamingMap; }
-    void setFileSet(const TCFileSet &files) override;
-    TCProcessCss *toolProcess() const { return m_process; }
 
 protected:
+    TCProcess *createProcess() const override;
     QStringList jobArguments(const QString &file, const QString &output) const override;
     QString completionText() const override;
 
 private:
     bool m_renamingMap = false;
-    TCProcessCss *m_process = nullptr;
 };

@@ -5,8 +5,11 @@
 TCHTMLCompiler::TCHTMLCompiler(QWidget *parent) : TCRootCompiler(parent)
 {
     setWindowTitle(QStringLiteral("HTML/XML Compiler"));
-    m_process = new TCProcessHtml;
-    setToolProcess(m_process);
+}
+
+TCProcess *TCHTMLCompiler::createProcess() const
+{
+    return new TCProcessHtml;
 }
 
 CompileResult TCHTMLCompiler::compile(QWidget *parent, const TCFileSet &files, const QStringList &arguments)

@@ -1,7 +1,5 @@
 #pragma once
-#include "compilers/tcprocess.h"
 #include "compilers/tcrootcompiler.h"
-
 
 class TCHTMLCompiler : public TCRootCompiler {
     Q_OBJECT
@@ -9,12 +7,8 @@ public:
     explicit TCHTMLCompiler(QWidget *parent = nullptr);
     static CompileResult compile(QWidget *parent, const TCFileSet &files, const QStringList &arguments);
 
-    TCProcessHtml *toolProcess() const { return m_process; }
-
 protected:
+    TCProcess *createProcess() const override;
     QStringList jobArguments(const QString &file, const QString &output) const override;
     QString completionText() const override;
-
-private:
-    TCProcessHtml *m_process = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "compilers/tcjavascriptcompiler.h"
 
+#include "app/tcevents.h"
 #include "compilers/tcprocess.h"
 
 #include <QDir>
@@ -8,8 +9,11 @@
 TCJavascriptCompiler::TCJavascriptCompiler(QWidget *parent) : TCRootCompiler(parent)
 {
     setWindowTitle(QStringLiteral("Javascript Compiler"));
-    m_process = new TCProcessJavascript;
-    setToolProcess(m_process);
+}
+
+TCProcess *TCJavascriptCompiler::createProcess() const
+{
+    return new TCProcessJavascript;
 }
 
 CompileResult TCJavascriptCompiler::compile(QWidget *parent, const TCFileSet &files,
@@ -18,15 +22,9 @@ CompileResult TCJavascriptCompiler::compile(QWidget *parent, const TCFileSet &fi
     return runDialog<TCJavascriptCompiler>(parent, files, arguments);
 }
 
-void TCJavascriptCompiler::setFileSet(const TCFileSet &files)
-{
-    TCRootCompiler::setFileSet(files);
-    m_process->setCompilerId(files.mode());
-}
-
 QStringList TCJavascriptCompiler::jobArguments(const QString &file, const QString &output) const
 {
-    if (m_process->compilerId() == 1)
+    if (compilerId() == TCCompilerId::Closure)
         return sourceMapArguments(file, output)
              + QStringList{QStringLiteral("--js"), file, QStringLiteral("--js_output_file"), output};
     return {QStringLiteral("-o"), output, file};
@@ -34,11 +32,8 @@ QStringList TCJavascriptCompiler::jobArguments(const QString &file, const QStrin
 
 QStringList TCJavascriptCompiler::sourceMapArguments(const QString &file, const QString &output) const
 {
-    // A merged run writes one map per piece into the temporary file's folder: nothing to point at.
-    bool sourceMap = false;
-    for (const QString &argument : arguments())
-        sourceMap = sourceMap || argument.startsWith(QLatin1String("--create_source_map"));
-    if (!sourceMap || isMerged())
+    // A merged run's maps would each cover one piece: they go with the pieces.
+    if (!createsSourceMap() || isMerged())
         return {};
     // Browsers need the map named at the output's end, and its sources relative to the map,
     // not by local absolute path.
@@ -49,6 +44,23 @@ QStringList TCJavascriptCompiler::sourceMapArguments(const QString &file, const 
         relative = QStringLiteral(".");
     return {QStringLiteral("--source_map_location_mapping=%1/|%2/").arg(source.path(), relative),
             QStringLiteral("--output_wrapper=%output%\n//# sourceMappingURL=%1.map").arg(target.fileName())};
+}
+
+bool TCJavascriptCompiler::createsSourceMap() const
+{
+    for (const QString &argument : arguments()) {
+        if (argument.startsWith(QLatin1String("--create_source_map")))
+            return true;
+    }
+    return false;
+}
+
+QStringList TCJavascriptCompiler::runNotes() const
+{
+    if (isMerged() && createsSourceMap())
+        return {QStringLiteral("A merged output has no source map: Closure Compiler makes one map per file, "
+                               "so none is written.")};
+    return {};
 }
 
 QString TCJavascriptCompiler::completionText() const

@@ -1,5 +1,4 @@
 #pragma once
-#include "compilers/tcprocess.h"
 #include "compilers/tcrootcompiler.h"
 
 class TCJavascriptCompiler : public TCRootCompiler {
@@ -8,16 +7,14 @@ public:
     explicit TCJavascriptCompiler(QWidget *parent = nullptr);
     static CompileResult compile(QWidget *parent, const TCFileSet &files, const QStringList &arguments);
 
-    void setFileSet(const TCFileSet &files) override;
-    TCProcessJavascript *toolProcess() const { return m_process; }
-
 protected:
+    TCProcess *createProcess() const override;
     QStringList jobArguments(const QString &file, const QString &output) const override;
     QString completionText() const override;
+    QStringList runNotes() const override;
 
 private:
+    bool createsSourceMap() const;
     // For a non-merged Closure run with a source map: what makes the map usable by a browser.
     QStringList sourceMapArguments(const QString &file, const QString &output) const;
-
-    TCProcessJavascript *m_process = nullptr;
 };

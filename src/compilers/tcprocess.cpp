@@ -3,14 +3,13 @@
 #include "app/tcevents.h"
 #include "compilers/tcpaths.h"
 
-namespace {
-// Tool output is text up to its first NUL, read as Latin-1.
-QString outputText(const QByteArray &data)
+QString toolText(const QByteArray &data)
 {
     const int nul = data.indexOf('\0');
-    return QString::fromLatin1(nul < 0 ? data : data.left(nul));
+    return QString::fromUtf8(nul < 0 ? data : data.left(nul));
 }
 
+namespace {
 // Java decodes its arguments in the encoding of its locale: under a non-UTF-8 one a
 // path with non-ASCII letters reaches the tool mangled and the file cannot be read.
 bool hasUtf8Locale(const QProcessEnvironment &environment)
@@ -52,14 +51,14 @@ void TCProcess::startTool(const QStringList &arguments)
 void TCProcess::__stdOutput()
 {
     const QByteArray data = readAllStandardOutput();
-    tcPostEvent(this, new TCCompileEvent(2, outputText(data)));
+    tcPostEvent(this, new TCCompileEvent(TCCompileState::Output, toolText(data)));
     emit standardOutput(data);
 }
 
 void TCProcess::__stdError()
 {
     const QByteArray data = readAllStandardError();
-    tcPostEvent(this, new TCCompileEvent(3, outputText(data)));
+    tcPostEvent(this, new TCCompileEvent(TCCompileState::ErrorOutput, toolText(data)));
     emit standardError(data);
 }
 
@@ -67,14 +66,14 @@ TCProcessJavascript::TCProcessJavascript(QObject *parent) : TCProcess(parent) {}
 
 QString TCProcessJavascript::archivePath() const
 {
-    return compilerId() == 1 ? closureCompilerPath() : yuiCompressorPath();
+    return compilerId() == TCCompilerId::Closure ? closureCompilerPath() : yuiCompressorPath();
 }
 
 TCProcessCss::TCProcessCss(QObject *parent) : TCProcess(parent) {}
 
 QString TCProcessCss::archivePath() const
 {
-    return compilerId() == 2 ? closureStylesheetsPath() : yuiCompressorPath();
+    return compilerId() == TCCompilerId::Stylesheets ? closureStylesheetsPath() : yuiCompressorPath();
 }
 
 TCProcessHtml::TCProcessHtml(QObject *parent) : TCProcess(parent) {}

@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QStringList>
 
+// Tool output is text up to its first NUL, in UTF-8: the tools run under a UTF-8 locale.
+QString toolText(const QByteArray &data);
+
 // One tool archive run under the bundled Java launcher. Every piece of output
 // becomes an application event and a signal.
 class TCProcess : public QProcess {

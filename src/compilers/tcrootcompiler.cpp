@@ -1,6 +1,7 @@
 #include "compilers/tcrootcompiler.h"
 
 #include "app/tcevents.h"
+#include "compilers/tcmergedwriter.h"
 #include "compilers/tcpaths.h"
 #include "compilers/tcprocess.h"
 #include "pages/tclabelelited.h"
@@ -13,18 +14,24 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-QString canonicalPath(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() ? info.canonicalFilePath() : QString();
-}
-}
+// One file of the run, from its tool's start until its outcome is recorded.
+struct TCRootCompiler::Job {
+    int number = 0; // the file's place in the run, from 1
+    QString file;
+    QString output;     // where the output ends up
+    QString toolOutput; // where the tool writes it
+    std::unique_ptr<TCProcess> process;
+    QStringList log;
+    bool ended = false;
+};
 
 TCRootCompiler::TCRootCompiler(QWidget *parent)
     : TCDialog(parent, Qt::Window | Qt::WindowCloseButtonHint)
@@ -67,22 +74,13 @@ TCRootCompiler::TCRootCompiler(QWidget *parent)
     m_loaderImage->setAlignment(Qt::AlignCenter);
     m_layout->addWidget(m_loaderImage);
 
+    m_toolLimit = std::max(1, QThread::idealThreadCount());
     connect(this, &TCRootCompiler::started, this, &TCRootCompiler::process);
 }
 
 TCRootCompiler::~TCRootCompiler()
 {
-    stopTool();
-}
-
-void TCRootCompiler::setToolProcess(TCProcess *process)
-{
-    m_process.reset(process);
-    connect(process, &TCProcess::standardOutput, this, &TCRootCompiler::__standardOutputHandler);
-    connect(process, &TCProcess::standardError, this, &TCRootCompiler::__standardErrorHandler);
-    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
-            this, &TCRootCompiler::__finished);
-    connect(process, &QProcess::errorOccurred, this, &TCRootCompiler::__processErrorHandler);
+    stopTools();
 }
 
 void TCRootCompiler::setArguments(const QStringList &arguments)
@@ -109,45 +107,73 @@ void TCRootCompiler::applyMarkers()
 void TCRootCompiler::setFileSet(const TCFileSet &files)
 {
     m_fileSet = files;
-    m_sources.clear();
-    for (const QString &file : files.files()) {
-        const QString canonical = canonicalPath(file);
-        if (!canonical.isEmpty())
-            m_sources.insert(canonical);
-    }
-    if (m_fileSet.files().isEmpty()) {
+    m_files = files.files();
+    m_rules = TCOutputRules(files.root(), files.destination(), m_files);
+    if (m_files.isEmpty()) {
         m_result.setError(QStringLiteral("No File Supplied!"));
         return;
     }
-    m_progressBar->setMaximum(m_fileSet.files().size());
+    m_progressBar->setMaximum(m_files.size());
     m_result.setType(m_fileSet.type());
     m_result.setRoot(m_fileSet.root());
-    m_result.setPending(m_fileSet.files());
+    m_result.setPending(m_files);
     m_result.setError(QStringLiteral("Process was Interupted!"));
+}
+
+void TCRootCompiler::setToolLimit(int limit)
+{
+    m_toolLimit = std::max(1, limit);
+}
+
+bool TCRootCompiler::checkDestination()
+{
+    if (m_files.isEmpty())
+        return true;
+    const QString destination = m_fileSet.destination();
+    const QString folder = m_merged ? QFileInfo(destination).absolutePath() : destination;
+    const QFileInfo info(folder);
+    // Every file would fail alone with the tool's stack trace: say it once and start nothing.
+    if (destination.isEmpty() || !QDir().mkpath(folder) || !info.isDir() || !info.isWritable()
+        || (m_merged && QFileInfo(destination).isDir())) {
+        m_result.setError(QStringLiteral("The output destination \"%1\" cannot be created or written to. "
+                                         "Please choose another output destination.")
+                              .arg(m_merged ? destination : folder));
+        return false;
+    }
+    return true;
 }
 
 QString TCRootCompiler::currentFile() const
 {
-    const QStringList files = m_fileSet.files();
-    return files.isEmpty() ? QString() : files.first();
+    for (const auto &job : m_jobs) {
+        if (!job->ended)
+            return job->file;
+    }
+    return m_next < m_files.size() ? m_files.at(m_next) : QString();
 }
 
-QString TCRootCompiler::currentOutputPath() const
+QString TCRootCompiler::outputPath(const QString &file) const
 {
-    if (m_merged) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DataLocation)
-                             + QStringLiteral("/temp");
-        QDir().mkpath(folder);
-        return folder + QStringLiteral("/TC-Temporary-File.tctmp");
+    return m_merged ? m_fileSet.destination() : m_rules.outputPath(file);
+}
+
+std::unique_ptr<TCProcess> TCRootCompiler::newToolProcess() const
+{
+    std::unique_ptr<TCProcess> process(createProcess());
+    process->setCompilerId(compilerId());
+    return process;
+}
+
+QList<TCProcess *> TCRootCompiler::toolProcesses() const
+{
+    QList<TCProcess *> list;
+    for (const auto &process : m_endedTools)
+        list << process.get();
+    for (const auto &job : m_jobs) {
+        if (job->process)
+            list << job->process.get();
     }
-    QString path = currentFile();
-    // An empty root would be inserted between every letter; the path then stays the
-    // source's own and is refused as such.
-    if (!m_fileSet.root().isEmpty())
-        path.replace(m_fileSet.root(), m_fileSet.destination());
-    const QFileInfo info(path);
-    QDir().mkpath(info.path());
-    return info.filePath();
+    return list;
 }
 
 QStringList TCRootCompiler::toolArguments(const QString &file, const QString &output) const
@@ -182,168 +208,207 @@ void TCRootCompiler::start()
         return;
     m_running = true;
     m_clock.start();
+    if (m_merged) {
+        m_mergedWriter = std::make_unique<TCMergedWriter>(m_fileSet.destination());
+        const QString temp = QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/temp");
+        QDir().mkpath(temp);
+        m_pieces = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/run-XXXXXX"));
+    }
+    for (const QString &note : runNotes())
+        postNote(note);
     emit started();
+}
+
+void TCRootCompiler::scheduleProcess()
+{
+    if (m_processScheduled)
+        return;
+    m_processScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_processScheduled = false;
+        process();
+    });
 }
 
 void TCRootCompiler::process()
 {
-    if (m_mergedFile.fileName().isEmpty())
-        m_mergedFile.setFileName(m_fileSet.destination());
-    if (!m_running)
+    // While the terminate question is open nothing new starts; its answer resumes the run.
+    if (!m_running || m_closeRequested)
         return;
-    if (m_closeRequested) {
-        QTimer::singleShot(5, this, &TCRootCompiler::process);
-        return;
-    }
-    if (m_fileSet.files().isEmpty()) {
-        if (m_processedCount > 0)
-            m_result.setMessage(completionText());
-        forceClose();
-        return;
-    }
+    while (m_runningTools < m_toolLimit && m_next < m_files.size())
+        startJob(m_next++);
+    commitEnded();
+    setProgressValue(m_finished);
+    setFileText(currentFile());
+    if (m_jobs.empty() && m_next >= m_files.size())
+        finishRun();
+}
 
-    const QString file = currentFile();
-    setFileText(file);
-    ++m_processedCount;
-    setProgressValue(m_processedCount);
+void TCRootCompiler::startJob(int index)
+{
+    auto job = std::make_unique<Job>();
+    Job *raw = job.get();
+    job->number = index + 1;
+    job->file = m_files.at(index);
+    job->output = outputPath(job->file);
+    m_jobs.push_back(std::move(job));
 
-    if (m_merged && isSourceFile(m_fileSet.destination())) {
-        failCurrentFile(QStringLiteral("Not compiled: the merged output file \"%1\" is one of the source "
-                                       "files, so nothing is written to it.")
-                            .arg(m_fileSet.destination()));
-        return;
-    }
-    if (!m_mergedFileError.isEmpty()) {
-        failCurrentFile(m_mergedFileError);
-        return;
-    }
-    const QString output = currentOutputPath();
-    if (isSourceFile(output)) {
-        failCurrentFile(QStringLiteral("Not compiled: the output path \"%1\" is a source file, which is "
-                                       "left untouched.")
-                            .arg(output));
-        return;
+    auto refuse = [this, raw](const QString &why) {
+        raw->log << why;
+        raw->ended = true;
+        ++m_finished;
+    };
+    if (m_merged) {
+        if (m_rules.isSource(raw->output))
+            return refuse(QStringLiteral("Not compiled: the merged output file \"%1\" is one of the source "
+                                         "files, so nothing is written to it.")
+                              .arg(raw->output));
+        if (!m_pieces->isValid())
+            return refuse(QStringLiteral("Not compiled: no temporary folder could be made in \"%1\" (%2).")
+                              .arg(QFileInfo(m_pieces->path()).path(), m_pieces->errorString()));
+        raw->toolOutput = m_pieces->filePath(QStringLiteral("piece-%1.%2")
+                                                 .arg(raw->number)
+                                                 .arg(QFileInfo(raw->file).suffix()));
+    } else {
+        raw->toolOutput = raw->output;
+        QDir().mkpath(QFileInfo(raw->output).path());
+        if (m_rules.isSource(raw->output))
+            return refuse(QStringLiteral("Not compiled: the output path \"%1\" is a source file, which is "
+                                         "left untouched.")
+                              .arg(raw->output));
     }
     // Only this run may create the output: a failing tool must not leave an old one to count.
-    if (QFile::exists(output) && !QFile::remove(output)) {
-        failCurrentFile(QStringLiteral("Not compiled: the earlier output \"%1\" could not be deleted.")
-                            .arg(output));
-        return;
+    if (QFile::exists(raw->output) && !m_merged && !QFile::remove(raw->output))
+        return refuse(QStringLiteral("Not compiled: the earlier output \"%1\" could not be deleted.")
+                          .arg(raw->output));
+
+    raw->process = newToolProcess();
+    TCProcess *process = raw->process.get();
+    QString outputArgument = raw->toolOutput;
+    // YUI Compressor reads an output name holding ":" as a renaming pattern and, when the
+    // pattern does not match, writes over the source. It runs in the output's folder and
+    // gets a plain relative name; a name with ":" is given its real name afterwards.
+    if (process->archivePath() == yuiCompressorPath()) {
+        const QFileInfo target(raw->toolOutput);
+        process->setWorkingDirectory(target.absolutePath());
+        outputArgument = target.fileName();
+        if (outputArgument.contains(QLatin1Char(':'))) {
+            outputArgument = QStringLiteral(".tc-%1-%2.part")
+                                 .arg(raw->number)
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            raw->toolOutput = target.absolutePath() + QLatin1Char('/') + outputArgument;
+        }
     }
-    m_toolBusy = true;
-    m_toolOutput = output;
-    m_process->startTool(toolArguments(file, output));
+    connect(process, &TCProcess::standardOutput, this, [raw](const QByteArray &data) { raw->log << toolText(data); });
+    connect(process, &TCProcess::standardError, this, [raw](const QByteArray &data) { raw->log << toolText(data); });
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this, raw] { toolEnded(raw); });
+    connect(process, &QProcess::errorOccurred, this, [this, raw](QProcess::ProcessError error) {
+        // A tool that never started sends no finished(): its file ends here.
+        if (error != QProcess::FailedToStart || raw->ended)
+            return;
+        raw->log << QStringLiteral("The tool could not be started: %1. Java launcher looked for at \"%2\", "
+                                   "tool archive at \"%3\".")
+                        .arg(raw->process->errorString(), javaPath(), raw->process->archivePath());
+        toolEnded(raw);
+    });
+    ++m_runningTools;
+    process->startTool(toolArguments(raw->file, outputArgument));
 }
 
-void TCRootCompiler::__finished()
+void TCRootCompiler::toolEnded(Job *job)
 {
-    if (!m_toolBusy)
+    if (job->ended)
         return;
-    m_toolBusy = false;
-    const QString file = currentFile();
-    const QString output = m_toolOutput;
-    if (!QFile::exists(output)) {
-        m_result.markFailed(file);
-    } else if (!m_merged) {
-        m_result.markSuccessful(file, output);
+    job->ended = true;
+    --m_runningTools;
+    ++m_finished;
+    if (job->toolOutput != job->output && !m_merged && QFile::exists(job->toolOutput))
+        QFile::rename(job->toolOutput, job->output);
+    scheduleProcess();
+}
+
+void TCRootCompiler::commitEnded()
+{
+    while (!m_jobs.empty() && m_jobs.front()->ended) {
+        std::unique_ptr<Job> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        commit(*job);
+        if (job->process)
+            m_endedTools.push_back(std::move(job->process));
+    }
+}
+
+void TCRootCompiler::commit(Job &job)
+{
+    for (const QString &text : qAsConst(job.log))
+        m_result.appendLog(job.file, text);
+    if (!m_merged) {
+        if (!job.process || !QFile::exists(job.output))
+            m_result.markFailed(job.file);
+        else
+            m_result.markSuccessful(job.file, job.output);
+    } else if (!job.process || !QFile::exists(job.toolOutput)) {
+        m_result.markFailed(job.file);
     } else {
-        QFile piece(output);
-        QString why;
-        bool written = true;
+        QFile piece(job.toolOutput);
         QByteArray data;
-        if (piece.open(QIODevice::ReadOnly)) {
+        bool written = piece.open(QIODevice::ReadOnly);
+        QString why = QStringLiteral("Not compiled into the merged output: the tool's output could not be read.");
+        if (written) {
             data = piece.readAll();
             piece.close();
-            written = appendMergedPiece(data, &why);
+            written = m_mergedWriter->append(job.number, data, &why);
         }
-        piece.remove();
+        // The piece goes with whatever the tool wrote beside it (a source map covers one piece only).
+        const QFileInfo info(job.toolOutput);
+        for (const QString &name : info.dir().entryList({info.fileName() + QLatin1Char('*')}, QDir::Files))
+            info.dir().remove(name);
         if (written) {
-            m_result.markSuccessful(file, m_mergedFile.fileName(), data.size());
+            m_result.markSuccessful(job.file, m_mergedWriter->destination(), data.size());
         } else {
-            m_result.appendLog(file, why);
-            m_result.markFailed(file);
+            m_result.appendLog(job.file, why);
+            m_result.markFailed(job.file);
         }
     }
-    nextFile();
-}
-
-bool TCRootCompiler::appendMergedPiece(const QByteArray &data, QString *why)
-{
-    // Emptied first: a longer earlier merged file would otherwise keep its tail.
-    if (!m_mergedFile.isOpen() && !m_mergedFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        m_mergedFileError = QStringLiteral("Not compiled into the merged output: \"%1\" could not be opened "
-                                           "for writing (%2).")
-                                .arg(m_mergedFile.fileName(), m_mergedFile.errorString());
-        *why = m_mergedFileError;
-        return false;
-    }
-    const QByteArray block = QByteArrayLiteral("// Data ") + QByteArray::number(m_processedCount)
-                           + '\n' + data + QByteArrayLiteral("\n\n");
-    if (m_mergedFile.write(block) != block.size()) {
-        *why = QStringLiteral("Not compiled into the merged output: writing to \"%1\" failed (%2).")
-                   .arg(m_mergedFile.fileName(), m_mergedFile.errorString());
-        return false;
-    }
-    return true;
-}
-
-void TCRootCompiler::__processErrorHandler(QProcess::ProcessError error)
-{
-    // A tool that never started sends no finished(): its file ends here.
-    if (error != QProcess::FailedToStart || !m_toolBusy)
-        return;
-    m_toolBusy = false;
-    failCurrentFile(QStringLiteral("The tool could not be started: %1. Java launcher looked for at \"%2\", "
-                                   "tool archive at \"%3\".")
-                        .arg(m_process->errorString(), javaPath(), m_process->archivePath()));
-}
-
-void TCRootCompiler::failCurrentFile(const QString &why)
-{
-    const QString file = currentFile();
-    m_result.appendLog(file, why);
-    m_result.markFailed(file);
-    nextFile();
-}
-
-void TCRootCompiler::nextFile()
-{
-    tcPostEvent(this, new TCCompileEvent(TCCompileState::FileDone, m_result.fileReport(currentFile())));
-    m_fileSet.files().removeFirst();
     m_result.setMessage(QString());
-    if (m_fileSet.files().isEmpty())
-        m_mergedFile.close();
-    QTimer::singleShot(5, this, &TCRootCompiler::process);
+    ++m_committed;
+    tcPostEvent(this, new TCCompileEvent(TCCompileState::FileDone, m_result.fileReport(job.file)));
 }
 
-bool TCRootCompiler::isSourceFile(const QString &path) const
+void TCRootCompiler::finishRun()
 {
-    const QString canonical = canonicalPath(path);
-    return !canonical.isEmpty() && m_sources.contains(canonical);
+    if (m_committed > 0)
+        m_result.setMessage(completionText());
+    if (m_mergedWriter) {
+        QString why;
+        if (m_mergedWriter->pieceCount() == 0)
+            postNote(QStringLiteral("No output written: every file failed. \"%1\" was left as it was.")
+                         .arg(m_mergedWriter->destination()));
+        else if (!m_mergedWriter->commit(&why))
+            m_result.setError(why);
+    }
+    forceClose();
 }
 
-void TCRootCompiler::__standardOutputHandler(const QByteArray &data)
+void TCRootCompiler::postNote(const QString &text)
 {
-    const int nul = data.indexOf('\0');
-    m_result.appendLog(currentFile(), QString::fromLatin1(nul < 0 ? data : data.left(nul)));
-}
-
-void TCRootCompiler::__standardErrorHandler(const QByteArray &data)
-{
-    const int nul = data.indexOf('\0');
-    m_result.appendLog(currentFile(), QString::fromLatin1(nul < 0 ? data : data.left(nul)));
+    tcPostEvent(this, new TCCompileEvent(TCCompileState::FileDone, text));
 }
 
 void TCRootCompiler::end()
 {
     m_running = false;
     m_ended = true;
-    m_mergedFile.close();
+    // A run that did not finish keeps the earlier merged file as it was.
+    if (m_mergedWriter)
+        m_mergedWriter->discard();
+    m_pieces.reset();
     m_result.setElapsedMs(m_clock.isValid() ? m_clock.elapsed() : 0);
     if (m_merged)
         m_result.setMergedFile(m_fileSet.destination());
     emit ended();
-    tcPostEvent(this, new TCCompileEvent(1, QStringLiteral("Process Ended!")));
+    tcPostEvent(this, new TCCompileEvent(TCCompileState::End, QStringLiteral("Process Ended!")));
 }
 
 void TCRootCompiler::forceClose()
@@ -367,29 +432,32 @@ void TCRootCompiler::closeEvent(QCloseEvent *event)
                               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
         // Nothing may go on writing into the output folder once the run has ended.
-        stopTool();
+        stopTools();
         forceClose();
         return;
     }
     event->ignore();
     m_closeRequested = false;
+    scheduleProcess();
 }
 
-void TCRootCompiler::stopTool()
+void TCRootCompiler::stopTools()
 {
-    m_toolBusy = false;
-    if (!m_process)
-        return;
-    disconnect(m_process.get(), nullptr, this, nullptr);
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished();
+    for (const auto &job : m_jobs) {
+        if (!job->process)
+            continue;
+        disconnect(job->process.get(), nullptr, this, nullptr);
+        if (job->process->state() != QProcess::NotRunning) {
+            job->process->kill();
+            job->process->waitForFinished();
+        }
     }
+    m_runningTools = 0;
 }
 
 void TCRootCompiler::deliverPostedEvents()
 {
-    if (m_process)
-        QCoreApplication::sendPostedEvents(m_process.get(), TCCompileEvent::EventType);
+    for (TCProcess *process : toolProcesses())
+        QCoreApplication::sendPostedEvents(process, TCCompileEvent::EventType);
     QCoreApplication::sendPostedEvents(this, TCCompileEvent::EventType);
 }

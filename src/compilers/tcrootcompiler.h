@@ -1,26 +1,29 @@
 #pragma once
 #include "compilers/compileresult.h"
+#include "compilers/tcoutputrules.h"
 #include "files/tcfileset.h"
 #include "widgets/tcdialog.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QSet>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QMovie;
 class QProgressBar;
 class QVBoxLayout;
 class TCLabelElited;
+class TCMergedWriter;
 class TCProcess;
+class QTemporaryDir;
 
-// The modal run dialog: runs the language's tool once per file, strictly one after
-// the other, sorts the files by outcome and can merge all outputs into one file.
+// The modal run dialog: runs the language's tool once per file, several at a time, and
+// records each file's outcome in file order, so that the result, the log and a merged
+// file are those of a run that went one file after the other.
 class TCRootCompiler : public TCDialog {
     Q_OBJECT
 public:
@@ -32,18 +35,31 @@ public:
 
     CompileResult &result() { return m_result; }
     const CompileResult &result() const { return m_result; }
-    TCFileSet &fileSet() { return m_fileSet; }
+    const TCFileSet &fileSet() const { return m_fileSet; }
     QStringList arguments() const { return m_arguments; }
     bool isMerged() const { return m_merged; }
     bool isRunning() const { return m_running; }
     bool isCloseRequested() const { return m_closeRequested; }
-    int processedCount() const { return m_processedCount; }
+    int compilerId() const { return m_fileSet.mode(); }
 
+    // How many tools may run at once; the machine's thread count unless set.
+    int toolLimit() const { return m_toolLimit; }
+    void setToolLimit(int limit);
+    // Files whose tool has ended, successfully or not.
+    int finishedCount() const { return m_finished; }
+    // The earliest file of the run whose tool has not ended.
     QString currentFile() const;
-    // Where the tool writes the current file; creates the folders it needs.
-    QString currentOutputPath() const;
+    // Where a file's output ends up (for a merged run: the merged file).
+    QString outputPath(const QString &file) const;
+    // A tool process for this run's language and compiler.
+    std::unique_ptr<TCProcess> newToolProcess() const;
+    // Every tool the run has started, running or ended.
+    QList<TCProcess *> toolProcesses() const;
     // The page's arguments followed by the job's input and output arguments.
     QStringList toolArguments(const QString &file, const QString &output) const;
+    // False, with the result's error naming the folder, when the destination cannot be
+    // created or written: then nothing is started.
+    bool checkDestination();
 
 signals:
     void started();
@@ -56,24 +72,17 @@ public slots:
     void forceClose();
     virtual void process();
 
-protected slots:
-    virtual void __finished();
-    virtual void __standardOutputHandler(const QByteArray &data);
-    virtual void __standardErrorHandler(const QByteArray &data);
-
-private slots:
-    void __processErrorHandler(QProcess::ProcessError error);
-
 protected:
     // Runs a language dialog for one request, as every language's compile entry does.
     template <class Dialog>
     static CompileResult runDialog(QWidget *parent, const TCFileSet &files, const QStringList &arguments);
 
-    // Takes ownership of the language's tool process and listens to it.
-    void setToolProcess(TCProcess *process);
-    // The job's input and output arguments for the current file, after the page's.
+    virtual TCProcess *createProcess() const = 0;
+    // The job's input and output arguments for one file, after the page's.
     virtual QStringList jobArguments(const QString &file, const QString &output) const = 0;
     virtual QString completionText() const = 0;
+    // Lines for the activity log about the run as a whole, posted when it starts.
+    virtual QStringList runNotes() const { return {}; }
 
     void setProgressValue(int value);
     void setFileText(const QString &text);
@@ -82,34 +91,44 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct Job;
+
     void applyMarkers();
-    void nextFile();
-    void failCurrentFile(const QString &why);
-    bool appendMergedPiece(const QByteArray &piece, QString *why);
-    bool isSourceFile(const QString &path) const;
-    void stopTool();
+    void startJob(int index);
+    void toolEnded(Job *job);
+    void commitEnded();
+    void commit(Job &job);
+    void finishRun();
+    void scheduleProcess();
+    void stopTools();
+    void postNote(const QString &text);
     void deliverPostedEvents();
 
-    int m_processedCount = 0;
     CompileResult m_result;
     TCFileSet m_fileSet{TCFileType::AllSupported};
-    QFile m_mergedFile;
+    QStringList m_files;
     QStringList m_arguments;
+    TCOutputRules m_rules;
+    std::unique_ptr<TCMergedWriter> m_mergedWriter;
+    // A merged run's tools write into a folder of their own, gone at the end of the run.
+    std::unique_ptr<QTemporaryDir> m_pieces;
     bool m_askBeforeClose = true;
     bool m_running = false;
     bool m_closeRequested = false;
     bool m_merged = false;
+    bool m_startScheduled = false;
+    bool m_processScheduled = false;
+    bool m_ended = false;
     QElapsedTimer m_clock;
 
-    // Where the running tool writes, fixed when it starts.
-    QString m_toolOutput;
-    bool m_toolBusy = false;
-    bool m_startScheduled = false;
-    bool m_ended = false;
-    QString m_mergedFileError;
-    // Canonical paths of every source of the run: outputs must never land on one.
-    QSet<QString> m_sources;
-    std::unique_ptr<TCProcess> m_process;
+    int m_toolLimit = 1;
+    int m_next = 0;
+    int m_finished = 0;
+    int m_committed = 0;
+    int m_runningTools = 0;
+    // Started and not yet recorded, in file order.
+    std::deque<std::unique_ptr<Job>> m_jobs;
+    std::vector<std::unique_ptr<TCProcess>> m_endedTools;
 
     QVBoxLayout *m_layout = nullptr;
     QMovie *m_compilerMovie = nullptr;
@@ -128,7 +147,10 @@ CompileResult TCRootCompiler::runDialog(QWidget *parent, const TCFileSet &files,
     Dialog dialog(parent);
     dialog.setFileSet(files);
     dialog.setArguments(arguments);
-    dialog.exec();
+    if (dialog.checkDestination())
+        dialog.exec();
+    else
+        dialog.end();
     // The end-of-run and last output events must reach the application's filters
     // before the dialog and its process go away.
     dialog.deliverPostedEvents();
