@@ -52,6 +52,8 @@ QByteArray sourceText(const QString &name)
     if (suffix == QLatin1String("js")) {
         if (bad)
             return "function broken( {\n";
+        if (info.fileName().startsWith(QLatin1String("slow")))
+            return longScript(info.completeBaseName().toLatin1());
         QByteArray marker;
         for (const QChar c : info.completeBaseName()) {
             if (c.isLetter() && c.unicode() < 128)
@@ -263,6 +265,19 @@ private slots:
     void emptyFileSet();
     void sourcesNeverOverwritten_data();
     void sourcesNeverOverwritten();
+    void outputPaths_data();
+    void outputPaths();
+    void mergedWriter_data();
+    void mergedWriter();
+    void outOfOrder_data();
+    void outOfOrder();
+    void twoRunsAtOnce();
+    void colonPaths_data();
+    void colonPaths();
+    void destinationRefused_data();
+    void destinationRefused();
+    void mergedNotes_data();
+    void mergedNotes();
     void stopMidRun_data();
     void stopMidRun();
     void toolMissing();
@@ -461,8 +476,8 @@ void TstEngine::realRun_data()
     QTest::addColumn<QStringList>("absent");
 
     QTest::newRow("YUI Compressor, JavaScript")
-        << 1 << 0 << QStringList() << QStringList{"bad.js", "app ü.js", "lib/deep/ütil ä.js", "lib/bad two.js"}
-        << QStringList{"bad.js", "lib/bad two.js"} << QString("syntax error") << QStringList() << QStringList();
+        << 1 << 0 << QStringList() << QStringList{"bad.js", "app ü.js", "lib/deep/ütil ä.js", "lib/bad twö.js"}
+        << QStringList{"bad.js", "lib/bad twö.js"} << QString("syntax error") << QStringList() << QStringList();
     QTest::newRow("Closure Compiler")
         << 1 << 1 << QStringList{"--compilation_level", "SIMPLE_OPTIMIZATIONS"} << QStringList{"app ü.js", "bad.js"}
         << QStringList{"bad.js"} << QString("Parse error") << QStringList() << QStringList();
@@ -519,6 +534,10 @@ void TstEngine::realRun()
         if (failedNames.contains(names.at(i))) {
             QVERIFY2(!QFile::exists(output), qPrintable(output));
             QVERIFY2(result.logText(files.at(i)).contains(failureText), qPrintable(result.logText(files.at(i))));
+            // The tools name the file in their own words, in UTF-8.
+            if (page == 1)
+                QVERIFY2(result.logText(files.at(i)).contains(QFileInfo(files.at(i)).fileName()),
+                         qPrintable(result.logText(files.at(i))));
         } else {
             const QByteArray compiled = readFile(output);
             QVERIFY2(!compiled.isEmpty(), qPrintable(output + result.logText(files.at(i))));
@@ -647,6 +666,331 @@ void TstEngine::sourcesNeverOverwritten()
         QVERIFY2(result.logText(file).contains(reason), qPrintable(result.logText(file)));
     for (int i = 0; i < files.size(); ++i)
         QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
+}
+
+void TstEngine::outputPaths_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("nested file") << "/site" << "/out" << "/site/js/a.js" << "/out/js/a.js";
+    QTest::newRow("root recurs inside the path") << "/app" << "/tmp/out" << "/app/lib/application.js"
+                                                 << "/tmp/out/lib/application.js";
+    QTest::newRow("root as a folder name further down") << "/app" << "/o" << "/app/x/app/y.js" << "/o/x/app/y.js";
+    QTest::newRow("root with a trailing slash") << "/site/" << "/out/" << "/site/a.js" << "/out/a.js";
+    QTest::newRow("root is /") << "/" << "/out" << "/srv/a.js" << "/out/srv/a.js";
+    QTest::newRow("file outside the root") << "/site" << "/out" << "/elsewhere/b.js" << "/out/b.js";
+    QTest::newRow("sibling folder sharing the root's name") << "/site" << "/out" << "/site2/c.js" << "/out/c.js";
+    QTest::newRow("no root") << "" << "/out" << "/any/d.js" << "/out/d.js";
+    QTest::newRow("drive letters") << "C:/web" << "D:/min" << "C:/web/css/e.css" << "D:/min/css/e.css";
+}
+
+void TstEngine::outputPaths()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, destination);
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QCOMPARE(TCOutputRules::outputPath(root, destination, file), expected);
+    // The run dialog uses the same rule.
+    TCJavascriptCompiler dialog;
+    dialog.setFileSet(fileSet(1, 0, root, destination, {file}));
+    QCOMPARE(dialog.outputPath(file), expected);
+}
+
+void TstEngine::mergedWriter_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("pieces, committed") << QList<QByteArray>{"a();", "b();"} << true
+                                       << QByteArray("// Data 1\na();\n\n// Data 3\nb();\n\n");
+    QTest::newRow("no piece: the earlier file stays") << QList<QByteArray>() << true << QByteArray("EARLIER");
+    QTest::newRow("pieces, discarded: the earlier file stays") << QList<QByteArray>{"a();"} << false
+                                                                << QByteArray("EARLIER");
+}
+
+void TstEngine::mergedWriter()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(bool, commit);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir dir;
+    const QString destination = writeFile(dir.path() + "/out/all.js", "EARLIER");
+    {
+        TCMergedWriter writer(destination);
+        int number = 1;
+        QString why;
+        for (const QByteArray &piece : pieces) {
+            QVERIFY2(writer.append(number, piece, &why), qPrintable(why));
+            number += 2;
+            // Nothing reaches the destination while the run goes on.
+            QCOMPARE(readFile(destination), QByteArray("EARLIER"));
+        }
+        QCOMPARE(writer.pieceCount(), pieces.size());
+        if (commit)
+            QVERIFY2(writer.commit(&why), qPrintable(why));
+        else
+            writer.discard();
+    }
+    QCOMPARE(readFile(destination), expected);
+    QCOMPARE(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"all.js"});
+
+    // A folder that cannot be made fails every piece with the same reason.
+    writeFile(dir.path() + "/file", "x");
+    TCMergedWriter blocked(dir.path() + "/file/all.js");
+    QString first;
+    QString second;
+    QVERIFY(!blocked.append(1, "a", &first));
+    QVERIFY(!blocked.append(2, "b", &second));
+    QVERIFY2(first.contains(QLatin1String("could not be opened for writing")), qPrintable(first));
+    QCOMPARE(second, first);
+}
+
+void TstEngine::outOfOrder_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("slow first file, fast later ones")
+        << 1 << 0 << QStringList() << QStringList{"slow one.js", "b.js", "c.js", "d.js", "e.js"};
+    QTest::newRow("failing middle file")
+        << 1 << 0 << QStringList() << QStringList{"slow one.js", "b.js", "bad c.js", "d.js"};
+    QTest::newRow("merged, five files, the third failing")
+        << 1 << 0 << QStringList{"__merged__"} << QStringList{"slow one.js", "b.js", "bad c.js", "d.js", "e.js"};
+    QTest::newRow("CSS, failing middle file")
+        << 2 << 0 << QStringList() << QStringList{"a.css", "bad b.css", "c.css", "d.css"};
+}
+
+void TstEngine::outOfOrder()
+{
+    QFETCH(int, page);
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, names);
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/sources");
+    const QStringList files = writeSources(root, names);
+    const bool merged = arguments.contains(QStringLiteral("__merged__"));
+
+    // The same run one tool at a time, then with more tools than files.
+    QList<CompileResult> results;
+    QList<QList<QByteArray>> outputs;
+    for (int limit : {1, int(names.size())}) {
+        const QString destination = dir.path() + QStringLiteral("/out%1").arg(limit) + (merged ? "/all.js" : "");
+        EventLog events;
+        results << runWithLimit(page, fileSet(page, mode, root, destination, files), arguments, limit);
+        QList<QByteArray> bytes;
+        if (merged)
+            bytes << readFile(destination);
+        for (const QString &name : names)
+            bytes << readFile(destination + QLatin1Char('/') + name);
+        outputs << bytes;
+        // The activity log sees one block per file, in file order.
+        const QStringList blocks = events.messagesOf(TCCompileState::FileDone);
+        QCOMPARE(blocks.size(), files.size());
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(blocks.at(i).contains(QFileInfo(files.at(i)).fileName()), qPrintable(blocks.at(i)));
+    }
+    const CompileResult &sequential = results.at(0);
+    const CompileResult &parallel = results.at(1);
+    QCOMPARE(parallel.message(), sequential.message());
+    QCOMPARE(parallel.successful(), sequential.successful());
+    QCOMPARE(parallel.failed(), sequential.failed());
+    QCOMPARE(parallel.pending(), sequential.pending());
+    QVERIFY(!sequential.successful().isEmpty());
+    for (const QString &file : files) {
+        // Where a tool's output was cut into pieces differs from run to run; the text does not.
+        QCOMPARE(parallel.logText(file).remove(QLatin1Char('\n')), sequential.logText(file).remove(QLatin1Char('\n')));
+        QCOMPARE(parallel.outputSize(file), sequential.outputSize(file));
+    }
+    QCOMPARE(outputs.at(1), outputs.at(0));
+    if (merged) {
+        QVERIFY(outputs.at(0).first().contains("// Data 5\n"));
+        QVERIFY(!outputs.at(0).first().contains("// Data 3\n"));
+    }
+    QCOMPARE(temporaryLeftovers(), QStringList());
+}
+
+void TstEngine::twoRunsAtOnce()
+{
+    QTemporaryDir dir;
+    const QStringList first = writeSources(dir.path() + "/first", {"slow one.js", "alpha.js", "beta.js"});
+    const QStringList second = writeSources(dir.path() + "/second", {"gamma.js", "delta.js", "epsilon.js"});
+    const QString firstOut = dir.path() + "/out/first.js";
+    const QString secondOut = dir.path() + "/out/second.js";
+
+    // The second run's dialog opens while the first one's tools are busy.
+    CompileResult inner;
+    QPointer<TCRootCompiler> outer;
+    bool opened = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (opened)
+            return;
+        if (!outer)
+            outer = openRunDialog();
+        if (!outer || outer->toolProcesses().isEmpty())
+            return;
+        opened = true;
+        inner = runWithLimit(1, fileSet(1, 0, dir.path() + "/second", secondOut, second), {"__merged__"}, 2);
+    });
+    watch.start(10);
+    const CompileResult result =
+        TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, dir.path() + "/first", firstOut, first), {"__merged__"});
+
+    QVERIFY(opened);
+    QCOMPARE(result.successful(), first);
+    QCOMPARE(inner.successful(), second);
+    const QByteArray firstText = readFile(firstOut);
+    const QByteArray secondText = readFile(secondOut);
+    for (const char *marker : {"\"slow one\"", "\"alpha\"", "\"beta\""}) {
+        QVERIFY2(firstText.contains(marker), marker);
+        QVERIFY2(!secondText.contains(marker), marker);
+    }
+    for (const char *marker : {"\"gamma\"", "\"delta\"", "\"epsilon\""}) {
+        QVERIFY2(secondText.contains(marker), marker);
+        QVERIFY2(!firstText.contains(marker), marker);
+    }
+    QCOMPARE(temporaryLeftovers(), QStringList());
+}
+
+void TstEngine::colonPaths_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("YUI Compressor, JavaScript") << 1 << 0 << QStringList() << QStringList{"a:b.js", "plain.js"};
+    QTest::newRow("YUI Compressor, JavaScript, merged")
+        << 1 << 0 << QStringList{"__merged__"} << QStringList{"a:b.js", "plain.js"};
+    QTest::newRow("YUI Compressor, CSS") << 2 << 0 << QStringList() << QStringList{"x:y.css", "plain.css"};
+    QTest::newRow("Closure Compiler") << 1 << 1 << QStringList() << QStringList{"a:b.js"};
+    QTest::newRow("HTML Compressor") << 3 << 3 << QStringList() << QStringList{"p:q.html"};
+}
+
+void TstEngine::colonPaths()
+{
+    QFETCH(int, page);
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, names);
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/src:dir");
+    const QStringList files = writeSources(root, names);
+    const bool merged = arguments.contains(QStringLiteral("__merged__"));
+    const QString destination = dir.path() + QStringLiteral("/out:put") + (merged ? "/all:in:one.js" : "");
+
+    const CompileResult result = compileFor(page, fileSet(page, mode, root, destination, files), arguments);
+
+    QCOMPARE(result.successful(), files);
+    for (int i = 0; i < files.size(); ++i) {
+        QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
+        if (!merged) {
+            const QByteArray output = readFile(destination + QLatin1Char('/') + names.at(i));
+            QVERIFY2(!output.isEmpty() && output.size() < sourceText(names.at(i)).size(), output.constData());
+        }
+    }
+    if (merged)
+        QVERIFY(readFile(destination).startsWith("// Data 1\n"));
+    const QString outputFolder = merged ? QFileInfo(destination).path() : destination;
+    QStringList expected = merged ? QStringList{QFileInfo(destination).fileName()} : names;
+    expected.sort();
+    QCOMPARE(QDir(outputFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QCOMPARE(QDir(root).entryList(QDir::Files | QDir::Hidden, QDir::Name).size(), names.size());
+}
+
+void TstEngine::destinationRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("a file where the output folder should be") << QStringList() << "blocker/out" << "blocker/out";
+    QTest::newRow("the output folder is a file") << QStringList() << "blocker" << "blocker";
+    QTest::newRow("merged, a file where its folder should be")
+        << QStringList{"__merged__"} << "blocker/all.js" << "blocker/all.js";
+    QTest::newRow("merged output is a folder") << QStringList{"__merged__"} << "folder" << "folder";
+}
+
+void TstEngine::destinationRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, destination);
+    QFETCH(QString, named);
+
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/blocker", "not a folder");
+    QVERIFY(QDir().mkpath(dir.path() + "/folder"));
+    const QString root = dir.path() + QStringLiteral("/sources");
+    const QStringList files = writeSources(root, {"a.js", "b.js"});
+
+    EventLog events;
+    bool shown = false;
+    WindowWatcher<TCRootCompiler> watcher([&](TCRootCompiler *) {
+        shown = true;
+        return true;
+    });
+    const CompileResult result = TCJavascriptCompiler::compile(
+        nullptr, fileSet(1, 0, root, dir.path() + QLatin1Char('/') + destination, files), arguments);
+
+    QVERIFY(result.isError());
+    QVERIFY2(result.message().contains(QStringLiteral("\"%1/%2\"").arg(dir.path(), named)), qPrintable(result.message()));
+    QCOMPARE(result.pending(), files);
+    QVERIFY(!shown);
+    QCOMPARE(events.messagesOf(TCCompileState::End), QStringList{"Process Ended!"});
+    QCOMPARE(readFile(dir.path() + "/blocker"), QByteArray("not a folder"));
+}
+
+void TstEngine::mergedNotes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("every file fails") << 0 << QStringList{"__merged__"} << QStringList{"bad a.js", "bad b.js"}
+                                      << "No output written: every file failed." << false;
+    QTest::newRow("source map asked for")
+        << 1 << QStringList{"__merged__", "--create_source_map=%outname%.map"} << QStringList{"a.js", "b.js"}
+        << "A merged output has no source map" << true;
+}
+
+void TstEngine::mergedNotes()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, names);
+    QFETCH(QString, note);
+    QFETCH(bool, replaced);
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/sources");
+    const QStringList files = writeSources(root, names);
+    const QString merged = writeFile(dir.path() + "/out/all.js", "EARLIER");
+
+    EventLog events;
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(1, mode, root, merged, files), arguments);
+
+    QCOMPARE(result.message(), Completed[1]);
+    const QStringList notes = events.messagesOf(TCCompileState::FileDone).filter(note);
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(readFile(merged) == "EARLIER", !replaced);
+    QCOMPARE(result.successful().size(), replaced ? files.size() : 0);
+    // Nothing beside the merged file, no map anywhere.
+    QCOMPARE(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"all.js"});
+    QCOMPARE(QDir(root).entryList(QDir::Files | QDir::Hidden).size(), names.size());
+    QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
 void TstEngine::stopMidRun_data()
