@@ -135,8 +135,10 @@ bool TCRootCompiler::checkDestination()
     // Every file would fail alone with the tool's stack trace: say it once and start nothing.
     if (destination.isEmpty() || !QDir().mkpath(folder) || !info.isDir() || !info.isWritable()
         || (m_merged && QFileInfo(destination).isDir())) {
-        m_result.setError(QStringLiteral("The output destination \"%1\" cannot be created or written to. "
-                                         "Please choose another output destination.")
+        m_result.setError((m_merged ? QStringLiteral("The output file \"%1\" cannot be created or written. "
+                                                     "Nothing was compiled.")
+                                    : QStringLiteral("The output folder \"%1\" cannot be created or written. "
+                                                     "Nothing was compiled."))
                               .arg(m_merged ? destination : folder));
         return false;
     }
