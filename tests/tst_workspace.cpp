@@ -280,7 +280,7 @@ void TstWorkspace::choosePromptsPostOnlyOnAnswer()
     tcPostEvent(m_window, new TCAppEvent(10));
     QVERIFY(waitUntil([&] { return section->fileSet().files().size() == 2; }, 10000));
     QCOMPARE(section->fileSet().root(), folder);
-    QCOMPARE(section->fileSet().fromFolder(), 1);
+    QCOMPARE(section->fileSet().fromFolder(), true);
 }
 
 void TstWorkspace::pageSwitchFeedsPanelAndLog()

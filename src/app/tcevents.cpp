@@ -8,9 +8,9 @@ TCCompileEvent::TCCompileEvent(unsigned int state, const QString &message)
     : QEvent(EventType), m_state(state), m_message(message)
 {
     if (m_message.isEmpty()) {
-        if (m_state == 0)
+        if (m_state == TCCompileState::Start)
             m_message = QStringLiteral("Process Started!");
-        else if (m_state == 1)
+        else if (m_state == TCCompileState::End)
             m_message = QStringLiteral("Process Ended!");
     }
 }

@@ -10,6 +10,8 @@
 // the page and section stacks, compiler ids pick the tool archive.
 namespace TCPage {
 enum : unsigned int { Home = 0, Javascript = 1, Css = 2, Html = 3, Php = 4 };
+// A page event may carry any number; only these name a page.
+inline bool exists(unsigned int page) { return page <= Php; }
 }
 namespace TCAction {
 enum : unsigned int { Close = 0, CheckForUpdate = 3, About = 4, Nothing = 5, Help = 6, Contact = 7,

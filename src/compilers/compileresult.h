@@ -1,4 +1,6 @@
 #pragma once
+#include "files/tcfileset.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -61,7 +63,7 @@ public:
 private:
     QString shownPath(const QString &file) const;
 
-    int m_type = 0;
+    int m_type = TCFileType::AnyFile;
     bool m_error = true;
     QString m_message = QStringLiteral("An error occurred. Please try again later.");
     QString m_root;

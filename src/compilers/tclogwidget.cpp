@@ -20,7 +20,7 @@ TCLogWidget::TCLogWidget(QWidget *parent) : TCWidget(parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_grip = new TCSizeGrip(this, 0);
+    m_grip = new TCSizeGrip(this, TCSizeGrip::Top);
     m_header = new TCHeaderWidget;
     m_title = new QLabel;
     m_header->addWidget(m_title);
@@ -140,9 +140,9 @@ bool TCLogWidget::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == TCPageEvent::EventType) {
         static const char *const names[] = {"Javascript", "CSS", "HTML", "PHP"};
         const unsigned int page = static_cast<TCPageEvent *>(event)->page();
-        if (page == 0) {
+        if (page == TCPage::Home) {
             hide();
-        } else if (page <= 4) {
+        } else if (TCPage::exists(page)) {
             m_title->setText(QStringLiteral("Compilation Activity Log - ") + QLatin1String(names[page - 1]));
             m_pages->setCurrentIndex(int(page) - 1);
             show();

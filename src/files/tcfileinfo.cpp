@@ -164,9 +164,9 @@ bool TCFileInfo::eventFilter(QObject *watched, QEvent *event)
             placeInCorner();
     } else if (event->type() == TCPageEvent::EventType) {
         const unsigned int page = static_cast<TCPageEvent *>(event)->page();
-        if (page == 0)
+        if (page == TCPage::Home)
             hide();
-        else if (page <= 4)
+        else if (TCPage::exists(page))
             show();
     }
     return TCWidget::eventFilter(watched, event);

@@ -38,7 +38,7 @@ TCFileLister::TCFileLister(QWidget *parent, const QString &folder, int type, con
 {
     setCloseOnEscape(false);
     setModal(true);
-    m_fileSet.setFromFolder(1);
+    m_fileSet.setFromFolder(true);
 
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
     m_picture->setPixmap(QPixmap(QStringLiteral(":/images/scan.folder"))

@@ -19,8 +19,9 @@ public:
     int mode() const { return m_mode; }
     void setType(int type) { m_type = type; }
     int type() const { return m_type; }
-    void setFromFolder(int fromFolder) { m_fromFolder = fromFolder; }
-    int fromFolder() const { return m_fromFolder; }
+    // True when a folder scan filled the set, false when the user picked single files.
+    void setFromFolder(bool fromFolder) { m_fromFolder = fromFolder; }
+    bool fromFolder() const { return m_fromFolder; }
     void setRoot(const QString &root) { m_root = root; }
     QString root() const { return m_root; }
     void setDestination(const QString &path);
@@ -46,8 +47,8 @@ public:
 
 private:
     int m_mode = 0;
-    int m_type = 0;
-    int m_fromFolder = 0;
+    int m_type = TCFileType::AnyFile;
+    bool m_fromFolder = false;
     QString m_root;
     QString m_destination;
     QStringList m_files;

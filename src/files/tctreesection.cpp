@@ -79,7 +79,7 @@ void TCTreeSection::addFiles(const QStringList &files, bool useFirstFileFolder)
 {
     if (files.isEmpty())
         return;
-    m_fileSet.setFromFolder(0);
+    m_fileSet.setFromFolder(false);
     if (useFirstFileFolder)
         m_fileSet.setRoot(QFileInfo(files.first()).path());
     m_fileSet.setFiles(files);

@@ -1,4 +1,5 @@
 #include "pages/tccsspage.h"
+#include "app/tcevents.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,7 @@ TCCSSPage::TCCSSPage(QWidget *parent) : TCOptionPage(tr("CSS Minifier"), parent)
 
     QVector<QRadioButton *> buttons;
     form->addLayout(newChoiceRow(tr("Compiler: "), "compiler",
-                                 {{tr("YUI"), 0}, {tr("Closure Stylesheet"), 2}}, &buttons));
+                                 {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Stylesheet"), TCCompilerId::Stylesheets}}, &buttons));
     m_yui = buttons.at(0);
     m_closure = buttons.at(1);
     form->addSpacing(m_spacing);
@@ -127,9 +128,9 @@ QString TCCSSPage::outputPath() const
 
 QStringList TCCSSPage::arguments() const
 {
-    if (m_compilerId == 0)
+    if (m_compilerId == TCCompilerId::Yui)
         return yuiArguments();
-    if (m_compilerId == 2)
+    if (m_compilerId == TCCompilerId::Stylesheets)
         return closureArguments();
     return QStringList();
 }
@@ -171,5 +172,5 @@ QStringList TCCSSPage::closureArguments() const
 
 void TCCSSPage::switchCompiler()
 {
-    m_compilerId = showChosenGroup("compiler", {{0, m_yuiGroup}, {2, m_closureGroup}}, m_compilerId);
+    m_compilerId = showChosenGroup("compiler", {{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Stylesheets, m_closureGroup}}, m_compilerId);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/tcevents.h"
 #include "pages/tcoptionpage.h"
 
 #include <QStringList>
@@ -29,7 +30,7 @@ private:
     QStringList yuiArguments() const;
     QStringList closureArguments() const;
 
-    int m_compilerId = 0;
+    int m_compilerId = TCCompilerId::Yui;
 
     QLabel *m_destinationLabel = nullptr;
     TCFilePicker *m_outputFolder = nullptr;

@@ -23,7 +23,7 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
 
     QVector<QRadioButton *> buttons;
     form->addLayout(newChoiceRow(tr("Type: "), "type",
-                                 {{tr("HTML Documents"), 0}, {tr("XML Documents"), 1}}, &buttons));
+                                 {{tr("HTML Documents"), HtmlDocuments}, {tr("XML Documents"), XmlDocuments}}, &buttons));
     m_html = buttons.at(0);
     m_xml = buttons.at(1);
     form->addSpacing(m_spacing);
@@ -96,7 +96,7 @@ void TCHTMLPage::buildJavascriptBox()
 
     QVector<QRadioButton *> buttons;
     m_jsBox->addLayout(newChoiceRow(tr("Compiler: "), "compiler",
-                                    {{tr("YUI"), 0}, {tr("Closure Compiler"), 1}}, &buttons));
+                                    {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Compiler"), TCCompilerId::Closure}}, &buttons));
     m_yui = buttons.at(0);
     m_closure = buttons.at(1);
     m_jsBox->addSpacing(m_spacing);
@@ -163,11 +163,11 @@ QString TCHTMLPage::outputPath() const
 QStringList TCHTMLPage::arguments() const
 {
     QStringList args;
-    if (m_type == 1) {
+    if (m_type == XmlDocuments) {
         args << QStringLiteral("--type") << QStringLiteral("xml");
         addFlag(args, m_xmlPreserveComments, QStringLiteral("--preserve-comments"));
         addFlag(args, m_xmlPreserveIntertagSpaces, QStringLiteral("--preserve-intertag-spaces"));
-    } else if (m_type == 0) {
+    } else if (m_type == HtmlDocuments) {
         args << htmlArguments();
     }
     return args;
@@ -214,7 +214,7 @@ QStringList TCHTMLPage::htmlArguments() const
 QStringList TCHTMLPage::javascriptArguments() const
 {
     QStringList args{QStringLiteral("--js-compressor")};
-    if (m_jsCompressor == 0) {
+    if (m_jsCompressor == TCCompilerId::Yui) {
         args << QStringLiteral("yui");
         addFlag(args, m_nomunge, QStringLiteral("--nomunge"));
         addFlag(args, m_preserveSemi, QStringLiteral("--preserve-semi"));
@@ -233,7 +233,7 @@ QStringList TCHTMLPage::javascriptArguments() const
 
 void TCHTMLPage::switchType()
 {
-    m_type = showChosenGroup("type", {{0, m_htmlGroup}, {1, m_xmlGroup}}, m_type);
+    m_type = showChosenGroup("type", {{HtmlDocuments, m_htmlGroup}, {XmlDocuments, m_xmlGroup}}, m_type);
 }
 
 void TCHTMLPage::switchCompiler()
@@ -242,11 +242,11 @@ void TCHTMLPage::switchCompiler()
         return;
     m_yuiGroup->hide();
     m_closureGroup->hide();
-    if (sender()->property("compiler").toInt() == 0) {
-        m_jsCompressor = 0;
+    if (sender()->property("compiler").toInt() == TCCompilerId::Yui) {
+        m_jsCompressor = TCCompilerId::Yui;
         m_yuiGroup->show();
     } else {
-        m_jsCompressor = 1;
+        m_jsCompressor = TCCompilerId::Closure;
         m_closureGroup->show();
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/tcevents.h"
 #include "pages/tcoptionpage.h"
 
 #include <QStringList>
@@ -16,6 +17,8 @@ class TCSubWidget;
 class TCHTMLPage : public TCOptionPage {
     Q_OBJECT
 public:
+    enum DocumentType { HtmlDocuments = 0, XmlDocuments = 1 };
+
     explicit TCHTMLPage(QWidget *parent = nullptr);
     QString outputPath() const;
     int compilerId() const { return m_compilerId; }
@@ -34,9 +37,11 @@ private:
     QStringList javascriptArguments() const;
     static QString htmlCompressorRefuses();
 
-    int m_type = 0;
-    int m_compilerId = 3;
-    int m_jsCompressor = 0;
+    // The document type, a DocumentType.
+    int m_type = HtmlDocuments;
+    int m_compilerId = TCCompilerId::HtmlCompressor;
+    // The compiler id of the tool HTML Compressor hands embedded JavaScript to.
+    int m_jsCompressor = TCCompilerId::Yui;
 
     TCWidget *m_htmlGroup = nullptr;
     QVBoxLayout *m_htmlLayout = nullptr;

@@ -36,7 +36,7 @@ TCJSPage::TCJSPage(QWidget *parent) : TCOptionPage(tr("Javascript Compiler"), pa
 
     QVector<QRadioButton *> buttons;
     m_compilerRow = newChoiceRow(tr("Compiler: "), "compiler",
-                                 {{tr("YUI"), 0}, {tr("Closure Compiler"), 1}}, &buttons);
+                                 {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Compiler"), TCCompilerId::Closure}}, &buttons);
     m_yui = buttons.at(0);
     m_closure = buttons.at(1);
     form->addLayout(m_compilerRow);
@@ -188,9 +188,9 @@ QStringList TCJSPage::arguments() const
 {
     QStringList args;
     addFlag(args, m_oneFile, QStringLiteral("__merged__"));
-    if (m_compilerId == 0)
+    if (m_compilerId == TCCompilerId::Yui)
         args << yuiArguments();
-    else if (m_compilerId == 1)
+    else if (m_compilerId == TCCompilerId::Closure)
         args << closureArguments();
     return args;
 }
@@ -242,7 +242,7 @@ QStringList TCJSPage::closureArguments() const
 
 void TCJSPage::switchCompiler()
 {
-    m_compilerId = showChosenGroup("compiler", {{0, m_yuiGroup}, {1, m_closureGroup}}, m_compilerId);
+    m_compilerId = showChosenGroup("compiler", {{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Closure, m_closureGroup}}, m_compilerId);
 }
 
 void TCJSPage::switchDestinationType(bool oneFile)

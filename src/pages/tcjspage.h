@@ -1,4 +1,5 @@
 #pragma once
+#include "app/tcevents.h"
 #include "pages/tcoptionpage.h"
 
 #include <QStringList>
@@ -34,7 +35,7 @@ private:
     QStringList closureArguments() const;
     static QString closureRefuses();
 
-    int m_compilerId = 0;
+    int m_compilerId = TCCompilerId::Yui;
 
     QHBoxLayout *m_destinationRow = nullptr;
     QLabel *m_destinationLabel = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/tcevents.h"
 #include "widgets/tcwidget.h"
 
 #include <QStringList>
@@ -17,7 +18,7 @@ public:
     QStringList arguments() const { return QStringList(); }
 
 private:
-    int m_compilerId = 4;
+    int m_compilerId = TCCompilerId::Php;
     QVBoxLayout *m_layout = nullptr;
     TCPageTitle *m_title = nullptr;
     TCScrollArea *m_scrollArea = nullptr;

@@ -45,11 +45,11 @@ QList<TCLeftButton *> TCLeftWidget::languageButtons() const
     return {m_javascript, m_css, m_html, m_php};
 }
 
-void TCLeftWidget::callJavascript() { tcPostEvent(this, new TCPageEvent(1)); }
-void TCLeftWidget::callCSS() { tcPostEvent(this, new TCPageEvent(2)); }
-void TCLeftWidget::callHTML() { tcPostEvent(this, new TCPageEvent(3)); }
-void TCLeftWidget::callPHP() { tcPostEvent(this, new TCPageEvent(4)); }
-void TCLeftWidget::callRun() { tcPostEvent(this, new TCCompileEvent(0)); }
+void TCLeftWidget::callJavascript() { tcPostEvent(this, new TCPageEvent(TCPage::Javascript)); }
+void TCLeftWidget::callCSS() { tcPostEvent(this, new TCPageEvent(TCPage::Css)); }
+void TCLeftWidget::callHTML() { tcPostEvent(this, new TCPageEvent(TCPage::Html)); }
+void TCLeftWidget::callPHP() { tcPostEvent(this, new TCPageEvent(TCPage::Php)); }
+void TCLeftWidget::callRun() { tcPostEvent(this, new TCCompileEvent(TCCompileState::Start)); }
 
 bool TCLeftWidget::eventFilter(QObject *watched, QEvent *event)
 {
@@ -59,9 +59,9 @@ bool TCLeftWidget::eventFilter(QObject *watched, QEvent *event)
         for (TCLeftButton *button : buttons)
             button->setObjectName(QString());
         m_run->setEnabled(true);
-        if (page == 0)
+        if (page == TCPage::Home)
             m_run->setEnabled(false);
-        else if (page <= 4)
+        else if (TCPage::exists(page))
             buttons.at(int(page) - 1)->setObjectName(QStringLiteral("active"));
     }
     return QWidget::eventFilter(watched, event);

@@ -42,16 +42,16 @@ QAction *TCMenuBar::addEntry(QMenu *menu, const QString &text, const QString &sh
     return action;
 }
 
-void TCMenuBar::_mOpenFiles() { tcPostEvent(this, new TCAppEvent(9)); }
-void TCMenuBar::_mOpenFolder() { tcPostEvent(this, new TCAppEvent(10)); }
-void TCMenuBar::_mHome() { tcPostEvent(this, new TCPageEvent(0)); }
-void TCMenuBar::_mClose() { tcPostEvent(this, new TCAppEvent(0)); }
-void TCMenuBar::_mJavascript() { tcPostEvent(this, new TCPageEvent(1)); }
-void TCMenuBar::_mCSS() { tcPostEvent(this, new TCPageEvent(2)); }
-void TCMenuBar::_mHTML() { tcPostEvent(this, new TCPageEvent(3)); }
-void TCMenuBar::_mPHP() { tcPostEvent(this, new TCPageEvent(4)); }
-void TCMenuBar::_mRun() { tcPostEvent(this, new TCCompileEvent(0)); }
-void TCMenuBar::_mHelp() { tcPostEvent(this, new TCAppEvent(6)); }
-void TCMenuBar::_mAbout() { tcPostEvent(this, new TCAppEvent(4)); }
+void TCMenuBar::_mOpenFiles() { tcPostEvent(this, new TCAppEvent(TCAction::OpenFiles)); }
+void TCMenuBar::_mOpenFolder() { tcPostEvent(this, new TCAppEvent(TCAction::OpenFolder)); }
+void TCMenuBar::_mHome() { tcPostEvent(this, new TCPageEvent(TCPage::Home)); }
+void TCMenuBar::_mClose() { tcPostEvent(this, new TCAppEvent(TCAction::Close)); }
+void TCMenuBar::_mJavascript() { tcPostEvent(this, new TCPageEvent(TCPage::Javascript)); }
+void TCMenuBar::_mCSS() { tcPostEvent(this, new TCPageEvent(TCPage::Css)); }
+void TCMenuBar::_mHTML() { tcPostEvent(this, new TCPageEvent(TCPage::Html)); }
+void TCMenuBar::_mPHP() { tcPostEvent(this, new TCPageEvent(TCPage::Php)); }
+void TCMenuBar::_mRun() { tcPostEvent(this, new TCCompileEvent(TCCompileState::Start)); }
+void TCMenuBar::_mHelp() { tcPostEvent(this, new TCAppEvent(TCAction::Help)); }
+void TCMenuBar::_mAbout() { tcPostEvent(this, new TCAppEvent(TCAction::About)); }
 void TCMenuBar::_mCheckForUpdates() { tcPostEvent(this, new TCAppEvent(TCAction::CheckForUpdate)); }
 void TCMenuBar::_mContact() { tcPostEvent(this, new TCAppEvent(TCAction::Contact)); }

@@ -18,22 +18,22 @@ TCPageWidget::TCPageWidget(QWidget *parent) : QStackedWidget(parent)
                           static_cast<QWidget *>(m_css), static_cast<QWidget *>(m_html),
                           static_cast<QWidget *>(m_php)})
         addWidget(page);
-    setPage(0);
+    setPage(TCPage::Home);
 }
 
 void TCPageWidget::setPage(int page)
 {
     m_page = page;
-    if (page >= 0 && page <= 4)
+    if (page >= 0 && TCPage::exists(unsigned(page)))
         setCurrentIndex(page);
 }
 
 QString TCPageWidget::outputPath() const
 {
     switch (m_page) {
-    case 1: return m_js->outputPath();
-    case 2: return m_css->outputPath();
-    case 3: return m_html->outputPath();
+    case TCPage::Javascript: return m_js->outputPath();
+    case TCPage::Css: return m_css->outputPath();
+    case TCPage::Html: return m_html->outputPath();
     default: return QString();
     }
 }
@@ -41,10 +41,10 @@ QString TCPageWidget::outputPath() const
 int TCPageWidget::compilerId() const
 {
     switch (m_page) {
-    case 1: return m_js->compilerId();
-    case 2: return m_css->compilerId();
-    case 3: return m_html->compilerId();
-    case 4: return m_php->compilerId();
+    case TCPage::Javascript: return m_js->compilerId();
+    case TCPage::Css: return m_css->compilerId();
+    case TCPage::Html: return m_html->compilerId();
+    case TCPage::Php: return m_php->compilerId();
     default: return 0;
     }
 }
@@ -52,9 +52,9 @@ int TCPageWidget::compilerId() const
 QStringList TCPageWidget::arguments() const
 {
     switch (m_page) {
-    case 1: return m_js->arguments();
-    case 2: return m_css->arguments();
-    case 3: return m_html->arguments();
+    case TCPage::Javascript: return m_js->arguments();
+    case TCPage::Css: return m_css->arguments();
+    case TCPage::Html: return m_html->arguments();
     default: return QStringList();
     }
 }

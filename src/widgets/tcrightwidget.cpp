@@ -37,10 +37,10 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
 
     m_group = new TCTreeGroup;
     m_rootLayout->addWidget(m_group);
-    const QList<QPair<int, QString>> languages{{2, QStringLiteral("Javascript Files")},
-                                               {3, QStringLiteral("CSS Files")},
-                                               {4, QStringLiteral("HTML Files")},
-                                               {5, QStringLiteral("PHP Files")}};
+    const QList<QPair<int, QString>> languages{{TCFileType::Javascript, QStringLiteral("Javascript Files")},
+                                               {TCFileType::Css, QStringLiteral("CSS Files")},
+                                               {TCFileType::Html, QStringLiteral("HTML Files")},
+                                               {TCFileType::Php, QStringLiteral("PHP Files")}};
     for (const auto &language : languages) {
         auto *section = new TCTreeSection(language.first);
         section->setTitle(language.second);
@@ -94,9 +94,9 @@ void TCRightWidget::__treeItemChanged(QTreeWidgetItem *current, QTreeWidgetItem 
 
 void TCRightWidget::pageChanged(unsigned int page)
 {
-    if (page == 0) {
+    if (page == TCPage::Home) {
         m_group->setEnabled(false);
-    } else if (page <= 4) {
+    } else if (TCPage::exists(page)) {
         m_group->setEnabled(true);
         m_group->setCurrentWidget(m_sections.at(int(page) - 1));
     }
@@ -130,17 +130,17 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
     }
     case TCAppEvent::EventType: {
         const unsigned int action = static_cast<TCAppEvent *>(event)->action();
-        if (action == 9)
+        if (action == TCAction::OpenFiles)
             chooseFiles();
-        else if (action == 10)
+        else if (action == TCAction::OpenFolder)
             chooseFolder();
         break;
     }
     case TCFileEvent::EventType: {
         auto *file = static_cast<TCFileEvent *>(event);
-        if (file->kind() == 0)
+        if (file->kind() == TCFileKind::Files)
             currentSection()->addFiles(file->files(), file->flag());
-        else if (file->kind() == 1)
+        else if (file->kind() == TCFileKind::Folder)
             currentSection()->addFolder(file->path(), file->flag());
         break;
     }
@@ -156,7 +156,7 @@ void TCRightWidget::chooseFolder()
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Choose Folder"), files.root(),
                                                              QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
-        tcPostEvent(this, new TCFileEvent(1, folder, false));
+        tcPostEvent(this, new TCFileEvent(TCFileKind::Folder, folder, false));
 }
 
 void TCRightWidget::chooseFiles()
@@ -165,14 +165,14 @@ void TCRightWidget::chooseFiles()
     const QStringList chosen = QFileDialog::getOpenFileNames(this, QStringLiteral("Choose Files"), files.root(),
                                                              files.openFilter());
     if (!chosen.isEmpty())
-        tcPostEvent(this, new TCFileEvent(0, chosen, true));
+        tcPostEvent(this, new TCFileEvent(TCFileKind::Files, chosen, true));
 }
 
 void TCRightWidget::__startCompilation()
 {
     const auto idle = qScopeGuard([this] { m_compiling = false; });
     const int page = m_pages->currentPage();
-    if (page == 0)
+    if (page == TCPage::Home)
         return;
     TCFileSet files = currentSection()->fileSet();
     if (files.isEmpty())
@@ -190,9 +190,9 @@ void TCRightWidget::__startCompilation()
 
     CompileResult result;
     switch (page) {
-    case 1: result = TCJavascriptCompiler::compile(this, files, arguments); break;
-    case 2: result = TCCSSCompiler::compile(this, files, arguments); break;
-    case 3: result = TCHTMLCompiler::compile(this, files, arguments); break;
+    case TCPage::Javascript: result = TCJavascriptCompiler::compile(this, files, arguments); break;
+    case TCPage::Css: result = TCCSSCompiler::compile(this, files, arguments); break;
+    case TCPage::Html: result = TCHTMLCompiler::compile(this, files, arguments); break;
     default: break;
     }
     if (!result.allFiles().isEmpty())
@@ -220,7 +220,7 @@ void TCRightWidget::__startCompilation()
     case CompileResultViewer::QueuePendingAndFailed: queue = result.pending() + result.failed(); break;
     default: break;
     }
-    tcPostEvent(this, new TCFileEvent(0, queue, false));
+    tcPostEvent(this, new TCFileEvent(TCFileKind::Files, queue, false));
 }
 
 void TCRightWidget::paintEvent(QPaintEvent *)

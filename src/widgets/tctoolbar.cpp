@@ -48,16 +48,16 @@ bool TCToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == TCPageEvent::EventType) {
         const unsigned int page = static_cast<TCPageEvent *>(event)->page();
-        if (page <= 4) {
+        if (TCPage::exists(page)) {
             for (TCToolButton *button : {m_file, m_folder, m_run})
-                button->setEnabled(page != 0);
+                button->setEnabled(page != TCPage::Home);
         }
     }
     return QToolBar::eventFilter(watched, event);
 }
 
-void TCToolBar::__toolBarFile() { tcPostEvent(this, new TCAppEvent(9)); }
-void TCToolBar::__toolBarFolder() { tcPostEvent(this, new TCAppEvent(10)); }
-void TCToolBar::__toolBarRun() { tcPostEvent(this, new TCCompileEvent(0)); }
-void TCToolBar::__toolBarHelp() { tcPostEvent(this, new TCAppEvent(6)); }
-void TCToolBar::__toolBarShare() { tcPostEvent(this, new TCAppEvent(8)); }
+void TCToolBar::__toolBarFile() { tcPostEvent(this, new TCAppEvent(TCAction::OpenFiles)); }
+void TCToolBar::__toolBarFolder() { tcPostEvent(this, new TCAppEvent(TCAction::OpenFolder)); }
+void TCToolBar::__toolBarRun() { tcPostEvent(this, new TCCompileEvent(TCCompileState::Start)); }
+void TCToolBar::__toolBarHelp() { tcPostEvent(this, new TCAppEvent(TCAction::Help)); }
+void TCToolBar::__toolBarShare() { tcPostEvent(this, new TCAppEvent(TCAction::Share)); }
