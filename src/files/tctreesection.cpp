@@ -124,7 +124,7 @@ void TCTreeSection::refreshHandler()
     if (m_fileSet.fromFolder())
         addFolder(m_fileSet.root(), true);
     else
-        addFiles(QStringList(m_fileSet.files()), false);
+        addFiles(m_fileSet.files(), false);
 }
 
 void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
@@ -137,7 +137,7 @@ void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
     if (TCFileTree::isFolderItem(item))
         m_fileSet.removeFilesUnder(path);
     else
-        m_fileSet.files().removeAll(path);
+        m_fileSet.removeFile(path);
     indexFiles();
     delete item;
     dataChangedHandler();
@@ -151,7 +151,7 @@ void TCTreeSection::itemListChangedHandler()
 
 void TCTreeSection::dataChangedHandler()
 {
-    const int count = m_fileSet.files().size();
+    const int count = m_fileSet.count();
     m_footer->setText(QStringLiteral("%L1").arg(count) + QStringLiteral(" file")
                       + (count == 1 ? QString() : QStringLiteral("s")));
 }

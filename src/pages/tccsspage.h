@@ -17,9 +17,9 @@ class TCCSSPage : public TCOptionPage {
     Q_OBJECT
 public:
     explicit TCCSSPage(QWidget *parent = nullptr);
-    QString outputPath() const;
-    int compilerId() const { return m_compilerId; }
-    QStringList arguments() const;
+    QString outputPath() const override;
+    int compilerId() const override { return m_compilerId; }
+    QStringList arguments() const override;
 
 private slots:
     void switchCompiler();

@@ -20,9 +20,9 @@ public:
     enum DocumentType { HtmlDocuments = 0, XmlDocuments = 1 };
 
     explicit TCHTMLPage(QWidget *parent = nullptr);
-    QString outputPath() const;
-    int compilerId() const { return m_compilerId; }
-    QStringList arguments() const;
+    QString outputPath() const override;
+    int compilerId() const override { return m_compilerId; }
+    QStringList arguments() const override;
 
 private slots:
     void switchType();

@@ -14,7 +14,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-TCOptionPage::TCOptionPage(const QString &title, QWidget *parent) : TCWidget(parent)
+TCOptionPage::TCOptionPage(const QString &title, QWidget *parent) : TCLanguagePage(parent)
 {
     m_pageLayout = new QVBoxLayout(this);
     m_pageLayout->setSpacing(0);

@@ -1,6 +1,6 @@
 #pragma once
-#include "widgets/tcwidget.h"
 #include "pages/tcfilepicker.h"
+#include "pages/tclanguagepage.h"
 
 #include <QPair>
 #include <QStringList>
@@ -20,7 +20,7 @@ class TCScrollArea;
 
 // The frame shared by the option pages: title, line, scroll area and the narrow form the
 // options go into, plus small builders for the widgets the option tables are made of.
-class TCOptionPage : public TCWidget {
+class TCOptionPage : public TCLanguagePage {
     Q_OBJECT
 protected:
     // Shown text and item data of one combo box entry.

@@ -9,15 +9,12 @@
 TCPageWidget::TCPageWidget(QWidget *parent) : QStackedWidget(parent)
 {
     tcSubscribe(this);
-    m_home = new TCHomePage;
-    m_js = new TCJSPage;
-    m_css = new TCCSSPage;
-    m_html = new TCHTMLPage;
-    m_php = new TCPHPPage;
-    for (QWidget *page : {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_js),
-                          static_cast<QWidget *>(m_css), static_cast<QWidget *>(m_html),
-                          static_cast<QWidget *>(m_php)})
-        addWidget(page);
+    // In page order: the index of each page is its number.
+    addWidget(new TCHomePage);
+    addWidget(new TCJSPage);
+    addWidget(new TCCSSPage);
+    addWidget(new TCHTMLPage);
+    addWidget(new TCPHPPage);
     setPage(TCPage::Home);
 }
 
@@ -28,35 +25,28 @@ void TCPageWidget::setPage(int page)
         setCurrentIndex(page);
 }
 
+TCLanguagePage *TCPageWidget::languagePage(int page) const
+{
+    return qobject_cast<TCLanguagePage *>(widget(page));
+}
+
 QString TCPageWidget::outputPath() const
 {
-    switch (m_page) {
-    case TCPage::Javascript: return m_js->outputPath();
-    case TCPage::Css: return m_css->outputPath();
-    case TCPage::Html: return m_html->outputPath();
-    default: return QString();
-    }
+    const TCLanguagePage *page = languagePage(m_page);
+    return page ? page->outputPath() : QString();
 }
 
 int TCPageWidget::compilerId() const
 {
-    switch (m_page) {
-    case TCPage::Javascript: return m_js->compilerId();
-    case TCPage::Css: return m_css->compilerId();
-    case TCPage::Html: return m_html->compilerId();
-    case TCPage::Php: return m_php->compilerId();
-    default: return 0;
-    }
+    // The home page runs nothing: 0, as in a file set no page has set.
+    const TCLanguagePage *page = languagePage(m_page);
+    return page ? page->compilerId() : 0;
 }
 
 QStringList TCPageWidget::arguments() const
 {
-    switch (m_page) {
-    case TCPage::Javascript: return m_js->arguments();
-    case TCPage::Css: return m_css->arguments();
-    case TCPage::Html: return m_html->arguments();
-    default: return QStringList();
-    }
+    const TCLanguagePage *page = languagePage(m_page);
+    return page ? page->arguments() : QStringList();
 }
 
 bool TCPageWidget::eventFilter(QObject *watched, QEvent *event)

@@ -1,19 +1,15 @@
 #include "widgets/tcrightwidget.h"
 #include "app/tcevents.h"
+#include "app/tclanguage.h"
 #include "compilers/compileresult.h"
 #include "compilers/compileresultviewer.h"
-#include "compilers/tccsscompiler.h"
-#include "compilers/tchtmlcompiler.h"
-#include "compilers/tcjavascriptcompiler.h"
 #include "compilers/tclogwidget.h"
 #include "files/tcfileinfo.h"
 #include "files/tcfiletree.h"
 #include "files/tcsectiondrop.h"
 #include "files/tctreegroup.h"
 #include "files/tctreesection.h"
-#include "pages/tccsspage.h"
-#include "pages/tchtmlpage.h"
-#include "pages/tcjspage.h"
+#include "pages/tclanguagepage.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tctoolbar.h"
 #include "widgets/tcwidget.h"
@@ -37,13 +33,9 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
 
     m_group = new TCTreeGroup;
     m_rootLayout->addWidget(m_group);
-    const QList<QPair<int, QString>> languages{{TCFileType::Javascript, QStringLiteral("Javascript Files")},
-                                               {TCFileType::Css, QStringLiteral("CSS Files")},
-                                               {TCFileType::Html, QStringLiteral("HTML Files")},
-                                               {TCFileType::Php, QStringLiteral("PHP Files")}};
-    for (const auto &language : languages) {
-        auto *section = new TCTreeSection(language.first);
-        section->setTitle(language.second);
+    for (const TCLanguage &language : TCLanguage::all()) {
+        auto *section = new TCTreeSection(language.fileType);
+        section->setTitle(language.filesTitle());
         m_sections.append(section);
         m_group->addWidget(section);
     }
@@ -66,13 +58,13 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
     m_rootLayout->addLayout(m_column);
     setLayout(m_rootLayout);
 
-    for (TCTreeSection *section : m_sections) {
+    for (int i = 0; i < m_sections.size(); ++i) {
+        TCTreeSection *section = m_sections.at(i);
         connect(section->tree(), &QTreeWidget::currentItemChanged, this, &TCRightWidget::__treeItemChanged);
         connect(new TCSectionDrop(section), &TCSectionDrop::leftOut, m_log, &TCLogWidget::append);
+        const TCLanguagePage *page = m_pages->languagePage(int(TCLanguage::all().at(i).page));
+        section->setOutputPathSource([page] { return page->outputPath(); });
     }
-    m_sections.at(0)->setOutputPathSource([pages = m_pages] { return pages->jsPage()->outputPath(); });
-    m_sections.at(1)->setOutputPathSource([pages = m_pages] { return pages->cssPage()->outputPath(); });
-    m_sections.at(2)->setOutputPathSource([pages = m_pages] { return pages->htmlPage()->outputPath(); });
     m_fileInfo->show();
 }
 
@@ -96,9 +88,9 @@ void TCRightWidget::pageChanged(unsigned int page)
 {
     if (page == TCPage::Home) {
         m_group->setEnabled(false);
-    } else if (TCPage::exists(page)) {
+    } else if (const int index = TCLanguage::indexOfPage(page); index >= 0) {
         m_group->setEnabled(true);
-        m_group->setCurrentWidget(m_sections.at(int(page) - 1));
+        m_group->setCurrentWidget(m_sections.at(index));
     }
     if (QTreeWidgetItem *item = currentSection()->tree()->currentItem())
         m_fileInfo->setFilePath(item->data(0, Qt::ToolTipRole).toString());
@@ -189,12 +181,9 @@ void TCRightWidget::__startCompilation()
     const QStringList arguments = m_pages->arguments();
 
     CompileResult result;
-    switch (page) {
-    case TCPage::Javascript: result = TCJavascriptCompiler::compile(this, files, arguments); break;
-    case TCPage::Css: result = TCCSSCompiler::compile(this, files, arguments); break;
-    case TCPage::Html: result = TCHTMLCompiler::compile(this, files, arguments); break;
-    default: break;
-    }
+    const TCLanguage *language = TCLanguage::forPage(unsigned(page));
+    if (language && language->compile)
+        result = language->compile(this, files, arguments);
     if (!result.allFiles().isEmpty())
         m_log->append(result.summary());
     if (result.isError()) {
