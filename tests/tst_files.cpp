@@ -722,7 +722,7 @@ void TstFiles::treesShowEveryChosenFile()
     result.setPending(paths);
     for (const QString &path : paths)
         result.markSuccessful(path);
-    CompileResultWidget successful(result, 1);
+    CompileResultWidget successful(result, CompileResultWidget::Successful);
 
     for (TCFileTree *tree : {section.tree(), successful.tree()}) {
         QTreeWidgetItem *rootItem = tree->topLevelItem(0);

@@ -20,7 +20,8 @@ TCCSSPage::TCCSSPage(QWidget *parent) : TCOptionPage(tr("CSS Minifier"), parent)
 
     QVector<QRadioButton *> buttons;
     form->addLayout(newChoiceRow(tr("Compiler: "), "compiler",
-                                 {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Stylesheet"), TCCompilerId::Stylesheets}}, &buttons));
+                                 {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Stylesheet"), TCCompilerId::Stylesheets}},
+                                 &buttons, [this](int compilerId) { switchCompiler(compilerId); }));
     m_yui = buttons.at(0);
     m_closure = buttons.at(1);
     form->addSpacing(m_spacing);
@@ -33,10 +34,7 @@ TCCSSPage::TCCSSPage(QWidget *parent) : TCOptionPage(tr("CSS Minifier"), parent)
     form->addWidget(m_closureGroup);
 
     connect(m_renamingMap, &QCheckBox::toggled, m_renamingMapFormat, &QComboBox::setEnabled);
-    connect(m_yui, &QRadioButton::clicked, this, &TCCSSPage::switchCompiler);
-    connect(m_closure, &QRadioButton::clicked, this, &TCCSSPage::switchCompiler);
-
-    emit m_renamingMap->toggled(m_renamingMap->isChecked());
+    m_renamingMapFormat->setEnabled(m_renamingMap->isChecked());
     m_yui->click();
 }
 
@@ -170,7 +168,8 @@ QStringList TCCSSPage::closureArguments() const
     return args;
 }
 
-void TCCSSPage::switchCompiler()
+void TCCSSPage::switchCompiler(int compilerId)
 {
-    m_compilerId = showChosenGroup("compiler", {{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Stylesheets, m_closureGroup}}, m_compilerId);
+    m_compilerId = compilerId;
+    showGroup({{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Stylesheets, m_closureGroup}}, compilerId);
 }

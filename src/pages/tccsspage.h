@@ -21,10 +21,8 @@ public:
     int compilerId() const override { return m_compilerId; }
     QStringList arguments() const override;
 
-private slots:
-    void switchCompiler();
-
 private:
+    void switchCompiler(int compilerId);
     void buildYuiGroup();
     void buildClosureGroup();
     QStringList yuiArguments() const;

@@ -48,7 +48,7 @@ TCFilePicker::TCFilePicker(Mode mode, QWidget *parent) : TCWidget(parent), m_mod
         break;
     }
     // An empty field has nothing to clear.
-    emit m_lineEdit->textChanged(QString());
+    __updateBtn(m_lineEdit->text());
 }
 
 void TCFilePicker::setPlaceholderText(const QString &text)

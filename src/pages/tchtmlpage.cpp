@@ -23,7 +23,8 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
 
     QVector<QRadioButton *> buttons;
     form->addLayout(newChoiceRow(tr("Type: "), "type",
-                                 {{tr("HTML Documents"), HtmlDocuments}, {tr("XML Documents"), XmlDocuments}}, &buttons));
+                                 {{tr("HTML Documents"), HtmlDocuments}, {tr("XML Documents"), XmlDocuments}},
+                                 &buttons, [this](int type) { switchType(type); }));
     m_html = buttons.at(0);
     m_xml = buttons.at(1);
     form->addSpacing(m_spacing);
@@ -33,16 +34,13 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
     form->addWidget(m_htmlGroup);
     form->addWidget(m_xmlGroup);
 
-    connect(m_html, &QRadioButton::clicked, this, &TCHTMLPage::switchType);
-    connect(m_xml, &QRadioButton::clicked, this, &TCHTMLPage::switchType);
     connect(m_compressJs, &QCheckBox::toggled, m_jsBox, &TCSubWidget::setVisible);
     connect(m_compressCss, &QCheckBox::toggled, m_cssBox, &TCSubWidget::setVisible);
-    connect(m_yui, &QRadioButton::clicked, this, &TCHTMLPage::switchCompiler);
-    connect(m_closure, &QRadioButton::clicked, this, &TCHTMLPage::switchCompiler);
 
     m_html->click();
-    emit m_compressJs->toggled(false);
-    emit m_compressCss->toggled(false);
+    // The boxes open with their check boxes, which start unchecked.
+    m_jsBox->setVisible(false);
+    m_cssBox->setVisible(false);
     m_yui->click();
 }
 
@@ -96,21 +94,16 @@ void TCHTMLPage::buildJavascriptBox()
 
     QVector<QRadioButton *> buttons;
     m_jsBox->addLayout(newChoiceRow(tr("Compiler: "), "compiler",
-                                    {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Compiler"), TCCompilerId::Closure}}, &buttons));
+                                    {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Compiler"), TCCompilerId::Closure}},
+                                    &buttons, [this](int compilerId) { switchCompiler(compilerId); }));
     m_yui = buttons.at(0);
     m_closure = buttons.at(1);
     m_jsBox->addSpacing(m_spacing);
 
     m_yuiGroup = newGroup(&m_yuiLayout);
-    m_nomunge = addCheckBox(m_yuiLayout, tr("Minify only, do not obfuscate"));
-    m_preserveSemi = addCheckBox(m_yuiLayout, tr("Preserve all semicolons"));
-    m_disableOptimizations = addCheckBox(m_yuiLayout, tr("Disable all micro optimizations"));
-    m_yuiLayout->addSpacing(m_spacing);
-    QLabel *jsLineBreakLabel = addLabel(m_yuiLayout, tr("Insert a line break after (optional):"), true);
-    m_jsLineBreak = addLineEdit(m_yuiLayout, tr("Column Number"));
-    setDigitsOnly(m_jsLineBreak);
-    markUnsupported(jsLineBreakLabel, htmlCompressorRefuses());
-    markUnsupported(m_jsLineBreak, htmlCompressorRefuses());
+    m_yuiOptions = addYuiScriptOptions(m_yuiLayout, tr("Insert a line break after (optional):"), true);
+    markUnsupported(m_yuiOptions.lineBreakLabel, htmlCompressorRefuses());
+    markUnsupported(m_yuiOptions.lineBreak, htmlCompressorRefuses());
     m_jsBox->addWidget(m_yuiGroup);
 
     m_closureGroup = newGroup(&m_closureLayout);
@@ -216,10 +209,7 @@ QStringList TCHTMLPage::javascriptArguments() const
     QStringList args{QStringLiteral("--js-compressor")};
     if (m_jsCompressor == TCCompilerId::Yui) {
         args << QStringLiteral("yui");
-        addFlag(args, m_nomunge, QStringLiteral("--nomunge"));
-        addFlag(args, m_preserveSemi, QStringLiteral("--preserve-semi"));
-        addFlag(args, m_disableOptimizations, QStringLiteral("--disable-optimizations"));
-        addTrimmedValue(args, QStringLiteral("--line-break"), m_jsLineBreak);
+        addYuiScriptArguments(args, m_yuiOptions);
     } else {
         args << QStringLiteral("closure") << QStringLiteral("--closure-opt-level")
              << m_closureLevel->currentData().toString();
@@ -231,22 +221,15 @@ QStringList TCHTMLPage::javascriptArguments() const
     return args;
 }
 
-void TCHTMLPage::switchType()
+void TCHTMLPage::switchType(int type)
 {
-    m_type = showChosenGroup("type", {{HtmlDocuments, m_htmlGroup}, {XmlDocuments, m_xmlGroup}}, m_type);
+    m_type = type;
+    showGroup({{HtmlDocuments, m_htmlGroup}, {XmlDocuments, m_xmlGroup}}, type);
 }
 
-void TCHTMLPage::switchCompiler()
+void TCHTMLPage::switchCompiler(int compilerId)
 {
-    if (!sender())
-        return;
-    m_yuiGroup->hide();
-    m_closureGroup->hide();
-    if (sender()->property("compiler").toInt() == TCCompilerId::Yui) {
-        m_jsCompressor = TCCompilerId::Yui;
-        m_yuiGroup->show();
-    } else {
-        m_jsCompressor = TCCompilerId::Closure;
-        m_closureGroup->show();
-    }
+    // HTML Compressor knows these two; anything but YUI is Closure Compiler.
+    m_jsCompressor = compilerId == TCCompilerId::Yui ? TCCompilerId::Yui : TCCompilerId::Closure;
+    showGroup({{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Closure, m_closureGroup}}, m_jsCompressor);
 }

@@ -24,11 +24,9 @@ public:
     int compilerId() const override { return m_compilerId; }
     QStringList arguments() const override;
 
-private slots:
-    void switchType();
-    void switchCompiler();
-
 private:
+    void switchType(int type);
+    void switchCompiler(int compilerId);
     void buildHtmlGroup();
     void buildJavascriptBox();
     void buildCssBox();
@@ -84,10 +82,7 @@ private:
     QVBoxLayout *m_yuiLayout = nullptr;
     TCWidget *m_closureGroup = nullptr;
     QVBoxLayout *m_closureLayout = nullptr;
-    QCheckBox *m_nomunge = nullptr;
-    QCheckBox *m_preserveSemi = nullptr;
-    QCheckBox *m_disableOptimizations = nullptr;
-    QLineEdit *m_jsLineBreak = nullptr;
+    YuiScriptOptions m_yuiOptions;
     QComboBox *m_closureLevel = nullptr;
     TCFilePicker *m_closureExterns = nullptr;
     QCheckBox *m_customExternsOnly = nullptr;

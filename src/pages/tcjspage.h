@@ -25,11 +25,10 @@ public:
     QStringList arguments() const override;
 
 private slots:
-    void switchCompiler();
     void switchDestinationType(bool oneFile);
 
 private:
-    void buildYuiGroup();
+    void switchCompiler(int compilerId);
     void buildClosureGroup();
     QStringList yuiArguments() const;
     QStringList closureArguments() const;
@@ -53,10 +52,7 @@ private:
     TCWidget *m_closureGroup = nullptr;
     QVBoxLayout *m_closureLayout = nullptr;
 
-    QCheckBox *m_nomunge = nullptr;
-    QCheckBox *m_preserveSemi = nullptr;
-    QCheckBox *m_disableOptimizations = nullptr;
-    QLineEdit *m_lineBreak = nullptr;
+    YuiScriptOptions m_yuiOptions;
 
     QCheckBox *m_acceptConst = nullptr;
     QCheckBox *m_angularPass = nullptr;

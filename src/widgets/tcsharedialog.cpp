@@ -32,13 +32,14 @@ QPushButton *TCShareDialog::addLink(const QString &text, const QString &href)
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("href", href);
     m_layout->addWidget(button);
-    connect(button, &QPushButton::clicked, this, &TCShareDialog::__openLink);
+    connect(button, &QPushButton::clicked, this, [this, button] { __openLink(button); });
     return button;
 }
 
-void TCShareDialog::__openLink()
+void TCShareDialog::__openLink(const QPushButton *button)
 {
-    const QString href = sender() ? sender()->property("href").toString() : QString();
+    // Read at the click: the address is the button's, whatever it holds by then.
+    const QString href = button->property("href").toString();
     if (!href.isEmpty())
         openLink(href);
 }
