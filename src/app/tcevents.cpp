@@ -9,9 +9,9 @@ TCCompileEvent::TCCompileEvent(unsigned int state, const QString &message)
 {
     if (m_message.isEmpty()) {
         if (m_state == TCCompileState::Start)
-            m_message = QStringLiteral("Process Started!");
+            m_message = tr("Process Started!");
         else if (m_state == TCCompileState::End)
-            m_message = QStringLiteral("Process Ended!");
+            m_message = tr("Process Ended!");
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QEvent>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,8 @@ private:
 };
 
 class TCCompileEvent : public QEvent {
+    Q_DECLARE_TR_FUNCTIONS(TCCompileEvent)
+
 public:
     static constexpr QEvent::Type EventType = QEvent::Type(1020);
     explicit TCCompileEvent(unsigned int state, const QString &message = QString());

@@ -14,7 +14,7 @@
 CompileResultViewer::CompileResultViewer(QWidget *parent)
     : TCDialog(parent, Qt::Window | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Compile Result"));
+    setWindowTitle(tr("Compile Result"));
     setMinimumSize(700, 450);
     resize(700, 450);
     setModal(true);
@@ -33,8 +33,8 @@ CompileResultViewer::CompileResultViewer(QWidget *parent)
     m_buttons = new QHBoxLayout;
     m_buttons->setAlignment(Qt::AlignRight);
     m_buttons->setSpacing(7);
-    m_queue = new QPushButton(QStringLiteral("Add to Queue"));
-    m_close = new QPushButton(QStringLiteral("Close"));
+    m_queue = new QPushButton(tr("Add to Queue"));
+    m_close = new QPushButton(tr("Close"));
     for (QPushButton *button : {m_queue, m_close}) {
         button->setCursor(Qt::PointingHandCursor);
         m_buttons->addWidget(button);

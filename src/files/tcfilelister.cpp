@@ -45,7 +45,7 @@ TCFileLister::TCFileLister(QWidget *parent, const QString &folder, int type, con
                              .scaledToHeight(100, Qt::SmoothTransformation));
     m_picture->setAlignment(Qt::AlignCenter);
     m_layout->addWidget(m_picture);
-    m_layout->addWidget(new QLabel(QStringLiteral("Reading:"), this));
+    m_layout->addWidget(new QLabel(tr("Reading:"), this));
     m_pathLabel->setFixedWidth(500);
     m_pathLabel->setElideMode(Qt::ElideLeft);
     m_layout->addWidget(m_pathLabel);

@@ -94,8 +94,8 @@ void TCTreeSection::addFolder(const QString &path, bool force)
         return;
     if (!force && path == m_fileSet.root()) {
         const QMessageBox::StandardButton answer = QMessageBox::information(
-            this, QStringLiteral("Open Folder"),
-            QStringLiteral("This folder had already been selected. Do you want to reload entries?"),
+            this, tr("Open Folder"),
+            tr("This folder had already been selected. Do you want to reload entries?"),
             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::NoButton);
         if (answer == QMessageBox::Yes)
             addFolder(path, true);
@@ -152,8 +152,7 @@ void TCTreeSection::itemListChangedHandler()
 void TCTreeSection::dataChangedHandler()
 {
     const int count = m_fileSet.count();
-    m_footer->setText(QStringLiteral("%L1").arg(count) + QStringLiteral(" file")
-                      + (count == 1 ? QString() : QStringLiteral("s")));
+    m_footer->setText(count == 1 ? tr("%L1 file").arg(count) : tr("%L1 files").arg(count));
 }
 
 void TCTreeSection::indexFiles()

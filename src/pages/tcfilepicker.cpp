@@ -12,7 +12,7 @@ TCFilePicker::TCFilePicker(Mode mode, QWidget *parent) : TCWidget(parent), m_mod
 {
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     setContentsMargins(0, 0, 0, 0);
-    m_filter = QStringLiteral("All Files (*.*)");
+    m_filter = tr("All Files (*.*)");
 
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);

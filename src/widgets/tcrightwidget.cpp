@@ -145,7 +145,7 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
 void TCRightWidget::chooseFolder()
 {
     const TCFileSet files = currentSection()->fileSet();
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Choose Folder"), files.root(),
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose Folder"), files.root(),
                                                              QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         tcPostEvent(this, new TCFileEvent(TCFileKind::Folder, folder, false));
@@ -154,7 +154,7 @@ void TCRightWidget::chooseFolder()
 void TCRightWidget::chooseFiles()
 {
     const TCFileSet files = currentSection()->fileSet();
-    const QStringList chosen = QFileDialog::getOpenFileNames(this, QStringLiteral("Choose Files"), files.root(),
+    const QStringList chosen = QFileDialog::getOpenFileNames(this, tr("Choose Files"), files.root(),
                                                              files.openFilter());
     if (!chosen.isEmpty())
         tcPostEvent(this, new TCFileEvent(TCFileKind::Files, chosen, true));
@@ -170,7 +170,7 @@ void TCRightWidget::__startCompilation()
     if (files.isEmpty())
         return;
     if (m_pages->outputPath().isEmpty()) {
-        QMessageBox::critical(this, QString(), QStringLiteral("Please choose an output destination folder."),
+        QMessageBox::critical(this, QString(), tr("Please choose an output destination folder."),
                               QMessageBox::Ok);
         return;
     }
@@ -200,8 +200,8 @@ void TCRightWidget::__startCompilation()
         const bool merged = arguments.contains(QStringLiteral("__merged__"));
         const QString folder = merged ? QFileInfo(files.destination()).absolutePath() : files.destination();
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-            m_log->append(QStringLiteral("The output folder \"%1\" could not be opened: the desktop has no "
-                                         "program for it.").arg(folder));
+            m_log->append(tr("The output folder \"%1\" could not be opened: the desktop has no program for it.")
+                              .arg(folder));
         return;
     }
     case CompileResultViewer::QueuePending: queue = result.pending(); break;

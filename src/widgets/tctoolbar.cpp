@@ -18,17 +18,17 @@ void TCToolBar::build()
     tcSubscribe(this);
     setIconSize(QSize(40, 40));
     setFixedHeight(80);
-    m_file = addButton(QStringLiteral(":/images/open.file"), QStringLiteral("Open Files"), &TCToolBar::__toolBarFile);
-    m_folder = addButton(QStringLiteral(":/images/open.folder"), QStringLiteral("Open Folder"), &TCToolBar::__toolBarFolder);
+    m_file = addButton(QStringLiteral(":/images/open.file"), tr("Open Files"), &TCToolBar::__toolBarFile);
+    m_folder = addButton(QStringLiteral(":/images/open.folder"), tr("Open Folder"), &TCToolBar::__toolBarFolder);
     addSeparator();
-    m_run = addButton(QStringLiteral(":/images/run"), QStringLiteral("Run"), &TCToolBar::__toolBarRun);
+    m_run = addButton(QStringLiteral(":/images/run"), tr("Run"), &TCToolBar::__toolBarRun);
     addSeparator();
     m_spacer = new TCWidget(this);
     m_spacer->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     addWidget(m_spacer);
     addSeparator();
-    m_help = addButton(QStringLiteral(":/images/help"), QStringLiteral("Help"), &TCToolBar::__toolBarHelp);
-    m_share = addButton(QStringLiteral(":/images/share"), QStringLiteral("Share"), &TCToolBar::__toolBarShare);
+    m_help = addButton(QStringLiteral(":/images/help"), tr("Help"), &TCToolBar::__toolBarHelp);
+    m_share = addButton(QStringLiteral(":/images/share"), tr("Share"), &TCToolBar::__toolBarShare);
 }
 
 TCToolButton *TCToolBar::addButton(const QString &icon, const QString &text, void (TCToolBar::*slot)())
