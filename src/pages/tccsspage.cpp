@@ -18,12 +18,8 @@ TCCSSPage::TCCSSPage(QWidget *parent) : TCOptionPage(tr("CSS Minifier"), parent)
     m_outputFolder = addPicker(form, TCFilePicker::SelectFolder, tr("Output Folder"));
     addSeparator();
 
-    QVector<QRadioButton *> buttons;
-    form->addLayout(newChoiceRow(tr("Compiler: "), "compiler",
-                                 {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Stylesheet"), TCCompilerId::Stylesheets}},
-                                 &buttons, [this](int compilerId) { switchCompiler(compilerId); }));
-    m_yui = buttons.at(0);
-    m_closure = buttons.at(1);
+    form->addLayout(newCompilerRow(tr("Closure Stylesheet"), TCCompilerId::Stylesheets, &m_yui, &m_closure,
+                                   [this](int compilerId) { switchCompiler(compilerId); }));
     form->addSpacing(m_spacing);
 
     m_yuiGroup = newGroup(&m_yuiLayout);

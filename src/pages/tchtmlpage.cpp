@@ -92,12 +92,8 @@ void TCHTMLPage::buildJavascriptBox()
     m_jsBox = new TCSubWidget;
     m_jsBox->setTitle(tr("Javascript Compression"));
 
-    QVector<QRadioButton *> buttons;
-    m_jsBox->addLayout(newChoiceRow(tr("Compiler: "), "compiler",
-                                    {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Compiler"), TCCompilerId::Closure}},
-                                    &buttons, [this](int compilerId) { switchCompiler(compilerId); }));
-    m_yui = buttons.at(0);
-    m_closure = buttons.at(1);
+    m_jsBox->addLayout(newCompilerRow(tr("Closure Compiler"), TCCompilerId::Closure, &m_yui, &m_closure,
+                                      [this](int compilerId) { switchCompiler(compilerId); }));
     m_jsBox->addSpacing(m_spacing);
 
     m_yuiGroup = newGroup(&m_yuiLayout);

@@ -34,12 +34,8 @@ TCJSPage::TCJSPage(QWidget *parent) : TCOptionPage(tr("Javascript Compiler"), pa
     form->addWidget(m_destinationStack);
     addSeparator();
 
-    QVector<QRadioButton *> buttons;
-    m_compilerRow = newChoiceRow(tr("Compiler: "), "compiler",
-                                 {{tr("YUI"), TCCompilerId::Yui}, {tr("Closure Compiler"), TCCompilerId::Closure}},
-                                 &buttons, [this](int compilerId) { switchCompiler(compilerId); });
-    m_yui = buttons.at(0);
-    m_closure = buttons.at(1);
+    m_compilerRow = newCompilerRow(tr("Closure Compiler"), TCCompilerId::Closure, &m_yui, &m_closure,
+                                   [this](int compilerId) { switchCompiler(compilerId); });
     form->addLayout(m_compilerRow);
     form->addSpacing(m_spacing);
 

@@ -1,4 +1,5 @@
 #include "pages/tcoptionpage.h"
+#include "app/tcevents.h"
 
 #include "pages/tclabelelited.h"
 #include "pages/tcscrollarea.h"
@@ -86,6 +87,17 @@ QHBoxLayout *TCOptionPage::newChoiceRow(const QString &label, const char *proper
         buttons->append(button);
         connect(button, &QRadioButton::clicked, this, [chosen, choice = choice.second] { chosen(choice); });
     }
+    return row;
+}
+
+QHBoxLayout *TCOptionPage::newCompilerRow(const QString &otherTool, int otherId, QRadioButton **yui,
+                                          QRadioButton **other, const std::function<void(int)> &chosen)
+{
+    QVector<QRadioButton *> buttons;
+    QHBoxLayout *row = newChoiceRow(tr("Compiler: "), "compiler", {{tr("YUI"), TCCompilerId::Yui}, {otherTool, otherId}},
+                                    &buttons, chosen);
+    *yui = buttons.at(0);
+    *other = buttons.at(1);
     return row;
 }
 

@@ -46,6 +46,9 @@ protected:
     QHBoxLayout *newChoiceRow(const QString &label, const char *property,
                               const QVector<QPair<QString, int>> &choices,
                               QVector<QRadioButton *> *buttons, const std::function<void(int)> &chosen);
+    // The "Compiler: " row choosing between YUI Compressor and one other tool by compiler id.
+    QHBoxLayout *newCompilerRow(const QString &otherTool, int otherId, QRadioButton **yui, QRadioButton **other,
+                                const std::function<void(int)> &chosen);
     // Shows only the group that belongs to the choice.
     static void showGroup(const QVector<QPair<int, QWidget *>> &groups, int choice);
 
