@@ -109,7 +109,7 @@ void CompileResultWidget::expandToFiles(QTreeWidgetItem *item)
     item->setExpanded(true);
     for (int i = 0; i < item->childCount(); ++i) {
         QTreeWidgetItem *child = item->child(i);
-        if (child->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator)
+        if (TCFileTree::isFolderItem(child))
             expandToFiles(child);
     }
 }

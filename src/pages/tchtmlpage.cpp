@@ -219,7 +219,7 @@ QStringList TCHTMLPage::javascriptArguments() const
 
 void TCHTMLPage::switchType(int type)
 {
-    m_type = type;
+    m_type = DocumentType(type);
     showGroup({{HtmlDocuments, m_htmlGroup}, {XmlDocuments, m_xmlGroup}}, type);
 }
 

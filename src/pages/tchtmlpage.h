@@ -17,14 +17,14 @@ class TCSubWidget;
 class TCHTMLPage : public TCOptionPage {
     Q_OBJECT
 public:
-    enum DocumentType { HtmlDocuments = 0, XmlDocuments = 1 };
-
     explicit TCHTMLPage(QWidget *parent = nullptr);
     QString outputPath() const override;
     int compilerId() const override { return m_compilerId; }
     QStringList arguments() const override;
 
 private:
+    enum DocumentType { HtmlDocuments = 0, XmlDocuments = 1 };
+
     void switchType(int type);
     void switchCompiler(int compilerId);
     void buildHtmlGroup();
@@ -35,8 +35,7 @@ private:
     QStringList javascriptArguments() const;
     static QString htmlCompressorRefuses();
 
-    // The document type, a DocumentType.
-    int m_type = HtmlDocuments;
+    DocumentType m_type = HtmlDocuments;
     int m_compilerId = TCCompilerId::HtmlCompressor;
     // The compiler id of the tool HTML Compressor hands embedded JavaScript to.
     int m_jsCompressor = TCCompilerId::Yui;

@@ -94,8 +94,8 @@ QHBoxLayout *TCOptionPage::newCompilerRow(const QString &otherTool, int otherId,
                                           QRadioButton **other, const std::function<void(int)> &chosen)
 {
     QVector<QRadioButton *> buttons;
-    QHBoxLayout *row = newChoiceRow(tr("Compiler: "), "compiler", {{tr("YUI"), TCCompilerId::Yui}, {otherTool, otherId}},
-                                    &buttons, chosen);
+    QHBoxLayout *row = newChoiceRow(tr("Compiler: "), "compiler",
+                                    {{tr("YUI"), TCCompilerId::Yui}, {otherTool, otherId}}, &buttons, chosen);
     *yui = buttons.at(0);
     *other = buttons.at(1);
     return row;
