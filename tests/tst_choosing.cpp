@@ -106,7 +106,7 @@ void TstChoosing::dropKeepsTheSectionsLanguage()
     // The same path as "Open Files": the section takes the chosen files and their folder.
     QTRY_COMPARE(section->fileSet().files(), (QStringList{folder + "/b.js", folder + "/a.js"}));
     QCOMPARE(section->fileSet().root(), folder);
-    QCOMPARE(section->fileSet().fromFolder(), 0);
+    QCOMPARE(section->fileSet().fromFolder(), false);
     QCOMPARE(logText(), QStringLiteral("1 of 3 dropped items left out: this section takes *.js files, or one folder."));
 
     // Dropping on the filled tree replaces the list; nothing left out, nothing logged.
@@ -135,7 +135,7 @@ void TstChoosing::droppedFolderIsScanned()
     drop(section->findChild<TCTreeOverlay *>(), {folder});
     QTRY_COMPARE(section->fileSet().files(), QStringList{folder + "/css/site.css"});
     QCOMPARE(section->fileSet().root(), folder);
-    QCOMPARE(section->fileSet().fromFolder(), 1);
+    QCOMPARE(section->fileSet().fromFolder(), true);
     QTRY_COMPARE(section->tree()->topLevelItemCount(), 1);
     QCOMPARE(section->tree()->topLevelItem(0)->text(0), QStringLiteral("site"));
     QVERIFY(logText().isEmpty());

@@ -298,7 +298,7 @@ void TstFiles::walkOrder()
     QCOMPARE(set.files(), prefixed(dir.path(), {"b.js", "a.js", "y/y1.js", "y/z/z2.js",
                                                 "y/z/z1.js", "x/x1.js"}));
     QCOMPARE(set.root(), dir.path());
-    QCOMPARE(set.fromFolder(), 1);
+    QCOMPARE(set.fromFolder(), true);
     QCOMPARE(set.type(), int(TCFileType::Javascript));
 }
 
@@ -473,7 +473,7 @@ void TstFiles::pickFiles()
     const TCFileSet set = section.fileSet();
     QCOMPARE(set.root(), w);
     QCOMPARE(set.files(), picked);
-    QCOMPARE(set.fromFolder(), 0);
+    QCOMPARE(set.fromFolder(), false);
     QCOMPARE(section.tree()->topLevelItemCount(), 1);
     QTreeWidgetItem *top = section.tree()->topLevelItem(0);
     QCOMPARE(top->text(0), QStringLiteral("w"));
@@ -722,7 +722,7 @@ void TstFiles::treesShowEveryChosenFile()
     result.setPending(paths);
     for (const QString &path : paths)
         result.markSuccessful(path);
-    CompileResultWidget successful(result, 1);
+    CompileResultWidget successful(result, CompileResultWidget::Successful);
 
     for (TCFileTree *tree : {section.tree(), successful.tree()}) {
         QTreeWidgetItem *rootItem = tree->topLevelItem(0);

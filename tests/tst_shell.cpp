@@ -388,15 +388,15 @@ void TstShell::sizeGripArithmetic()
     QFETCH(QPoint, press);
     QFETCH(QPoint, now);
     QFETCH(QSize, expected);
-    QCOMPARE(TCSizeGrip::draggedSize(position, QRect(0, 0, 300, 120), QSize(310, 125), press, now),
+    QCOMPARE(TCSizeGrip::draggedSize(TCSizeGrip::Edge(position), QRect(0, 0, 300, 120), QSize(310, 125), press, now),
              expected);
 }
 
 void TstShell::sizeGripLookAndDrag()
 {
     QWidget target;
-    TCSizeGrip top(&target, 0);
-    TCSizeGrip right(&target, 3);
+    TCSizeGrip top(&target, TCSizeGrip::Top);
+    TCSizeGrip right(&target, TCSizeGrip::Right);
     QCOMPARE(top.objectName(), QStringLiteral("horizontal"));
     QCOMPARE(top.maximumHeight(), 3);
     QCOMPARE(top.cursor().shape(), Qt::SizeVerCursor);
@@ -407,7 +407,7 @@ void TstShell::sizeGripLookAndDrag()
     // A real drag upwards by 20 pixels asks for a target 20 pixels taller.
     QWidget holder;
     auto *layout = new QVBoxLayout(&holder);
-    auto *grip = new TCSizeGrip(&target, 0);
+    auto *grip = new TCSizeGrip(&target, TCSizeGrip::Top);
     layout->addWidget(grip);
     holder.resize(200, 100);
     holder.show();

@@ -280,7 +280,7 @@ void TstWorkspace::choosePromptsPostOnlyOnAnswer()
     tcPostEvent(m_window, new TCAppEvent(10));
     QVERIFY(waitUntil([&] { return section->fileSet().files().size() == 2; }, 10000));
     QCOMPARE(section->fileSet().root(), folder);
-    QCOMPARE(section->fileSet().fromFolder(), 1);
+    QCOMPARE(section->fileSet().fromFolder(), true);
 }
 
 void TstWorkspace::pageSwitchFeedsPanelAndLog()
@@ -604,7 +604,7 @@ void TstWorkspace::viewerTreeShowsOnlyItsFiles()
     result.markFailed(root + "/a/bad.js");
     result.appendLog(root + "/a/bad.js", QStringLiteral("[ERROR] 1:2:syntax error"));
 
-    CompileResultWidget failedTab(result, 2);
+    CompileResultWidget failedTab(result, CompileResultWidget::Failed);
     QCOMPARE(failedTab.caption()->text(), QStringLiteral("Failed"));
     QCOMPARE(failedTab.caption()->objectName(), QStringLiteral("failed"));
     QTreeWidgetItem *top = failedTab.tree()->topLevelItem(0);
@@ -621,12 +621,12 @@ void TstWorkspace::viewerTreeShowsOnlyItsFiles()
     failedTab.tree()->setCurrentItem(folder);
     QVERIFY(failedTab.text()->toPlainText().isEmpty());
 
-    CompileResultWidget allTab(result, 0);
+    CompileResultWidget allTab(result, CompileResultWidget::AllEntries);
     QCOMPARE(allTab.caption()->text(), QStringLiteral("All Entries"));
     QCOMPARE(allTab.tree()->topLevelItem(0)->childCount(), 2);
 
     result.setRoot(root + "/gone");
-    CompileResultWidget missingRoot(result, 1);
+    CompileResultWidget missingRoot(result, CompileResultWidget::Successful);
     QCOMPARE(missingRoot.tree()->topLevelItemCount(), 0);
 }
 

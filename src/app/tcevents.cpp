@@ -8,10 +8,10 @@ TCCompileEvent::TCCompileEvent(unsigned int state, const QString &message)
     : QEvent(EventType), m_state(state), m_message(message)
 {
     if (m_message.isEmpty()) {
-        if (m_state == 0)
-            m_message = QStringLiteral("Process Started!");
-        else if (m_state == 1)
-            m_message = QStringLiteral("Process Ended!");
+        if (m_state == TCCompileState::Start)
+            m_message = tr("Process Started!");
+        else if (m_state == TCCompileState::End)
+            m_message = tr("Process Ended!");
     }
 }
 

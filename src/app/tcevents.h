@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QEvent>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,8 @@
 // the page and section stacks, compiler ids pick the tool archive.
 namespace TCPage {
 enum : unsigned int { Home = 0, Javascript = 1, Css = 2, Html = 3, Php = 4 };
+// A page event may carry any number; only these name a page.
+inline bool exists(unsigned int page) { return page <= Php; }
 }
 namespace TCAction {
 enum : unsigned int { Close = 0, CheckForUpdate = 3, About = 4, Nothing = 5, Help = 6, Contact = 7,
@@ -37,6 +40,8 @@ private:
 };
 
 class TCCompileEvent : public QEvent {
+    Q_DECLARE_TR_FUNCTIONS(TCCompileEvent)
+
 public:
     static constexpr QEvent::Type EventType = QEvent::Type(1020);
     explicit TCCompileEvent(unsigned int state, const QString &message = QString());

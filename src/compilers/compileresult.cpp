@@ -72,24 +72,24 @@ qint64 CompileResult::outputSize(const QString &file) const
 
 QString CompileResult::bytesText(qint64 bytes)
 {
-    return QStringLiteral("%L1 bytes").arg(bytes);
+    return tr("%L1 bytes").arg(bytes);
 }
 
 QString CompileResult::savingText(qint64 source, qint64 output)
 {
     if (source <= 0 || output < 0)
-        return QStringLiteral("n/a");
+        return tr("n/a");
     const double percent = double(source - output) * 100.0 / double(source);
     const QString figure = QLocale().toString(qAbs(percent), 'f', 1);
-    return output <= source ? figure + QStringLiteral("% saved") : figure + QStringLiteral("% larger");
+    return output <= source ? tr("%1% saved").arg(figure) : tr("%1% larger").arg(figure);
 }
 
 QString CompileResult::durationText(qint64 ms)
 {
     if (ms < 60000)
-        return QLocale().toString(double(ms) / 1000.0, 'f', 1) + QStringLiteral(" s");
+        return tr("%1 s").arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
     const qint64 seconds = ms / 1000;
-    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return tr("%1 min %2 s").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString CompileResult::shownPath(const QString &file) const
@@ -103,7 +103,7 @@ QString CompileResult::sizeReport(const QString &file) const
     const Output output = m_outputs.value(file);
     if (output.sourceSize < 0 || output.size < 0)
         return QString();
-    return QStringLiteral("%L1 → %2, %3")
+    return tr("%L1 → %2, %3")
         .arg(output.sourceSize)
         .arg(bytesText(output.size), savingText(output.sourceSize, output.size));
 }
@@ -112,14 +112,14 @@ QString CompileResult::fileReport(const QString &file) const
 {
     QString report;
     if (m_successful.contains(file)) {
-        report = QStringLiteral("OK: ") + shownPath(file);
+        report = tr("OK: %1").arg(shownPath(file));
         const QString sizes = sizeReport(file);
         if (!sizes.isEmpty())
             report += QStringLiteral(" — ") + sizes;
     } else if (m_failed.contains(file)) {
-        report = QStringLiteral("FAILED: ") + shownPath(file);
+        report = tr("FAILED: %1").arg(shownPath(file));
     } else {
-        report = QStringLiteral("NOT RUN: ") + shownPath(file);
+        report = tr("NOT RUN: %1").arg(shownPath(file));
     }
     // The tool's own words, indented under the file they belong to. The log joins its
     // pieces with line breaks of its own, so blank lines carry nothing.
@@ -136,14 +136,14 @@ QString CompileResult::summary() const
     const int total = allFiles().size();
     const int done = m_successful.size();
     QString text = m_mergedFile.isEmpty()
-                       ? QStringLiteral("%1 of %2 files compiled").arg(done).arg(total)
-                       : QStringLiteral("%1: %2 of %3 files")
+                       ? tr("%1 of %2 files compiled").arg(done).arg(total)
+                       : tr("%1: %2 of %3 files")
                              .arg(QFileInfo(m_mergedFile).fileName(), QString::number(done), QString::number(total));
     QStringList missing;
     if (!m_failed.isEmpty())
-        missing << QStringLiteral("%1 failed").arg(m_failed.size());
+        missing << tr("%1 failed").arg(m_failed.size());
     if (!m_pending.isEmpty())
-        missing << QStringLiteral("%1 not run").arg(m_pending.size());
+        missing << tr("%1 not run").arg(m_pending.size());
     if (!missing.isEmpty())
         text += QStringLiteral(" — ") + missing.join(QStringLiteral(", "));
 
@@ -163,7 +163,7 @@ QString CompileResult::summary() const
     if (!m_mergedFile.isEmpty() && done > 0 && merged.isFile())
         bytesOut = merged.size();
     if (known) {
-        text += QStringLiteral(" · %L1 → %2, %3")
+        text += tr(" · %L1 → %2, %3")
                     .arg(bytesIn)
                     .arg(bytesText(bytesOut), savingText(bytesIn, bytesOut));
     }

@@ -1,4 +1,7 @@
 #pragma once
+#include "files/tcfileset.h"
+
+#include <QCoreApplication>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -6,6 +9,8 @@
 // What a run did: a run-wide error or message, and every file sorted by outcome
 // with what its tool printed.
 class CompileResult {
+    Q_DECLARE_TR_FUNCTIONS(CompileResult)
+
 public:
     int type() const { return m_type; }
     void setType(int type) { m_type = type; }
@@ -61,9 +66,9 @@ public:
 private:
     QString shownPath(const QString &file) const;
 
-    int m_type = 0;
+    int m_type = TCFileType::AnyFile;
     bool m_error = true;
-    QString m_message = QStringLiteral("An error occurred. Please try again later.");
+    QString m_message = tr("An error occurred. Please try again later.");
     QString m_root;
     QStringList m_successful;
     QStringList m_failed;

@@ -1,5 +1,6 @@
 #include "compilers/tclogwidget.h"
 #include "app/tcevents.h"
+#include "app/tclanguage.h"
 #include "widgets/tcheaderwidget.h"
 #include "widgets/tclineframe.h"
 #include "widgets/tcsizegrip.h"
@@ -20,12 +21,13 @@ TCLogWidget::TCLogWidget(QWidget *parent) : TCWidget(parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_grip = new TCSizeGrip(this, 0);
+    m_grip = new TCSizeGrip(this, TCSizeGrip::Top);
     m_header = new TCHeaderWidget;
     m_title = new QLabel;
     m_header->addWidget(m_title);
     m_pages = new QStackedWidget;
-    for (int i = 0; i < 4; ++i) {
+    // One page per language, in page order.
+    for (int i = 0; i < TCLanguage::all().size(); ++i) {
         auto *text = new QTextEdit;
         text->setReadOnly(true);
         text->setWordWrapMode(QTextOption::NoWrap);
@@ -138,13 +140,12 @@ bool TCLogWidget::eventFilter(QObject *watched, QEvent *event)
     else if (watched == m_grip && event->type() == QEvent::MouseButtonRelease)
         m_dragging = false;
     if (event->type() == TCPageEvent::EventType) {
-        static const char *const names[] = {"Javascript", "CSS", "HTML", "PHP"};
         const unsigned int page = static_cast<TCPageEvent *>(event)->page();
-        if (page == 0) {
+        if (page == TCPage::Home) {
             hide();
-        } else if (page <= 4) {
-            m_title->setText(QStringLiteral("Compilation Activity Log - ") + QLatin1String(names[page - 1]));
-            m_pages->setCurrentIndex(int(page) - 1);
+        } else if (const int index = TCLanguage::indexOfPage(page); index >= 0) {
+            m_title->setText(tr("Compilation Activity Log - %1").arg(TCLanguage::all().at(index).logTitle()));
+            m_pages->setCurrentIndex(index);
             show();
         }
     }

@@ -18,8 +18,7 @@ bool TCMergedWriter::append(int number, const QByteArray &piece, QString *why)
         QDir().mkpath(QFileInfo(m_destination).absolutePath());
         m_file = std::make_unique<QSaveFile>(m_destination);
         if (!m_file->open(QIODevice::WriteOnly)) {
-            m_openError = QStringLiteral("Not compiled into the merged output: \"%1\" could not be opened "
-                                         "for writing (%2).")
+            m_openError = tr("Not compiled into the merged output: \"%1\" could not be opened for writing (%2).")
                               .arg(m_destination, m_file->errorString());
             m_file.reset();
             *why = m_openError;
@@ -29,7 +28,7 @@ bool TCMergedWriter::append(int number, const QByteArray &piece, QString *why)
     const QByteArray block = QByteArrayLiteral("// Data ") + QByteArray::number(number) + '\n' + piece
                            + QByteArrayLiteral("\n\n");
     if (m_file->write(block) != block.size()) {
-        *why = QStringLiteral("Not compiled into the merged output: writing to \"%1\" failed (%2).")
+        *why = tr("Not compiled into the merged output: writing to \"%1\" failed (%2).")
                    .arg(m_destination, m_file->errorString());
         return false;
     }
@@ -45,7 +44,7 @@ bool TCMergedWriter::commit(QString *why)
     }
     const bool done = m_file->commit();
     if (!done)
-        *why = QStringLiteral("The merged output \"%1\" could not be written (%2).")
+        *why = tr("The merged output \"%1\" could not be written (%2).")
                    .arg(m_destination, m_file->errorString());
     m_file.reset();
     return done;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -10,6 +11,8 @@ class QSaveFile;
 // only at the end: the file then holds either its earlier content, untouched, or one
 // run's complete output.
 class TCMergedWriter {
+    Q_DECLARE_TR_FUNCTIONS(TCMergedWriter)
+
 public:
     explicit TCMergedWriter(const QString &destination = QString());
     ~TCMergedWriter();

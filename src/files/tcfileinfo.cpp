@@ -33,8 +33,8 @@ TCFileInfo::TCFileInfo(QWidget *parent) : TCWidget(parent)
     m_shadow->setBlurRadius(5);
     setGraphicsEffect(m_shadow);
 
-    m_units = QStringList{QStringLiteral("Bytes"), QStringLiteral("KB"), QStringLiteral("MB"),
-                          QStringLiteral("GB"), QStringLiteral("TB")};
+    m_units = QStringList{tr("Bytes"), tr("KB"), tr("MB"),
+                          tr("GB"), tr("TB")};
 
     setContentsMargins(0, 0, 0, 0);
     m_layout = new QVBoxLayout(this);
@@ -49,7 +49,7 @@ TCFileInfo::TCFileInfo(QWidget *parent) : TCWidget(parent)
     m_toggle->setIconSize(QSize(10, 10));
     m_toggle->setCursor(Qt::PointingHandCursor);
     m_toggle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
-    m_header->addWidget(new QLabel(QStringLiteral("File Information"), m_header));
+    m_header->addWidget(new QLabel(tr("File Information"), m_header));
     m_header->addWidget(m_toggle);
     m_layout->addWidget(m_header);
     m_layout->addWidget(TCLineFrame::horizontalLine(QFrame::Plain));
@@ -69,10 +69,10 @@ TCFileInfo::TCFileInfo(QWidget *parent) : TCWidget(parent)
         m_contentLayout->addWidget(valueLabel);
         m_contentLayout->addSpacing(10);
     };
-    addRow(QStringLiteral("Name:"), m_nameCaption, m_nameValue);
-    addRow(QStringLiteral("Size:"), m_sizeCaption, m_sizeValue);
-    addRow(QStringLiteral("Created:"), m_createdCaption, m_createdValue);
-    addRow(QStringLiteral("Last Modified:"), m_modifiedCaption, m_modifiedValue);
+    addRow(tr("Name:"), m_nameCaption, m_nameValue);
+    addRow(tr("Size:"), m_sizeCaption, m_sizeValue);
+    addRow(tr("Created:"), m_createdCaption, m_createdValue);
+    addRow(tr("Last Modified:"), m_modifiedCaption, m_modifiedValue);
     m_layout->addWidget(m_content);
 
     connect(m_toggle, &QPushButton::clicked, this, &TCFileInfo::toggleView);
@@ -164,9 +164,9 @@ bool TCFileInfo::eventFilter(QObject *watched, QEvent *event)
             placeInCorner();
     } else if (event->type() == TCPageEvent::EventType) {
         const unsigned int page = static_cast<TCPageEvent *>(event)->page();
-        if (page == 0)
+        if (page == TCPage::Home)
             hide();
-        else if (page <= 4)
+        else if (TCPage::exists(page))
             show();
     }
     return TCWidget::eventFilter(watched, event);

@@ -38,14 +38,14 @@ TCFileLister::TCFileLister(QWidget *parent, const QString &folder, int type, con
 {
     setCloseOnEscape(false);
     setModal(true);
-    m_fileSet.setFromFolder(1);
+    m_fileSet.setFromFolder(true);
 
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
     m_picture->setPixmap(QPixmap(QStringLiteral(":/images/scan.folder"))
                              .scaledToHeight(100, Qt::SmoothTransformation));
     m_picture->setAlignment(Qt::AlignCenter);
     m_layout->addWidget(m_picture);
-    m_layout->addWidget(new QLabel(QStringLiteral("Reading:"), this));
+    m_layout->addWidget(new QLabel(tr("Reading:"), this));
     m_pathLabel->setFixedWidth(500);
     m_pathLabel->setElideMode(Qt::ElideLeft);
     m_layout->addWidget(m_pathLabel);

@@ -1,4 +1,5 @@
 #include "files/tcfileset.h"
+#include "app/tclanguage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,15 +18,7 @@ bool startsUnder(const QString &file, const QString &prefix)
 }
 }
 
-TCFileSet::TCFileSet(int type)
-    : m_type(type),
-      m_jsFilters{QStringLiteral("*.js")},
-      m_cssFilters{QStringLiteral("*.css")},
-      m_htmlFilters{QStringLiteral("*.html"), QStringLiteral("*.htm"), QStringLiteral("*.php")},
-      m_xmlFilters{QStringLiteral("*.xml")},
-      m_phpFilters{QStringLiteral("*.php")}
-{
-}
+TCFileSet::TCFileSet(int type) : m_type(type) {}
 
 TCFileSet &TCFileSet::operator=(const TCFileSet &other)
 {
@@ -55,53 +48,41 @@ void TCFileSet::clear()
 
 QString TCFileSet::iconPath() const
 {
-    static const char *const words[] = {"javascript", "css", "html", "php"};
-    QString path = QStringLiteral(":/icons/");
-    if (m_type >= TCFileType::Javascript && m_type <= TCFileType::Php)
-        path += QLatin1String(words[m_type - TCFileType::Javascript]);
-    return path;
+    const TCLanguage *language = TCLanguage::forFileType(m_type);
+    return language ? QString::fromLatin1(language->fileIcon) : QStringLiteral(":/icons/");
 }
 
 QStringList TCFileSet::nameFilters() const
 {
-    switch (m_type) {
-    case TCFileType::AnyFile:
+    if (m_type == TCFileType::AnyFile)
         return {QStringLiteral("*.*")};
-    case TCFileType::AllSupported:
-        return m_jsFilters + m_cssFilters + m_htmlFilters + m_phpFilters;
-    case TCFileType::Javascript:
-        return m_jsFilters;
-    case TCFileType::Css:
-        return m_cssFilters;
-    case TCFileType::Html:
-        return m_htmlFilters;
-    case TCFileType::Php:
-        return m_phpFilters;
-    default:
-        return {};
-    }
+    if (m_type == TCFileType::AllSupported)
+        return supportedFilters();
+    const TCLanguage *language = TCLanguage::forFileType(m_type);
+    return language ? language->nameFilters : QStringList();
 }
 
 QString TCFileSet::openFilter() const
 {
-    switch (m_type) {
-    case TCFileType::AnyFile:
-        return QStringLiteral("All Files (*.*)");
-    case TCFileType::AllSupported:
-        return filterString(QStringLiteral("All Supported Files"),
-                            m_jsFilters + m_cssFilters + m_htmlFilters + m_phpFilters);
-    case TCFileType::Javascript:
-        return filterString(QStringLiteral("Javascript Files"), m_jsFilters);
-    case TCFileType::Css:
-        return filterString(QStringLiteral("CSS Files"), m_cssFilters);
-    case TCFileType::Html:
-        return filterString(QStringLiteral("HTML Files"), m_htmlFilters) + QStringLiteral(";;")
-             + filterString(QStringLiteral("XML Files"), m_xmlFilters);
-    case TCFileType::Php:
-        return filterString(QStringLiteral("PHP Files"), m_phpFilters);
-    default:
+    if (m_type == TCFileType::AnyFile)
+        return tr("All Files (*.*)");
+    if (m_type == TCFileType::AllSupported)
+        return filterString(tr("All Supported Files"), supportedFilters());
+    const TCLanguage *language = TCLanguage::forFileType(m_type);
+    if (!language)
         return QString();
-    }
+    QString filter = filterString(language->filesTitle(), language->nameFilters);
+    if (language->otherFilesName)
+        filter += QStringLiteral(";;") + filterString(language->otherFilesTitle(), language->otherNameFilters);
+    return filter;
+}
+
+QStringList TCFileSet::supportedFilters()
+{
+    QStringList filters;
+    for (const TCLanguage &language : TCLanguage::all())
+        filters += language.nameFilters;
+    return filters;
 }
 
 bool TCFileSet::listFolder(const QString &folder, QFileInfoList &entries) const

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QFileInfoList>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,8 @@ enum : int { AnyFile = 0, AllSupported = 1, Javascript = 2, Css = 3, Html = 4, P
 
 // One language's chosen files, carried by value from a section to a run and its result.
 class TCFileSet {
+    Q_DECLARE_TR_FUNCTIONS(TCFileSet)
+
 public:
     explicit TCFileSet(int type = TCFileType::AnyFile);
     TCFileSet(const TCFileSet &other) = default;
@@ -19,17 +22,20 @@ public:
     int mode() const { return m_mode; }
     void setType(int type) { m_type = type; }
     int type() const { return m_type; }
-    void setFromFolder(int fromFolder) { m_fromFolder = fromFolder; }
-    int fromFolder() const { return m_fromFolder; }
+    // True when a folder scan filled the set, false when the user picked single files.
+    void setFromFolder(bool fromFolder) { m_fromFolder = fromFolder; }
+    bool fromFolder() const { return m_fromFolder; }
     void setRoot(const QString &root) { m_root = root; }
     QString root() const { return m_root; }
     void setDestination(const QString &path);
     QString destination() const { return m_destination; }
 
-    QStringList &files() { return m_files; }
     QStringList files() const { return m_files; }
+    int count() const { return m_files.size(); }
     bool isEmpty() const { return m_files.isEmpty(); }
     void addFile(const QString &path) { m_files.append(path); }
+    // Every entry of the path goes.
+    void removeFile(const QString &path) { m_files.removeAll(path); }
     void setFiles(const QStringList &files);
     void clear();
 
@@ -45,15 +51,13 @@ public:
     void removeFilesUnder(const QString &folder);
 
 private:
+    // Every language's name filters, in page order.
+    static QStringList supportedFilters();
+
     int m_mode = 0;
-    int m_type = 0;
-    int m_fromFolder = 0;
+    int m_type = TCFileType::AnyFile;
+    bool m_fromFolder = false;
     QString m_root;
     QString m_destination;
     QStringList m_files;
-    QStringList m_jsFilters;
-    QStringList m_cssFilters;
-    QStringList m_htmlFilters;
-    QStringList m_xmlFilters;
-    QStringList m_phpFilters;
 };

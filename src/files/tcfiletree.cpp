@@ -12,12 +12,12 @@
 TCFileTree::TCFileTree(QWidget *parent)
     : QTreeWidget(parent),
       m_menu(new QMenu(this)),
-      m_expandAction(new QAction(QStringLiteral("&Expand"), this)),
-      m_collapseAction(new QAction(QStringLiteral("&Collapse"), this)),
-      m_removeAction(new QAction(QStringLiteral("&Remove"), this))
+      m_expandAction(new QAction(tr("&Expand"), this)),
+      m_collapseAction(new QAction(tr("&Collapse"), this)),
+      m_removeAction(new QAction(tr("&Remove"), this))
 {
     setHeaderHidden(true);
-    setHeaderLabels({QStringLiteral("Current Documents")});
+    setHeaderLabels({tr("Current Documents")});
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
     setContextMenuPolicy(Qt::CustomContextMenu);

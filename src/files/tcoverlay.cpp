@@ -49,6 +49,6 @@ TCTreeOverlay::TCTreeOverlay(QWidget *parent) : TCOverlay(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignCenter);
-    layout->addWidget(new QLabel(QStringLiteral("Add Files or Folder"), this));
+    layout->addWidget(new QLabel(tr("Add Files or Folder"), this));
     show();
 }

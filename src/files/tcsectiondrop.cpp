@@ -86,7 +86,7 @@ void TCSectionDrop::take(const QStringList &paths)
         tcPostEvent(m_section, new TCFileEvent(TCFileKind::Files, files, true));
     const int left = paths.size() - files.size();
     if (left > 0) {
-        emit leftOut(QStringLiteral("%1 of %2 dropped items left out: this section takes %3 files, or one folder.")
+        emit leftOut(tr("%1 of %2 dropped items left out: this section takes %3 files, or one folder.")
                          .arg(left)
                          .arg(paths.size())
                          .arg(wanted.join(QStringLiteral(", "))));

@@ -79,7 +79,7 @@ void TCTreeSection::addFiles(const QStringList &files, bool useFirstFileFolder)
 {
     if (files.isEmpty())
         return;
-    m_fileSet.setFromFolder(0);
+    m_fileSet.setFromFolder(false);
     if (useFirstFileFolder)
         m_fileSet.setRoot(QFileInfo(files.first()).path());
     m_fileSet.setFiles(files);
@@ -94,8 +94,8 @@ void TCTreeSection::addFolder(const QString &path, bool force)
         return;
     if (!force && path == m_fileSet.root()) {
         const QMessageBox::StandardButton answer = QMessageBox::information(
-            this, QStringLiteral("Open Folder"),
-            QStringLiteral("This folder had already been selected. Do you want to reload entries?"),
+            this, tr("Open Folder"),
+            tr("This folder had already been selected. Do you want to reload entries?"),
             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::NoButton);
         if (answer == QMessageBox::Yes)
             addFolder(path, true);
@@ -124,7 +124,7 @@ void TCTreeSection::refreshHandler()
     if (m_fileSet.fromFolder())
         addFolder(m_fileSet.root(), true);
     else
-        addFiles(QStringList(m_fileSet.files()), false);
+        addFiles(m_fileSet.files(), false);
 }
 
 void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
@@ -137,7 +137,7 @@ void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
     if (TCFileTree::isFolderItem(item))
         m_fileSet.removeFilesUnder(path);
     else
-        m_fileSet.files().removeAll(path);
+        m_fileSet.removeFile(path);
     indexFiles();
     delete item;
     dataChangedHandler();
@@ -151,9 +151,8 @@ void TCTreeSection::itemListChangedHandler()
 
 void TCTreeSection::dataChangedHandler()
 {
-    const int count = m_fileSet.files().size();
-    m_footer->setText(QStringLiteral("%L1").arg(count) + QStringLiteral(" file")
-                      + (count == 1 ? QString() : QStringLiteral("s")));
+    const int count = m_fileSet.count();
+    m_footer->setText(count == 1 ? tr("%L1 file").arg(count) : tr("%L1 files").arg(count));
 }
 
 void TCTreeSection::indexFiles()

@@ -1,4 +1,5 @@
 #include "pages/tccsspage.h"
+#include "app/tcevents.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,11 +18,8 @@ TCCSSPage::TCCSSPage(QWidget *parent) : TCOptionPage(tr("CSS Minifier"), parent)
     m_outputFolder = addPicker(form, TCFilePicker::SelectFolder, tr("Output Folder"));
     addSeparator();
 
-    QVector<QRadioButton *> buttons;
-    form->addLayout(newChoiceRow(tr("Compiler: "), "compiler",
-                                 {{tr("YUI"), 0}, {tr("Closure Stylesheet"), 2}}, &buttons));
-    m_yui = buttons.at(0);
-    m_closure = buttons.at(1);
+    form->addLayout(newCompilerRow(tr("Closure Stylesheet"), TCCompilerId::Stylesheets, &m_yui, &m_closure,
+                                   [this](int compilerId) { switchCompiler(compilerId); }));
     form->addSpacing(m_spacing);
 
     m_yuiGroup = newGroup(&m_yuiLayout);
@@ -32,10 +30,7 @@ TCCSSPage::TCCSSPage(QWidget *parent) : TCOptionPage(tr("CSS Minifier"), parent)
     form->addWidget(m_closureGroup);
 
     connect(m_renamingMap, &QCheckBox::toggled, m_renamingMapFormat, &QComboBox::setEnabled);
-    connect(m_yui, &QRadioButton::clicked, this, &TCCSSPage::switchCompiler);
-    connect(m_closure, &QRadioButton::clicked, this, &TCCSSPage::switchCompiler);
-
-    emit m_renamingMap->toggled(m_renamingMap->isChecked());
+    m_renamingMapFormat->setEnabled(m_renamingMap->isChecked());
     m_yui->click();
 }
 
@@ -127,9 +122,9 @@ QString TCCSSPage::outputPath() const
 
 QStringList TCCSSPage::arguments() const
 {
-    if (m_compilerId == 0)
+    if (m_compilerId == TCCompilerId::Yui)
         return yuiArguments();
-    if (m_compilerId == 2)
+    if (m_compilerId == TCCompilerId::Stylesheets)
         return closureArguments();
     return QStringList();
 }
@@ -169,7 +164,8 @@ QStringList TCCSSPage::closureArguments() const
     return args;
 }
 
-void TCCSSPage::switchCompiler()
+void TCCSSPage::switchCompiler(int compilerId)
 {
-    m_compilerId = showChosenGroup("compiler", {{0, m_yuiGroup}, {2, m_closureGroup}}, m_compilerId);
+    m_compilerId = compilerId;
+    showGroup({{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Stylesheets, m_closureGroup}}, compilerId);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/tcevents.h"
 #include "pages/tcoptionpage.h"
 
 #include <QStringList>
@@ -16,20 +17,18 @@ class TCCSSPage : public TCOptionPage {
     Q_OBJECT
 public:
     explicit TCCSSPage(QWidget *parent = nullptr);
-    QString outputPath() const;
-    int compilerId() const { return m_compilerId; }
-    QStringList arguments() const;
-
-private slots:
-    void switchCompiler();
+    QString outputPath() const override;
+    int compilerId() const override { return m_compilerId; }
+    QStringList arguments() const override;
 
 private:
+    void switchCompiler(int compilerId);
     void buildYuiGroup();
     void buildClosureGroup();
     QStringList yuiArguments() const;
     QStringList closureArguments() const;
 
-    int m_compilerId = 0;
+    int m_compilerId = TCCompilerId::Yui;
 
     QLabel *m_destinationLabel = nullptr;
     TCFilePicker *m_outputFolder = nullptr;

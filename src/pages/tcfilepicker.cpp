@@ -12,7 +12,7 @@ TCFilePicker::TCFilePicker(Mode mode, QWidget *parent) : TCWidget(parent), m_mod
 {
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     setContentsMargins(0, 0, 0, 0);
-    m_filter = QStringLiteral("All Files (*.*)");
+    m_filter = tr("All Files (*.*)");
 
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +48,7 @@ TCFilePicker::TCFilePicker(Mode mode, QWidget *parent) : TCWidget(parent), m_mod
         break;
     }
     // An empty field has nothing to clear.
-    emit m_lineEdit->textChanged(QString());
+    __updateBtn(m_lineEdit->text());
 }
 
 void TCFilePicker::setPlaceholderText(const QString &text)

@@ -23,7 +23,8 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
 
     QVector<QRadioButton *> buttons;
     form->addLayout(newChoiceRow(tr("Type: "), "type",
-                                 {{tr("HTML Documents"), 0}, {tr("XML Documents"), 1}}, &buttons));
+                                 {{tr("HTML Documents"), HtmlDocuments}, {tr("XML Documents"), XmlDocuments}},
+                                 &buttons, [this](int type) { switchType(type); }));
     m_html = buttons.at(0);
     m_xml = buttons.at(1);
     form->addSpacing(m_spacing);
@@ -33,16 +34,13 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
     form->addWidget(m_htmlGroup);
     form->addWidget(m_xmlGroup);
 
-    connect(m_html, &QRadioButton::clicked, this, &TCHTMLPage::switchType);
-    connect(m_xml, &QRadioButton::clicked, this, &TCHTMLPage::switchType);
     connect(m_compressJs, &QCheckBox::toggled, m_jsBox, &TCSubWidget::setVisible);
     connect(m_compressCss, &QCheckBox::toggled, m_cssBox, &TCSubWidget::setVisible);
-    connect(m_yui, &QRadioButton::clicked, this, &TCHTMLPage::switchCompiler);
-    connect(m_closure, &QRadioButton::clicked, this, &TCHTMLPage::switchCompiler);
 
     m_html->click();
-    emit m_compressJs->toggled(false);
-    emit m_compressCss->toggled(false);
+    // The boxes open with their check boxes, which start unchecked.
+    m_jsBox->setVisible(false);
+    m_cssBox->setVisible(false);
     m_yui->click();
 }
 
@@ -94,23 +92,14 @@ void TCHTMLPage::buildJavascriptBox()
     m_jsBox = new TCSubWidget;
     m_jsBox->setTitle(tr("Javascript Compression"));
 
-    QVector<QRadioButton *> buttons;
-    m_jsBox->addLayout(newChoiceRow(tr("Compiler: "), "compiler",
-                                    {{tr("YUI"), 0}, {tr("Closure Compiler"), 1}}, &buttons));
-    m_yui = buttons.at(0);
-    m_closure = buttons.at(1);
+    m_jsBox->addLayout(newCompilerRow(tr("Closure Compiler"), TCCompilerId::Closure, &m_yui, &m_closure,
+                                      [this](int compilerId) { switchCompiler(compilerId); }));
     m_jsBox->addSpacing(m_spacing);
 
     m_yuiGroup = newGroup(&m_yuiLayout);
-    m_nomunge = addCheckBox(m_yuiLayout, tr("Minify only, do not obfuscate"));
-    m_preserveSemi = addCheckBox(m_yuiLayout, tr("Preserve all semicolons"));
-    m_disableOptimizations = addCheckBox(m_yuiLayout, tr("Disable all micro optimizations"));
-    m_yuiLayout->addSpacing(m_spacing);
-    QLabel *jsLineBreakLabel = addLabel(m_yuiLayout, tr("Insert a line break after (optional):"), true);
-    m_jsLineBreak = addLineEdit(m_yuiLayout, tr("Column Number"));
-    setDigitsOnly(m_jsLineBreak);
-    markUnsupported(jsLineBreakLabel, htmlCompressorRefuses());
-    markUnsupported(m_jsLineBreak, htmlCompressorRefuses());
+    m_yuiOptions = addYuiScriptOptions(m_yuiLayout, tr("Insert a line break after (optional):"), true);
+    markUnsupported(m_yuiOptions.lineBreakLabel, htmlCompressorRefuses());
+    markUnsupported(m_yuiOptions.lineBreak, htmlCompressorRefuses());
     m_jsBox->addWidget(m_yuiGroup);
 
     m_closureGroup = newGroup(&m_closureLayout);
@@ -163,11 +152,11 @@ QString TCHTMLPage::outputPath() const
 QStringList TCHTMLPage::arguments() const
 {
     QStringList args;
-    if (m_type == 1) {
+    if (m_type == XmlDocuments) {
         args << QStringLiteral("--type") << QStringLiteral("xml");
         addFlag(args, m_xmlPreserveComments, QStringLiteral("--preserve-comments"));
         addFlag(args, m_xmlPreserveIntertagSpaces, QStringLiteral("--preserve-intertag-spaces"));
-    } else if (m_type == 0) {
+    } else if (m_type == HtmlDocuments) {
         args << htmlArguments();
     }
     return args;
@@ -214,12 +203,9 @@ QStringList TCHTMLPage::htmlArguments() const
 QStringList TCHTMLPage::javascriptArguments() const
 {
     QStringList args{QStringLiteral("--js-compressor")};
-    if (m_jsCompressor == 0) {
+    if (m_jsCompressor == TCCompilerId::Yui) {
         args << QStringLiteral("yui");
-        addFlag(args, m_nomunge, QStringLiteral("--nomunge"));
-        addFlag(args, m_preserveSemi, QStringLiteral("--preserve-semi"));
-        addFlag(args, m_disableOptimizations, QStringLiteral("--disable-optimizations"));
-        addTrimmedValue(args, QStringLiteral("--line-break"), m_jsLineBreak);
+        addYuiScriptArguments(args, m_yuiOptions);
     } else {
         args << QStringLiteral("closure") << QStringLiteral("--closure-opt-level")
              << m_closureLevel->currentData().toString();
@@ -231,22 +217,15 @@ QStringList TCHTMLPage::javascriptArguments() const
     return args;
 }
 
-void TCHTMLPage::switchType()
+void TCHTMLPage::switchType(int type)
 {
-    m_type = showChosenGroup("type", {{0, m_htmlGroup}, {1, m_xmlGroup}}, m_type);
+    m_type = DocumentType(type);
+    showGroup({{HtmlDocuments, m_htmlGroup}, {XmlDocuments, m_xmlGroup}}, type);
 }
 
-void TCHTMLPage::switchCompiler()
+void TCHTMLPage::switchCompiler(int compilerId)
 {
-    if (!sender())
-        return;
-    m_yuiGroup->hide();
-    m_closureGroup->hide();
-    if (sender()->property("compiler").toInt() == 0) {
-        m_jsCompressor = 0;
-        m_yuiGroup->show();
-    } else {
-        m_jsCompressor = 1;
-        m_closureGroup->show();
-    }
+    // HTML Compressor knows these two; anything but YUI is Closure Compiler.
+    m_jsCompressor = compilerId == TCCompilerId::Yui ? TCCompilerId::Yui : TCCompilerId::Closure;
+    showGroup({{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Closure, m_closureGroup}}, m_jsCompressor);
 }

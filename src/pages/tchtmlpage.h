@@ -1,4 +1,5 @@
 #pragma once
+#include "app/tcevents.h"
 #include "pages/tcoptionpage.h"
 
 #include <QStringList>
@@ -17,15 +18,15 @@ class TCHTMLPage : public TCOptionPage {
     Q_OBJECT
 public:
     explicit TCHTMLPage(QWidget *parent = nullptr);
-    QString outputPath() const;
-    int compilerId() const { return m_compilerId; }
-    QStringList arguments() const;
-
-private slots:
-    void switchType();
-    void switchCompiler();
+    QString outputPath() const override;
+    int compilerId() const override { return m_compilerId; }
+    QStringList arguments() const override;
 
 private:
+    enum DocumentType { HtmlDocuments = 0, XmlDocuments = 1 };
+
+    void switchType(int type);
+    void switchCompiler(int compilerId);
     void buildHtmlGroup();
     void buildJavascriptBox();
     void buildCssBox();
@@ -34,9 +35,10 @@ private:
     QStringList javascriptArguments() const;
     static QString htmlCompressorRefuses();
 
-    int m_type = 0;
-    int m_compilerId = 3;
-    int m_jsCompressor = 0;
+    DocumentType m_type = HtmlDocuments;
+    int m_compilerId = TCCompilerId::HtmlCompressor;
+    // The compiler id of the tool HTML Compressor hands embedded JavaScript to.
+    int m_jsCompressor = TCCompilerId::Yui;
 
     TCWidget *m_htmlGroup = nullptr;
     QVBoxLayout *m_htmlLayout = nullptr;
@@ -79,10 +81,7 @@ private:
     QVBoxLayout *m_yuiLayout = nullptr;
     TCWidget *m_closureGroup = nullptr;
     QVBoxLayout *m_closureLayout = nullptr;
-    QCheckBox *m_nomunge = nullptr;
-    QCheckBox *m_preserveSemi = nullptr;
-    QCheckBox *m_disableOptimizations = nullptr;
-    QLineEdit *m_jsLineBreak = nullptr;
+    YuiScriptOptions m_yuiOptions;
     QComboBox *m_closureLevel = nullptr;
     TCFilePicker *m_closureExterns = nullptr;
     QCheckBox *m_customExternsOnly = nullptr;

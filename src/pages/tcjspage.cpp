@@ -34,39 +34,22 @@ TCJSPage::TCJSPage(QWidget *parent) : TCOptionPage(tr("Javascript Compiler"), pa
     form->addWidget(m_destinationStack);
     addSeparator();
 
-    QVector<QRadioButton *> buttons;
-    m_compilerRow = newChoiceRow(tr("Compiler: "), "compiler",
-                                 {{tr("YUI"), 0}, {tr("Closure Compiler"), 1}}, &buttons);
-    m_yui = buttons.at(0);
-    m_closure = buttons.at(1);
+    m_compilerRow = newCompilerRow(tr("Closure Compiler"), TCCompilerId::Closure, &m_yui, &m_closure,
+                                   [this](int compilerId) { switchCompiler(compilerId); });
     form->addLayout(m_compilerRow);
     form->addSpacing(m_spacing);
 
     m_yuiGroup = newGroup(&m_yuiLayout);
     m_closureGroup = newGroup(&m_closureLayout);
-    buildYuiGroup();
+    m_yuiOptions = addYuiScriptOptions(m_yuiLayout, tr("Insert a line break after:"), false);
     buildClosureGroup();
     form->addWidget(m_yuiGroup);
     form->addWidget(m_closureGroup);
     form->addSpacing(m_spacing);
 
-    connect(m_yui, &QRadioButton::clicked, this, &TCJSPage::switchCompiler);
-    connect(m_closure, &QRadioButton::clicked, this, &TCJSPage::switchCompiler);
     connect(m_oneFile, &QCheckBox::clicked, this, &TCJSPage::switchDestinationType);
 
     m_yui->click();
-}
-
-void TCJSPage::buildYuiGroup()
-{
-    QVBoxLayout *layout = m_yuiLayout;
-    m_nomunge = addCheckBox(layout, tr("Minify only, do not obfuscate"));
-    m_preserveSemi = addCheckBox(layout, tr("Preserve all semicolons"));
-    m_disableOptimizations = addCheckBox(layout, tr("Disable all micro optimizations"));
-    layout->addSpacing(m_spacing);
-    addLabel(layout, tr("Insert a line break after:"));
-    m_lineBreak = addLineEdit(layout, tr("Column Number"));
-    setDigitsOnly(m_lineBreak);
 }
 
 void TCJSPage::buildClosureGroup()
@@ -188,9 +171,9 @@ QStringList TCJSPage::arguments() const
 {
     QStringList args;
     addFlag(args, m_oneFile, QStringLiteral("__merged__"));
-    if (m_compilerId == 0)
+    if (m_compilerId == TCCompilerId::Yui)
         args << yuiArguments();
-    else if (m_compilerId == 1)
+    else if (m_compilerId == TCCompilerId::Closure)
         args << closureArguments();
     return args;
 }
@@ -198,10 +181,7 @@ QStringList TCJSPage::arguments() const
 QStringList TCJSPage::yuiArguments() const
 {
     QStringList args{QStringLiteral("--type"), QStringLiteral("js")};
-    addFlag(args, m_nomunge, QStringLiteral("--nomunge"));
-    addFlag(args, m_preserveSemi, QStringLiteral("--preserve-semi"));
-    addFlag(args, m_disableOptimizations, QStringLiteral("--disable-optimizations"));
-    addTrimmedValue(args, QStringLiteral("--line-break"), m_lineBreak->text());
+    addYuiScriptArguments(args, m_yuiOptions);
     return args;
 }
 
@@ -240,9 +220,10 @@ QStringList TCJSPage::closureArguments() const
     return args;
 }
 
-void TCJSPage::switchCompiler()
+void TCJSPage::switchCompiler(int compilerId)
 {
-    m_compilerId = showChosenGroup("compiler", {{0, m_yuiGroup}, {1, m_closureGroup}}, m_compilerId);
+    m_compilerId = compilerId;
+    showGroup({{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Closure, m_closureGroup}}, compilerId);
 }
 
 void TCJSPage::switchDestinationType(bool oneFile)

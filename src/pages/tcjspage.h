@@ -1,4 +1,5 @@
 #pragma once
+#include "app/tcevents.h"
 #include "pages/tcoptionpage.h"
 
 #include <QStringList>
@@ -19,22 +20,21 @@ class TCJSPage : public TCOptionPage {
     Q_OBJECT
 public:
     explicit TCJSPage(QWidget *parent = nullptr);
-    QString outputPath() const;
-    int compilerId() const { return m_compilerId; }
-    QStringList arguments() const;
+    QString outputPath() const override;
+    int compilerId() const override { return m_compilerId; }
+    QStringList arguments() const override;
 
 private slots:
-    void switchCompiler();
     void switchDestinationType(bool oneFile);
 
 private:
-    void buildYuiGroup();
+    void switchCompiler(int compilerId);
     void buildClosureGroup();
     QStringList yuiArguments() const;
     QStringList closureArguments() const;
     static QString closureRefuses();
 
-    int m_compilerId = 0;
+    int m_compilerId = TCCompilerId::Yui;
 
     QHBoxLayout *m_destinationRow = nullptr;
     QLabel *m_destinationLabel = nullptr;
@@ -52,10 +52,7 @@ private:
     TCWidget *m_closureGroup = nullptr;
     QVBoxLayout *m_closureLayout = nullptr;
 
-    QCheckBox *m_nomunge = nullptr;
-    QCheckBox *m_preserveSemi = nullptr;
-    QCheckBox *m_disableOptimizations = nullptr;
-    QLineEdit *m_lineBreak = nullptr;
+    YuiScriptOptions m_yuiOptions;
 
     QCheckBox *m_acceptConst = nullptr;
     QCheckBox *m_angularPass = nullptr;

@@ -1,4 +1,5 @@
 #include "pages/tcoptionpage.h"
+#include "app/tcevents.h"
 
 #include "pages/tclabelelited.h"
 #include "pages/tcscrollarea.h"
@@ -14,7 +15,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-TCOptionPage::TCOptionPage(const QString &title, QWidget *parent) : TCWidget(parent)
+TCOptionPage::TCOptionPage(const QString &title, QWidget *parent) : TCLanguagePage(parent)
 {
     m_pageLayout = new QVBoxLayout(this);
     m_pageLayout->setSpacing(0);
@@ -72,7 +73,7 @@ TCWidget *TCOptionPage::newGroup(QVBoxLayout **layout)
 
 QHBoxLayout *TCOptionPage::newChoiceRow(const QString &label, const char *property,
                                         const QVector<QPair<QString, int>> &choices,
-                                        QVector<QRadioButton *> *buttons)
+                                        QVector<QRadioButton *> *buttons, const std::function<void(int)> &chosen)
 {
     auto *row = new QHBoxLayout;
     row->setAlignment(Qt::AlignLeft);
@@ -84,8 +85,52 @@ QHBoxLayout *TCOptionPage::newChoiceRow(const QString &label, const char *proper
         button->setCursor(Qt::PointingHandCursor);
         row->addWidget(button);
         buttons->append(button);
+        connect(button, &QRadioButton::clicked, this, [chosen, choice = choice.second] { chosen(choice); });
     }
     return row;
+}
+
+QHBoxLayout *TCOptionPage::newCompilerRow(const QString &otherTool, int otherId, QRadioButton **yui,
+                                          QRadioButton **other, const std::function<void(int)> &chosen)
+{
+    QVector<QRadioButton *> buttons;
+    QHBoxLayout *row = newChoiceRow(tr("Compiler: "), "compiler",
+                                    {{tr("YUI"), TCCompilerId::Yui}, {otherTool, otherId}}, &buttons, chosen);
+    *yui = buttons.at(0);
+    *other = buttons.at(1);
+    return row;
+}
+
+void TCOptionPage::showGroup(const QVector<QPair<int, QWidget *>> &groups, int choice)
+{
+    for (const auto &group : groups)
+        group.second->hide();
+    for (const auto &group : groups) {
+        if (group.first == choice)
+            group.second->show();
+    }
+}
+
+TCOptionPage::YuiScriptOptions TCOptionPage::addYuiScriptOptions(QVBoxLayout *layout, const QString &lineBreakLabel,
+                                                                 bool wrapLabel) const
+{
+    YuiScriptOptions options;
+    options.nomunge = addCheckBox(layout, tr("Minify only, do not obfuscate"));
+    options.preserveSemi = addCheckBox(layout, tr("Preserve all semicolons"));
+    options.disableOptimizations = addCheckBox(layout, tr("Disable all micro optimizations"));
+    layout->addSpacing(m_spacing);
+    options.lineBreakLabel = addLabel(layout, lineBreakLabel, wrapLabel);
+    options.lineBreak = addLineEdit(layout, tr("Column Number"));
+    setDigitsOnly(options.lineBreak);
+    return options;
+}
+
+void TCOptionPage::addYuiScriptArguments(QStringList &args, const YuiScriptOptions &options)
+{
+    addFlag(args, options.nomunge, QStringLiteral("--nomunge"));
+    addFlag(args, options.preserveSemi, QStringLiteral("--preserve-semi"));
+    addFlag(args, options.disableOptimizations, QStringLiteral("--disable-optimizations"));
+    addTrimmedValue(args, QStringLiteral("--line-break"), options.lineBreak);
 }
 
 QLabel *TCOptionPage::addLabel(QBoxLayout *layout, const QString &text, bool wordWrap)
@@ -143,21 +188,6 @@ TCFilePicker *TCOptionPage::addPicker(QBoxLayout *layout, TCFilePicker::Mode mod
         picker->setPlaceholderText(placeholder);
     layout->addWidget(picker);
     return picker;
-}
-
-int TCOptionPage::showChosenGroup(const char *property, const QVector<QPair<int, QWidget *>> &groups,
-                                  int current) const
-{
-    if (!sender())
-        return current;
-    const int chosen = sender()->property(property).toInt();
-    for (const auto &group : groups)
-        group.second->hide();
-    for (const auto &group : groups) {
-        if (group.first == chosen)
-            group.second->show();
-    }
-    return chosen;
 }
 
 void TCOptionPage::addFlag(QStringList &args, const QCheckBox *box, const QString &flag)

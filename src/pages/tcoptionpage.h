@@ -1,10 +1,12 @@
 #pragma once
-#include "widgets/tcwidget.h"
 #include "pages/tcfilepicker.h"
+#include "pages/tclanguagepage.h"
 
 #include <QPair>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class QBoxLayout;
 class QCheckBox;
@@ -20,7 +22,7 @@ class TCScrollArea;
 
 // The frame shared by the option pages: title, line, scroll area and the narrow form the
 // options go into, plus small builders for the widgets the option tables are made of.
-class TCOptionPage : public TCWidget {
+class TCOptionPage : public TCLanguagePage {
     Q_OBJECT
 protected:
     // Shown text and item data of one combo box entry.
@@ -39,14 +41,29 @@ protected:
 
     // A borderless container for the options of one tool or document type.
     static TCWidget *newGroup(QVBoxLayout **layout);
-    // A left-aligned row of the label and radio buttons carrying their number in property.
+    // A left-aligned row of the label and radio buttons carrying their number in property;
+    // a click on one hands its number to chosen.
     QHBoxLayout *newChoiceRow(const QString &label, const char *property,
                               const QVector<QPair<QString, int>> &choices,
-                              QVector<QRadioButton *> *buttons);
+                              QVector<QRadioButton *> *buttons, const std::function<void(int)> &chosen);
+    // The "Compiler: " row choosing between YUI Compressor and one other tool by compiler id.
+    QHBoxLayout *newCompilerRow(const QString &otherTool, int otherId, QRadioButton **yui, QRadioButton **other,
+                                const std::function<void(int)> &chosen);
+    // Shows only the group that belongs to the choice.
+    static void showGroup(const QVector<QPair<int, QWidget *>> &groups, int choice);
 
-    // Reads the choice the sending radio button carries in property, shows only the group
-    // that belongs to it and returns it; without a sender the current choice stands.
-    int showChosenGroup(const char *property, const QVector<QPair<int, QWidget *>> &groups, int current) const;
+    // YUI Compressor's options for JavaScript, as the JavaScript page and the HTML page's
+    // JavaScript box offer them.
+    struct YuiScriptOptions {
+        QCheckBox *nomunge = nullptr;
+        QCheckBox *preserveSemi = nullptr;
+        QCheckBox *disableOptimizations = nullptr;
+        QLabel *lineBreakLabel = nullptr;
+        QLineEdit *lineBreak = nullptr;
+    };
+    YuiScriptOptions addYuiScriptOptions(QVBoxLayout *layout, const QString &lineBreakLabel, bool wrapLabel) const;
+    // The options' flags, after the page's own.
+    static void addYuiScriptArguments(QStringList &args, const YuiScriptOptions &options);
 
     // Argument building: a checked box adds its flag; a value that is not blank adds the
     // flag and the value trimmed, as two elements.

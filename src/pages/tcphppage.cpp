@@ -6,7 +6,7 @@
 
 #include <QVBoxLayout>
 
-TCPHPPage::TCPHPPage(QWidget *parent) : TCWidget(parent)
+TCPHPPage::TCPHPPage(QWidget *parent) : TCLanguagePage(parent)
 {
     m_layout = new QVBoxLayout;
     m_layout->setSpacing(0);

@@ -1,23 +1,19 @@
 #pragma once
-#include "widgets/tcwidget.h"
-
-#include <QStringList>
+#include "app/tcevents.h"
+#include "pages/tclanguagepage.h"
 
 class QVBoxLayout;
 class TCPageTitle;
 class TCScrollArea;
 
 // Page 4: PHP has no tool yet, so the page shows only its title and offers nothing to run.
-class TCPHPPage : public TCWidget {
+class TCPHPPage : public TCLanguagePage {
     Q_OBJECT
 public:
     explicit TCPHPPage(QWidget *parent = nullptr);
-    QString outputPath() const { return QString(); }
-    int compilerId() const { return m_compilerId; }
-    QStringList arguments() const { return QStringList(); }
+    int compilerId() const override { return TCCompilerId::Php; }
 
 private:
-    int m_compilerId = 4;
     QVBoxLayout *m_layout = nullptr;
     TCPageTitle *m_title = nullptr;
     TCScrollArea *m_scrollArea = nullptr;

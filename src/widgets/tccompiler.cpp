@@ -66,12 +66,12 @@ bool TCCompiler::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == TCAppEvent::EventType) {
         switch (static_cast<TCAppEvent *>(event)->action()) {
-        case 0: close(); break;
-        case 3: QTimer::singleShot(10, this, &TCCompiler::checkForUpdate); break;
-        case 4: aboutUs(); break;
-        case 6: toolBarHelp(); break;
-        case 7: toolBarContact(); break;
-        case 8: toolBarShare(); break;
+        case TCAction::Close: close(); break;
+        case TCAction::CheckForUpdate: QTimer::singleShot(10, this, &TCCompiler::checkForUpdate); break;
+        case TCAction::About: aboutUs(); break;
+        case TCAction::Help: toolBarHelp(); break;
+        case TCAction::Contact: toolBarContact(); break;
+        case TCAction::Share: toolBarShare(); break;
         default: break;
         }
     }
@@ -86,7 +86,7 @@ void TCCompiler::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    tcPostEvent(this, new TCPageEvent(1));
+    tcPostEvent(this, new TCPageEvent(TCPage::Javascript));
     toolBarHelp();
     // The window manager maps the maximized main window after this; bring the
     // manual back in front once it has. Centred on the screen's free area: this

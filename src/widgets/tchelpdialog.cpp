@@ -10,7 +10,7 @@ TCHelpDialog::TCHelpDialog(QWidget *parent)
     : TCDialog(parent, Qt::Window | Qt::WindowCloseButtonHint)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("TC Compiler User Manual"));
+    setWindowTitle(tr("TC Compiler User Manual"));
     setContentsMargins(0, 0, 0, 0);
     setMinimumSize(800, 550);
     resize(minimumSize());

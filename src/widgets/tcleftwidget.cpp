@@ -1,5 +1,6 @@
 #include "widgets/tcleftwidget.h"
 #include "app/tcevents.h"
+#include "app/tclanguage.h"
 #include "widgets/tcleftbutton.h"
 #include "widgets/tclineframe.h"
 #include "widgets/tcwidget.h"
@@ -15,54 +16,45 @@ TCLeftWidget::TCLeftWidget(QWidget *parent) : QWidget(parent)
     m_layout->setSpacing(0);
     m_layout->setAlignment(Qt::AlignTop);
 
-    m_javascript = new TCLeftButton(QStringLiteral(":/images/javascript"), QStringLiteral("Javascript"), this);
-    m_css = new TCLeftButton(QStringLiteral(":/images/css"), QStringLiteral("CSS"), this);
-    m_html = new TCLeftButton(QStringLiteral(":/images/html"), QStringLiteral("HTML/XML"), this);
-    m_php = new TCLeftButton(QStringLiteral(":/images/php"), QStringLiteral("PHP"), this);
-    m_php->hide();
+    for (const TCLanguage &language : TCLanguage::all()) {
+        auto *button = new TCLeftButton(QString::fromLatin1(language.barIcon), language.title(), this);
+        if (!language.isOffered())
+            button->hide();
+        connect(button, &TCLeftButton::clicked, this, [this, page = language.page] { showPage(page); });
+        m_languages.append(button);
+        m_layout->addWidget(button);
+    }
     m_spacer = new QWidget(this);
     m_spacer->setObjectName(QStringLiteral("spacer"));
     m_spacer->setContentsMargins(0, 0, 0, 0);
     m_spacer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
-    m_run = new TCLeftButton(QStringLiteral(":/images/run"), QStringLiteral("Run"), this);
+    m_run = new TCLeftButton(QStringLiteral(":/images/run"), tr("Run"), this);
     m_run->setCursor(Qt::PointingHandCursor);
-
-    for (QWidget *widget : {static_cast<QWidget *>(m_javascript), static_cast<QWidget *>(m_css),
-                            static_cast<QWidget *>(m_html), static_cast<QWidget *>(m_php), m_spacer})
-        m_layout->addWidget(widget);
+    m_layout->addWidget(m_spacer);
     m_layout->addWidget(TCLineFrame::horizontalLine(QFrame::Plain));
     m_layout->addWidget(m_run);
-
-    connect(m_javascript, &TCLeftButton::clicked, this, &TCLeftWidget::callJavascript);
-    connect(m_css, &TCLeftButton::clicked, this, &TCLeftWidget::callCSS);
-    connect(m_html, &TCLeftButton::clicked, this, &TCLeftWidget::callHTML);
-    connect(m_php, &TCLeftButton::clicked, this, &TCLeftWidget::callPHP);
     connect(m_run, &TCLeftButton::clicked, this, &TCLeftWidget::callRun);
 }
 
-QList<TCLeftButton *> TCLeftWidget::languageButtons() const
-{
-    return {m_javascript, m_css, m_html, m_php};
-}
+void TCLeftWidget::showPage(unsigned int page) { tcPostEvent(this, new TCPageEvent(page)); }
 
-void TCLeftWidget::callJavascript() { tcPostEvent(this, new TCPageEvent(1)); }
-void TCLeftWidget::callCSS() { tcPostEvent(this, new TCPageEvent(2)); }
-void TCLeftWidget::callHTML() { tcPostEvent(this, new TCPageEvent(3)); }
-void TCLeftWidget::callPHP() { tcPostEvent(this, new TCPageEvent(4)); }
-void TCLeftWidget::callRun() { tcPostEvent(this, new TCCompileEvent(0)); }
+void TCLeftWidget::callJavascript() { showPage(TCPage::Javascript); }
+void TCLeftWidget::callCSS() { showPage(TCPage::Css); }
+void TCLeftWidget::callHTML() { showPage(TCPage::Html); }
+void TCLeftWidget::callPHP() { showPage(TCPage::Php); }
+void TCLeftWidget::callRun() { tcPostEvent(this, new TCCompileEvent(TCCompileState::Start)); }
 
 bool TCLeftWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == TCPageEvent::EventType) {
         const unsigned int page = static_cast<TCPageEvent *>(event)->page();
-        const QList<TCLeftButton *> buttons = languageButtons();
-        for (TCLeftButton *button : buttons)
+        for (TCLeftButton *button : qAsConst(m_languages))
             button->setObjectName(QString());
         m_run->setEnabled(true);
-        if (page == 0)
+        if (page == TCPage::Home)
             m_run->setEnabled(false);
-        else if (page <= 4)
-            buttons.at(int(page) - 1)->setObjectName(QStringLiteral("active"));
+        else if (const int index = TCLanguage::indexOfPage(page); index >= 0)
+            m_languages.at(index)->setObjectName(QStringLiteral("active"));
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -9,7 +9,8 @@ class TCLeftWidget : public QWidget {
     Q_OBJECT
 public:
     explicit TCLeftWidget(QWidget *parent = nullptr);
-    QList<TCLeftButton *> languageButtons() const;
+    // One per language, in page order.
+    QList<TCLeftButton *> languageButtons() const { return m_languages; }
     TCLeftButton *runButton() const { return m_run; }
 
 public slots:
@@ -24,11 +25,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showPage(unsigned int page);
+
     QVBoxLayout *m_layout = nullptr;
-    TCLeftButton *m_javascript = nullptr;
-    TCLeftButton *m_css = nullptr;
-    TCLeftButton *m_html = nullptr;
-    TCLeftButton *m_php = nullptr;
+    QList<TCLeftButton *> m_languages;
     TCLeftButton *m_run = nullptr;
     QWidget *m_spacer = nullptr;
 };

@@ -6,29 +6,29 @@
 
 TCMenuBar::TCMenuBar(QWidget *parent) : QMenuBar(parent)
 {
-    m_fileMenu = addMenu(QStringLiteral("&File"));
-    m_openFiles = addEntry(m_fileMenu, QStringLiteral("Open Files"), QStringLiteral("Ctrl+O"), &TCMenuBar::_mOpenFiles);
-    m_openFolder = addEntry(m_fileMenu, QStringLiteral("Open Folder"), QStringLiteral("Ctrl+Shift+O"), &TCMenuBar::_mOpenFolder);
-    m_home = addEntry(m_fileMenu, QStringLiteral("&Home"), QStringLiteral("Alt+Home"), &TCMenuBar::_mHome);
+    m_fileMenu = addMenu(tr("&File"));
+    m_openFiles = addEntry(m_fileMenu, tr("Open Files"), QStringLiteral("Ctrl+O"), &TCMenuBar::_mOpenFiles);
+    m_openFolder = addEntry(m_fileMenu, tr("Open Folder"), QStringLiteral("Ctrl+Shift+O"), &TCMenuBar::_mOpenFolder);
+    m_home = addEntry(m_fileMenu, tr("&Home"), QStringLiteral("Alt+Home"), &TCMenuBar::_mHome);
     m_home->setVisible(false);
     m_home->setEnabled(false);
     m_fileMenu->addSeparator();
-    m_close = addEntry(m_fileMenu, QStringLiteral("Close"), QStringLiteral("Alt+F4"), &TCMenuBar::_mClose);
+    m_close = addEntry(m_fileMenu, tr("Close"), QStringLiteral("Alt+F4"), &TCMenuBar::_mClose);
 
-    m_compileMenu = addMenu(QStringLiteral("&Compile"));
-    m_javascript = addEntry(m_compileMenu, QStringLiteral("&Javascript"), QString(), &TCMenuBar::_mJavascript);
-    m_css = addEntry(m_compileMenu, QStringLiteral("&CSS"), QString(), &TCMenuBar::_mCSS);
-    m_html = addEntry(m_compileMenu, QStringLiteral("&HTML/XML"), QString(), &TCMenuBar::_mHTML);
-    m_php = addEntry(m_compileMenu, QStringLiteral("&PHP"), QString(), &TCMenuBar::_mPHP);
+    m_compileMenu = addMenu(tr("&Compile"));
+    m_javascript = addEntry(m_compileMenu, tr("&Javascript"), QString(), &TCMenuBar::_mJavascript);
+    m_css = addEntry(m_compileMenu, tr("&CSS"), QString(), &TCMenuBar::_mCSS);
+    m_html = addEntry(m_compileMenu, tr("&HTML/XML"), QString(), &TCMenuBar::_mHTML);
+    m_php = addEntry(m_compileMenu, tr("&PHP"), QString(), &TCMenuBar::_mPHP);
     m_php->setVisible(false);
     m_compileMenu->addSeparator();
-    m_run = addEntry(m_compileMenu, QStringLiteral("&Run"), QStringLiteral("Ctrl+R"), &TCMenuBar::_mRun);
+    m_run = addEntry(m_compileMenu, tr("&Run"), QStringLiteral("Ctrl+R"), &TCMenuBar::_mRun);
 
-    m_helpMenu = addMenu(QStringLiteral("&Help"));
-    m_help = addEntry(m_helpMenu, QStringLiteral("TC Compiler Help"), QStringLiteral("F1"), &TCMenuBar::_mHelp);
-    m_about = addEntry(m_helpMenu, QStringLiteral("About TC Compiler"), QString(), &TCMenuBar::_mAbout);
-    m_checkForUpdates = addEntry(m_helpMenu, QStringLiteral("Check for Updates..."), QString(), &TCMenuBar::_mCheckForUpdates);
-    m_contact = addEntry(m_helpMenu, QStringLiteral("Contact"), QString(), &TCMenuBar::_mContact);
+    m_helpMenu = addMenu(tr("&Help"));
+    m_help = addEntry(m_helpMenu, tr("TC Compiler Help"), QStringLiteral("F1"), &TCMenuBar::_mHelp);
+    m_about = addEntry(m_helpMenu, tr("About TC Compiler"), QString(), &TCMenuBar::_mAbout);
+    m_checkForUpdates = addEntry(m_helpMenu, tr("Check for Updates..."), QString(), &TCMenuBar::_mCheckForUpdates);
+    m_contact = addEntry(m_helpMenu, tr("Contact"), QString(), &TCMenuBar::_mContact);
 }
 
 QAction *TCMenuBar::addEntry(QMenu *menu, const QString &text, const QString &shortcut,
@@ -42,16 +42,16 @@ QAction *TCMenuBar::addEntry(QMenu *menu, const QString &text, const QString &sh
     return action;
 }
 
-void TCMenuBar::_mOpenFiles() { tcPostEvent(this, new TCAppEvent(9)); }
-void TCMenuBar::_mOpenFolder() { tcPostEvent(this, new TCAppEvent(10)); }
-void TCMenuBar::_mHome() { tcPostEvent(this, new TCPageEvent(0)); }
-void TCMenuBar::_mClose() { tcPostEvent(this, new TCAppEvent(0)); }
-void TCMenuBar::_mJavascript() { tcPostEvent(this, new TCPageEvent(1)); }
-void TCMenuBar::_mCSS() { tcPostEvent(this, new TCPageEvent(2)); }
-void TCMenuBar::_mHTML() { tcPostEvent(this, new TCPageEvent(3)); }
-void TCMenuBar::_mPHP() { tcPostEvent(this, new TCPageEvent(4)); }
-void TCMenuBar::_mRun() { tcPostEvent(this, new TCCompileEvent(0)); }
-void TCMenuBar::_mHelp() { tcPostEvent(this, new TCAppEvent(6)); }
-void TCMenuBar::_mAbout() { tcPostEvent(this, new TCAppEvent(4)); }
+void TCMenuBar::_mOpenFiles() { tcPostEvent(this, new TCAppEvent(TCAction::OpenFiles)); }
+void TCMenuBar::_mOpenFolder() { tcPostEvent(this, new TCAppEvent(TCAction::OpenFolder)); }
+void TCMenuBar::_mHome() { tcPostEvent(this, new TCPageEvent(TCPage::Home)); }
+void TCMenuBar::_mClose() { tcPostEvent(this, new TCAppEvent(TCAction::Close)); }
+void TCMenuBar::_mJavascript() { tcPostEvent(this, new TCPageEvent(TCPage::Javascript)); }
+void TCMenuBar::_mCSS() { tcPostEvent(this, new TCPageEvent(TCPage::Css)); }
+void TCMenuBar::_mHTML() { tcPostEvent(this, new TCPageEvent(TCPage::Html)); }
+void TCMenuBar::_mPHP() { tcPostEvent(this, new TCPageEvent(TCPage::Php)); }
+void TCMenuBar::_mRun() { tcPostEvent(this, new TCCompileEvent(TCCompileState::Start)); }
+void TCMenuBar::_mHelp() { tcPostEvent(this, new TCAppEvent(TCAction::Help)); }
+void TCMenuBar::_mAbout() { tcPostEvent(this, new TCAppEvent(TCAction::About)); }
 void TCMenuBar::_mCheckForUpdates() { tcPostEvent(this, new TCAppEvent(TCAction::CheckForUpdate)); }
 void TCMenuBar::_mContact() { tcPostEvent(this, new TCAppEvent(TCAction::Contact)); }

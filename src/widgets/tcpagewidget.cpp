@@ -9,54 +9,44 @@
 TCPageWidget::TCPageWidget(QWidget *parent) : QStackedWidget(parent)
 {
     tcSubscribe(this);
-    m_home = new TCHomePage;
-    m_js = new TCJSPage;
-    m_css = new TCCSSPage;
-    m_html = new TCHTMLPage;
-    m_php = new TCPHPPage;
-    for (QWidget *page : {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_js),
-                          static_cast<QWidget *>(m_css), static_cast<QWidget *>(m_html),
-                          static_cast<QWidget *>(m_php)})
-        addWidget(page);
-    setPage(0);
+    // In page order: the index of each page is its number.
+    addWidget(new TCHomePage);
+    addWidget(new TCJSPage);
+    addWidget(new TCCSSPage);
+    addWidget(new TCHTMLPage);
+    addWidget(new TCPHPPage);
+    setPage(TCPage::Home);
 }
 
 void TCPageWidget::setPage(int page)
 {
     m_page = page;
-    if (page >= 0 && page <= 4)
+    if (page >= 0 && TCPage::exists(unsigned(page)))
         setCurrentIndex(page);
+}
+
+TCLanguagePage *TCPageWidget::languagePage(int page) const
+{
+    return qobject_cast<TCLanguagePage *>(widget(page));
 }
 
 QString TCPageWidget::outputPath() const
 {
-    switch (m_page) {
-    case 1: return m_js->outputPath();
-    case 2: return m_css->outputPath();
-    case 3: return m_html->outputPath();
-    default: return QString();
-    }
+    const TCLanguagePage *page = languagePage(m_page);
+    return page ? page->outputPath() : QString();
 }
 
 int TCPageWidget::compilerId() const
 {
-    switch (m_page) {
-    case 1: return m_js->compilerId();
-    case 2: return m_css->compilerId();
-    case 3: return m_html->compilerId();
-    case 4: return m_php->compilerId();
-    default: return 0;
-    }
+    // The home page runs nothing: 0, as in a file set no page has set.
+    const TCLanguagePage *page = languagePage(m_page);
+    return page ? page->compilerId() : 0;
 }
 
 QStringList TCPageWidget::arguments() const
 {
-    switch (m_page) {
-    case 1: return m_js->arguments();
-    case 2: return m_css->arguments();
-    case 3: return m_html->arguments();
-    default: return QStringList();
-    }
+    const TCLanguagePage *page = languagePage(m_page);
+    return page ? page->arguments() : QStringList();
 }
 
 bool TCPageWidget::eventFilter(QObject *watched, QEvent *event)

@@ -1,19 +1,15 @@
 #include "widgets/tcrightwidget.h"
 #include "app/tcevents.h"
+#include "app/tclanguage.h"
 #include "compilers/compileresult.h"
 #include "compilers/compileresultviewer.h"
-#include "compilers/tccsscompiler.h"
-#include "compilers/tchtmlcompiler.h"
-#include "compilers/tcjavascriptcompiler.h"
 #include "compilers/tclogwidget.h"
 #include "files/tcfileinfo.h"
 #include "files/tcfiletree.h"
 #include "files/tcsectiondrop.h"
 #include "files/tctreegroup.h"
 #include "files/tctreesection.h"
-#include "pages/tccsspage.h"
-#include "pages/tchtmlpage.h"
-#include "pages/tcjspage.h"
+#include "pages/tclanguagepage.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tctoolbar.h"
 #include "widgets/tcwidget.h"
@@ -37,13 +33,9 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
 
     m_group = new TCTreeGroup;
     m_rootLayout->addWidget(m_group);
-    const QList<QPair<int, QString>> languages{{2, QStringLiteral("Javascript Files")},
-                                               {3, QStringLiteral("CSS Files")},
-                                               {4, QStringLiteral("HTML Files")},
-                                               {5, QStringLiteral("PHP Files")}};
-    for (const auto &language : languages) {
-        auto *section = new TCTreeSection(language.first);
-        section->setTitle(language.second);
+    for (const TCLanguage &language : TCLanguage::all()) {
+        auto *section = new TCTreeSection(language.fileType);
+        section->setTitle(language.filesTitle());
         m_sections.append(section);
         m_group->addWidget(section);
     }
@@ -66,13 +58,13 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
     m_rootLayout->addLayout(m_column);
     setLayout(m_rootLayout);
 
-    for (TCTreeSection *section : m_sections) {
+    for (int i = 0; i < m_sections.size(); ++i) {
+        TCTreeSection *section = m_sections.at(i);
         connect(section->tree(), &QTreeWidget::currentItemChanged, this, &TCRightWidget::__treeItemChanged);
         connect(new TCSectionDrop(section), &TCSectionDrop::leftOut, m_log, &TCLogWidget::append);
+        const TCLanguagePage *page = m_pages->languagePage(int(TCLanguage::all().at(i).page));
+        section->setOutputPathSource([page] { return page->outputPath(); });
     }
-    m_sections.at(0)->setOutputPathSource([pages = m_pages] { return pages->jsPage()->outputPath(); });
-    m_sections.at(1)->setOutputPathSource([pages = m_pages] { return pages->cssPage()->outputPath(); });
-    m_sections.at(2)->setOutputPathSource([pages = m_pages] { return pages->htmlPage()->outputPath(); });
     m_fileInfo->show();
 }
 
@@ -94,11 +86,11 @@ void TCRightWidget::__treeItemChanged(QTreeWidgetItem *current, QTreeWidgetItem 
 
 void TCRightWidget::pageChanged(unsigned int page)
 {
-    if (page == 0) {
+    if (page == TCPage::Home) {
         m_group->setEnabled(false);
-    } else if (page <= 4) {
+    } else if (const int index = TCLanguage::indexOfPage(page); index >= 0) {
         m_group->setEnabled(true);
-        m_group->setCurrentWidget(m_sections.at(int(page) - 1));
+        m_group->setCurrentWidget(m_sections.at(index));
     }
     if (QTreeWidgetItem *item = currentSection()->tree()->currentItem())
         m_fileInfo->setFilePath(item->data(0, Qt::ToolTipRole).toString());
@@ -130,17 +122,17 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
     }
     case TCAppEvent::EventType: {
         const unsigned int action = static_cast<TCAppEvent *>(event)->action();
-        if (action == 9)
+        if (action == TCAction::OpenFiles)
             chooseFiles();
-        else if (action == 10)
+        else if (action == TCAction::OpenFolder)
             chooseFolder();
         break;
     }
     case TCFileEvent::EventType: {
         auto *file = static_cast<TCFileEvent *>(event);
-        if (file->kind() == 0)
+        if (file->kind() == TCFileKind::Files)
             currentSection()->addFiles(file->files(), file->flag());
-        else if (file->kind() == 1)
+        else if (file->kind() == TCFileKind::Folder)
             currentSection()->addFolder(file->path(), file->flag());
         break;
     }
@@ -153,32 +145,32 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
 void TCRightWidget::chooseFolder()
 {
     const TCFileSet files = currentSection()->fileSet();
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Choose Folder"), files.root(),
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose Folder"), files.root(),
                                                              QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
-        tcPostEvent(this, new TCFileEvent(1, folder, false));
+        tcPostEvent(this, new TCFileEvent(TCFileKind::Folder, folder, false));
 }
 
 void TCRightWidget::chooseFiles()
 {
     const TCFileSet files = currentSection()->fileSet();
-    const QStringList chosen = QFileDialog::getOpenFileNames(this, QStringLiteral("Choose Files"), files.root(),
+    const QStringList chosen = QFileDialog::getOpenFileNames(this, tr("Choose Files"), files.root(),
                                                              files.openFilter());
     if (!chosen.isEmpty())
-        tcPostEvent(this, new TCFileEvent(0, chosen, true));
+        tcPostEvent(this, new TCFileEvent(TCFileKind::Files, chosen, true));
 }
 
 void TCRightWidget::__startCompilation()
 {
     const auto idle = qScopeGuard([this] { m_compiling = false; });
     const int page = m_pages->currentPage();
-    if (page == 0)
+    if (page == TCPage::Home)
         return;
     TCFileSet files = currentSection()->fileSet();
     if (files.isEmpty())
         return;
     if (m_pages->outputPath().isEmpty()) {
-        QMessageBox::critical(this, QString(), QStringLiteral("Please choose an output destination folder."),
+        QMessageBox::critical(this, QString(), tr("Please choose an output destination folder."),
                               QMessageBox::Ok);
         return;
     }
@@ -189,12 +181,9 @@ void TCRightWidget::__startCompilation()
     const QStringList arguments = m_pages->arguments();
 
     CompileResult result;
-    switch (page) {
-    case 1: result = TCJavascriptCompiler::compile(this, files, arguments); break;
-    case 2: result = TCCSSCompiler::compile(this, files, arguments); break;
-    case 3: result = TCHTMLCompiler::compile(this, files, arguments); break;
-    default: break;
-    }
+    const TCLanguage *language = TCLanguage::forPage(unsigned(page));
+    if (language && language->compile)
+        result = language->compile(this, files, arguments);
     if (!result.allFiles().isEmpty())
         m_log->append(result.summary());
     if (result.isError()) {
@@ -211,8 +200,8 @@ void TCRightWidget::__startCompilation()
         const bool merged = arguments.contains(QStringLiteral("__merged__"));
         const QString folder = merged ? QFileInfo(files.destination()).absolutePath() : files.destination();
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-            m_log->append(QStringLiteral("The output folder \"%1\" could not be opened: the desktop has no "
-                                         "program for it.").arg(folder));
+            m_log->append(tr("The output folder \"%1\" could not be opened: the desktop has no program for it.")
+                              .arg(folder));
         return;
     }
     case CompileResultViewer::QueuePending: queue = result.pending(); break;
@@ -220,7 +209,7 @@ void TCRightWidget::__startCompilation()
     case CompileResultViewer::QueuePendingAndFailed: queue = result.pending() + result.failed(); break;
     default: break;
     }
-    tcPostEvent(this, new TCFileEvent(0, queue, false));
+    tcPostEvent(this, new TCFileEvent(TCFileKind::Files, queue, false));
 }
 
 void TCRightWidget::paintEvent(QPaintEvent *)

@@ -12,10 +12,8 @@ public:
     QList<QPushButton *> linkButtons() const { return m_buttons; }
     static void openLink(const QString &link);
 
-private slots:
-    void __openLink();
-
 private:
+    void __openLink(const QPushButton *button);
     QPushButton *addLink(const QString &text, const QString &href);
 
     QVBoxLayout *m_layout = nullptr;

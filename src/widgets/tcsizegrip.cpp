@@ -3,9 +3,9 @@
 
 #include <QMouseEvent>
 
-TCSizeGrip::TCSizeGrip(QWidget *target, int position) : m_target(target), m_position(position)
+TCSizeGrip::TCSizeGrip(QWidget *target, Edge edge) : m_target(target), m_edge(edge)
 {
-    if (position == 0 || position == 1) {
+    if (edge == Top || edge == Bottom) {
         setObjectName(QStringLiteral("horizontal"));
         setCursor(Qt::SizeVerCursor);
         setFixedHeight(3);
@@ -16,17 +16,19 @@ TCSizeGrip::TCSizeGrip(QWidget *target, int position) : m_target(target), m_posi
     }
 }
 
-QSize TCSizeGrip::draggedSize(int position, const QRect &start, const QSize &current,
+QSize TCSizeGrip::draggedSize(Edge edge, const QRect &start, const QSize &current,
                               const QPoint &press, const QPoint &now)
 {
-    switch (position) {
-    case 0:
+    switch (edge) {
+    case Top:
         return QSize(start.width(), start.height() + (press.y() - now.y()));
-    case 3:
+    case Right:
         return QSize(start.width() + (now.x() - press.x()), current.height());
-    default:
-        return current;
+    case Bottom:
+    case Left:
+        break;
     }
+    return current;
 }
 
 QPoint TCSizeGrip::globalPoint(QMouseEvent *event)
@@ -48,9 +50,9 @@ void TCSizeGrip::mousePressEvent(QMouseEvent *event)
 void TCSizeGrip::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_pressed && m_target) {
-        const QSize size = draggedSize(m_position, m_startGeometry, m_target->size(),
+        const QSize size = draggedSize(m_edge, m_startGeometry, m_target->size(),
                                        m_pressPoint, globalPoint(event));
-        if (m_position == 0 || m_position == 3)
+        if (resizes(m_edge))
             m_target->resize(size);
         m_target->updateGeometry();
     }

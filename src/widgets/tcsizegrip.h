@@ -3,14 +3,17 @@
 #include <QRect>
 #include <QWidget>
 
-// A thin handle that resizes its target when dragged. Position 0 serves the
-// top edge, 3 the right edge; 1 and 2 look the part but resize nothing.
+// A thin handle that resizes its target when dragged by one of the target's edges.
 class TCSizeGrip : public QWidget {
     Q_OBJECT
 public:
-    TCSizeGrip(QWidget *target, int position);
+    // Only the top and right edges resize; a bottom or left grip looks the part but
+    // resizes nothing, as no widget needs one.
+    enum Edge { Top = 0, Bottom = 1, Left = 2, Right = 3 };
+
+    TCSizeGrip(QWidget *target, Edge edge);
     // The size the target asks for when the pointer moved from press to current.
-    static QSize draggedSize(int position, const QRect &start, const QSize &current,
+    static QSize draggedSize(Edge edge, const QRect &start, const QSize &current,
                              const QPoint &press, const QPoint &now);
 
 protected:
@@ -21,10 +24,11 @@ protected:
 
 private:
     static QPoint globalPoint(QMouseEvent *event);
+    static bool resizes(Edge edge) { return edge == Top || edge == Right; }
 
     bool m_pressed = false;
     QPoint m_pressPoint;
     QRect m_startGeometry;
     QWidget *m_target = nullptr;
-    int m_position = 0;
+    Edge m_edge = Top;
 };

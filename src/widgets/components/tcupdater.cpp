@@ -59,7 +59,7 @@ TCUpdater::TCUpdater(int mode, const TCManifest &manifest, QWidget *parent)
       m_manifest(manifest)
 {
     setModal(true);
-    setWindowTitle(QStringLiteral("Updater"));
+    setWindowTitle(tr("Updater"));
     connect(m_network, &QNetworkAccessManager::finished, this, &TCUpdater::__endDownload);
     m_layout = new QVBoxLayout(this);
     if (m_mode == UpdateAvailable)
@@ -77,16 +77,16 @@ TCUpdater::~TCUpdater()
 void TCUpdater::buildAvailable()
 {
     setFixedSize(400, 400);
-    setWindowTitle(QStringLiteral("Update Available"));
+    setWindowTitle(tr("Update Available"));
     m_layout->setAlignment(Qt::AlignBottom);
 
-    auto *headline = new QLabel(QStringLiteral("A new version of TC Compiler is available."), this);
+    auto *headline = new QLabel(tr("A new version of TC Compiler is available."), this);
     headline->setObjectName(QStringLiteral("updateHeadline"));
     headline->setWordWrap(true);
     m_layout->addWidget(headline);
     auto *versions = new QLabel(this);
     versions->setTextFormat(Qt::PlainText);
-    versions->setText(QStringLiteral("New version: %1\nInstalled version: %2")
+    versions->setText(tr("New version: %1\nInstalled version: %2")
                           .arg(m_manifest.version(), QCoreApplication::applicationVersion()));
     versions->setObjectName(QStringLiteral("updateVersions"));
     m_layout->addWidget(versions);
@@ -94,7 +94,7 @@ void TCUpdater::buildAvailable()
         auto *notes = new QPlainTextEdit(this);
         notes->setReadOnly(true);
         notes->setPlainText(m_manifest.notes());
-        m_layout->addWidget(new QLabel(QStringLiteral("What is new:"), this));
+        m_layout->addWidget(new QLabel(tr("What is new:"), this));
         m_layout->addWidget(notes, 1);
     } else {
         m_layout->addStretch(1);
@@ -104,8 +104,8 @@ void TCUpdater::buildAvailable()
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setAlignment(Qt::AlignRight);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_install = new QPushButton(QStringLiteral("Install Update"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_install = new QPushButton(tr("Install Update"), this);
     for (QPushButton *button : {m_cancel, m_install}) {
         button->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(button);
@@ -119,8 +119,8 @@ void TCUpdater::buildAvailable()
 void TCUpdater::buildProgress()
 {
     setFixedSize(500, 100);
-    m_status = new QLabel(m_mode == Downloading ? QStringLiteral("Downloading Update...")
-                                                : QStringLiteral("Checking for Update..."), this);
+    m_status = new QLabel(m_mode == Downloading ? tr("Downloading Update...")
+                                                : tr("Checking for Update..."), this);
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(true);
     m_progress->setFixedHeight(30);
@@ -210,7 +210,7 @@ QNetworkReply *TCUpdater::__download()
     QString path = folder + QLatin1Char('/') + name;
     if (QFileInfo(path).isFile()) {
         const auto answer = QMessageBox::information(
-            this, QStringLiteral("Updater"), QStringLiteral("Setup file already exists. Do you want to use this file?"),
+            this, tr("Updater"), tr("Setup file already exists. Do you want to use this file?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes) {
             m_setupFile.setFileName(path);
@@ -258,7 +258,7 @@ void TCUpdater::__endDownload(QNetworkReply *reply)
     }
     const bool failed = reply->error() != QNetworkReply::NoError;
     if (failed) {
-        QMessageBox::critical(this, m_mode == Downloading ? QStringLiteral("Download Error") : QStringLiteral("Updater"),
+        QMessageBox::critical(this, m_mode == Downloading ? tr("Download Error") : tr("Updater"),
                               reply->errorString(), QMessageBox::Ok);
     } else if (m_mode == Downloading) {
         __write();
@@ -308,18 +308,18 @@ void TCUpdater::startSetup()
 {
     const QString path = m_setupFile.fileName();
     if (!QFileInfo(path).isFile()) {
-        QMessageBox::critical(this, QStringLiteral("Updater"),
-                              QStringLiteral("Setup file does not exist or has been removed."), QMessageBox::Ok);
+        QMessageBox::critical(this, tr("Updater"),
+                              tr("Setup file does not exist or has been removed."), QMessageBox::Ok);
         return;
     }
     if (TCManifest::fileDigest(path) != m_manifest.sha256()) {
         if (m_reusedFile) {
-            QMessageBox::critical(this, QStringLiteral("Updater"),
-                                  QStringLiteral("The setup file is damaged. It was not started."), QMessageBox::Ok);
+            QMessageBox::critical(this, tr("Updater"),
+                                  tr("The setup file is damaged. It was not started."), QMessageBox::Ok);
         } else {
             QFile::remove(path);
-            QMessageBox::critical(this, QStringLiteral("Updater"),
-                                  QStringLiteral("The downloaded setup file is damaged. It has been removed."),
+            QMessageBox::critical(this, tr("Updater"),
+                                  tr("The downloaded setup file is damaged. It has been removed."),
                                   QMessageBox::Ok);
         }
         return;
@@ -331,8 +331,8 @@ void TCUpdater::startSetup()
 void TCUpdater::__notifyInstall()
 {
     const auto answer = QMessageBox::information(
-        this, QStringLiteral("Updater"),
-        QStringLiteral("Application will be closed during installation. Do you want to proceed?"),
+        this, tr("Updater"),
+        tr("Application will be closed during installation. Do you want to proceed?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
@@ -347,8 +347,8 @@ void TCUpdater::closeEvent(QCloseEvent *event)
         return;
     }
     m_asking = true;
-    const auto answer = QMessageBox::critical(this, QStringLiteral("Updater"),
-                                              QStringLiteral("Do you really want to terminate this process?"),
+    const auto answer = QMessageBox::critical(this, tr("Updater"),
+                                              tr("Do you really want to terminate this process?"),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     m_asking = false;
     if (answer != QMessageBox::Yes) {

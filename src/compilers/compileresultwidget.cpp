@@ -1,0 +1,181 @@
+#include "compilers/compileresultwidget.h"
+#include "files/tcfiletree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+CompileResultWidget::CompileResultWidget(const CompileResult &result, Category category, QWidget *parent)
+    : TCWidget(parent),
+      m_result(result),
+      m_fileSet(result.type()),
+      m_category(category >= AllEntries && category <= Pending ? category : AllEntries)
+{
+    m_layout = new QHBoxLayout(this);
+    m_layout->setAlignment(Qt::AlignTop);
+    m_tree = new TCFileTree;
+    // Widened to its names and savings once filled (fitTree).
+    m_tree->setFixedWidth(200);
+    m_tree->setMenuEnabled(false);
+    if (m_category == Successful) {
+        m_tree->setColumnCount(2);
+        m_tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    }
+    m_pane = new TCWidget;
+    auto *paneLayout = new QVBoxLayout(m_pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setAlignment(Qt::AlignTop);
+    m_caption = new QLabel;
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_details = new QLabel;
+    m_details->setAlignment(Qt::AlignCenter);
+    m_details->setWordWrap(true);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details->hide();
+    m_text = new QTextEdit;
+    m_text->setReadOnly(true);
+    // Long tool messages wrap rather than run off the pane.
+    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    paneLayout->addWidget(m_caption);
+    paneLayout->addWidget(m_details);
+    paneLayout->addWidget(m_text);
+    m_layout->addWidget(m_tree);
+    m_layout->addWidget(m_pane);
+
+    connect(m_tree, &QTreeWidget::itemExpanded, this, &CompileResultWidget::__itemExpandedHandler);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &CompileResultWidget::__itemChangedHandler);
+    applyCategory();
+}
+
+QString CompileResultWidget::categoryTitle(Category category)
+{
+    switch (category) {
+    case Successful: return tr("Successful");
+    case Failed: return tr("Failed");
+    case Pending: return tr("Pending");
+    case AllEntries: break;
+    }
+    return tr("All Entries");
+}
+
+QStringList CompileResultWidget::categoryFiles() const
+{
+    switch (m_category) {
+    case Successful: return m_result.successful();
+    case Failed: return m_result.failed();
+    case Pending: return m_result.pending();
+    case AllEntries: break;
+    }
+    return m_result.allFiles();
+}
+
+void CompileResultWidget::applyCategory()
+{
+    // The style sheet colours the caption by its object name.
+    static const char *const captionNames[] = {"", "successful", "failed", "pending"};
+    m_caption->setObjectName(QLatin1String(captionNames[m_category]));
+    m_caption->setText(categoryTitle(m_category));
+    m_fileSet.setFiles(categoryFiles());
+    m_caption->style()->unpolish(m_caption);
+    m_caption->style()->polish(m_caption);
+    m_caption->update();
+
+    m_index = TCFileIndex(m_fileSet.files());
+    m_tree->showRoot(m_result.root());
+    // The page opens on its files: every folder leading to one is open, the first is selected.
+    QTreeWidgetItem *first = nullptr;
+    if (QTreeWidgetItem *top = m_tree->topLevelItem(0)) {
+        expandToFiles(top);
+        for (QTreeWidgetItemIterator it(m_tree); *it && !first; ++it) {
+            if (m_index.contains((*it)->data(0, Qt::ToolTipRole).toString()))
+                first = *it;
+        }
+    }
+    fitTree();
+    if (first)
+        m_tree->setCurrentItem(first);
+}
+
+void CompileResultWidget::expandToFiles(QTreeWidgetItem *item)
+{
+    item->setExpanded(true);
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem *child = item->child(i);
+        if (TCFileTree::isFolderItem(child))
+            expandToFiles(child);
+    }
+}
+
+void CompileResultWidget::showSizes(QTreeWidgetItem *folder)
+{
+    for (int i = 0; i < folder->childCount(); ++i) {
+        QTreeWidgetItem *child = folder->child(i);
+        const QString path = child->data(0, Qt::ToolTipRole).toString();
+        const qint64 source = m_result.sourceSize(path);
+        const qint64 output = m_result.outputSize(path);
+        if (source < 0 || output < 0 || !m_index.contains(path))
+            continue;
+        child->setText(1, CompileResult::savingText(source, output));
+        child->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        child->setToolTip(1, m_result.sizeReport(path));
+    }
+}
+
+void CompileResultWidget::fitTree()
+{
+    int width = 2 * m_tree->frameWidth() + m_tree->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_tree->columnCount(); ++column) {
+        m_tree->resizeColumnToContents(column);
+        width += m_tree->columnWidth(column);
+    }
+    m_tree->setFixedWidth(qBound(200, width, 360));
+}
+
+int CompileResultWidget::widestLogLine() const
+{
+    const QFontMetrics metrics(m_text->font());
+    int widest = 0;
+    int lines = 0;
+    // Enough lines to judge by; a huge log must not stall the opening window.
+    const QStringList files = m_fileSet.files();
+    for (const QString &file : files) {
+        for (const QString &line : m_result.logText(file).split(QLatin1Char('\n'))) {
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+            if (++lines > 2000)
+                return widest;
+        }
+    }
+    return widest;
+}
+
+void CompileResultWidget::__itemExpandedHandler(QTreeWidgetItem *item)
+{
+    TCFileTree::fillFolder(item, m_fileSet, m_index);
+    if (m_tree->columnCount() > 1)
+        showSizes(item);
+}
+
+void CompileResultWidget::__itemChangedHandler(QTreeWidgetItem *current, QTreeWidgetItem *)
+{
+    if (!current)
+        return;
+    const QString path = current->data(0, Qt::ToolTipRole).toString();
+    m_text->setPlainText(m_result.logText(path));
+    const QString sizes = m_result.sizeReport(path);
+    if (sizes.isEmpty()) {
+        m_details->clear();
+        m_details->hide();
+        return;
+    }
+    m_details->setText(QFileInfo(path).fileName() + QStringLiteral(": ") + sizes + QLatin1Char('\n')
+                       + tr("Output: ") + QDir::toNativeSeparators(m_result.outputPath(path)));
+    m_details->show();
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include "compilers/compileresult.h"
+#include "files/tcfileindex.h"
+#include "files/tcfileset.h"
+#include "widgets/tcwidget.h"
+
+class QHBoxLayout;
+class QLabel;
+class QTextEdit;
+class QTreeWidgetItem;
+class TCFileTree;
+
+// One outcome of a run: the source tree limited to that outcome's files, and
+// what the tool printed for the selected file.
+class CompileResultWidget : public TCWidget {
+    Q_OBJECT
+public:
+    // Which of the run's files a page shows.
+    enum Category { AllEntries = 0, Successful = 1, Failed = 2, Pending = 3 };
+
+    CompileResultWidget(const CompileResult &result, Category category, QWidget *parent = nullptr);
+    // The page's caption, which titles its tab as well.
+    static QString categoryTitle(Category category);
+    TCFileTree *tree() const { return m_tree; }
+    QLabel *caption() const { return m_caption; }
+    // Under the caption: the selected successful file's sizes and where its output went.
+    QLabel *details() const { return m_details; }
+    QTextEdit *text() const { return m_text; }
+    // The width of the widest line of tool output this page may show.
+    int widestLogLine() const;
+
+private slots:
+    void __itemExpandedHandler(QTreeWidgetItem *item);
+    void __itemChangedHandler(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+
+private:
+    void applyCategory();
+    QStringList categoryFiles() const;
+    void expandToFiles(QTreeWidgetItem *item);
+    void showSizes(QTreeWidgetItem *folder);
+    void fitTree();
+
+    CompileResult m_result;
+    TCFileSet m_fileSet;
+    TCFileIndex m_index;
+    Category m_category = AllEntries;
+    QHBoxLayout *m_layout = nullptr;
+    TCFileTree *m_tree = nullptr;
+    TCWidget *m_pane = nullptr;
+    QLabel *m_caption = nullptr;
+    QLabel *m_details = nullptr;
+    QTextEdit *m_text = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "pages/tclanguagepage.h"
+
+TCLanguagePage::TCLanguagePage(QWidget *parent) : TCWidget(parent) {}

@@ -1,0 +1,19 @@
+#pragma once
+#include "widgets/tcwidget.h"
+
+#include <QString>
+#include <QStringList>
+
+// The page of one language: what a run of the language takes from it.
+class TCLanguagePage : public TCWidget {
+    Q_OBJECT
+public:
+    explicit TCLanguagePage(QWidget *parent = nullptr);
+
+    // Where the outputs go; empty while none is chosen.
+    virtual QString outputPath() const { return QString(); }
+    // The TCCompilerId of the chosen tool.
+    virtual int compilerId() const = 0;
+    // The chosen options as the tool's arguments.
+    virtual QStringList arguments() const { return QStringList(); }
+};
