@@ -5,7 +5,7 @@
 
 TCCSSCompiler::TCCSSCompiler(QWidget *parent) : TCRootCompiler(parent)
 {
-    setWindowTitle(QStringLiteral("CSS Compiler"));
+    setWindowTitle(tr("CSS Compiler"));
 }
 
 TCProcess *TCCSSCompiler::createProcess() const
@@ -43,5 +43,5 @@ QStringList TCCSSCompiler::jobArguments(const QString &file, const QString &outp
 
 QString TCCSSCompiler::completionText() const
 {
-    return QStringLiteral("CSS Compilation Completed!");
+    return tr("CSS Compilation Completed!");
 }

@@ -4,7 +4,7 @@
 
 TCHTMLCompiler::TCHTMLCompiler(QWidget *parent) : TCRootCompiler(parent)
 {
-    setWindowTitle(QStringLiteral("HTML/XML Compiler"));
+    setWindowTitle(tr("HTML/XML Compiler"));
 }
 
 TCProcess *TCHTMLCompiler::createProcess() const
@@ -24,5 +24,5 @@ QStringList TCHTMLCompiler::jobArguments(const QString &file, const QString &out
 
 QString TCHTMLCompiler::completionText() const
 {
-    return QStringLiteral("HTML/XML Compilation Completed!");
+    return tr("HTML/XML Compilation Completed!");
 }

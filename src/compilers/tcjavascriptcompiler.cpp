@@ -8,7 +8,7 @@
 
 TCJavascriptCompiler::TCJavascriptCompiler(QWidget *parent) : TCRootCompiler(parent)
 {
-    setWindowTitle(QStringLiteral("Javascript Compiler"));
+    setWindowTitle(tr("Javascript Compiler"));
 }
 
 TCProcess *TCJavascriptCompiler::createProcess() const
@@ -58,12 +58,12 @@ bool TCJavascriptCompiler::createsSourceMap() const
 QStringList TCJavascriptCompiler::runNotes() const
 {
     if (isMerged() && createsSourceMap())
-        return {QStringLiteral("A merged output has no source map: Closure Compiler makes one map per file, "
+        return {tr("A merged output has no source map: Closure Compiler makes one map per file, "
                                "so none is written.")};
     return {};
 }
 
 QString TCJavascriptCompiler::completionText() const
 {
-    return QStringLiteral("Javascript Compiler Completed!");
+    return tr("Javascript Compiler Completed!");
 }

@@ -36,7 +36,7 @@ struct TCRootCompiler::Job {
 TCRootCompiler::TCRootCompiler(QWidget *parent)
     : TCDialog(parent, Qt::Window | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Compiler"));
+    setWindowTitle(tr("Compiler"));
     setModal(true);
 
     m_layout = new QVBoxLayout(this);
@@ -52,7 +52,7 @@ TCRootCompiler::TCRootCompiler(QWidget *parent)
     m_layout->addWidget(m_compilerImage);
     m_layout->addSpacing(10);
 
-    m_caption = new QLabel(QStringLiteral("Processing:"), this);
+    m_caption = new QLabel(tr("Processing:"), this);
     m_layout->addWidget(m_caption);
 
     m_fileLabel = new TCLabelElited(this);
@@ -110,14 +110,14 @@ void TCRootCompiler::setFileSet(const TCFileSet &files)
     m_files = files.files();
     m_rules = TCOutputRules(files.root(), files.destination(), m_files);
     if (m_files.isEmpty()) {
-        m_result.setError(QStringLiteral("No File Supplied!"));
+        m_result.setError(tr("No File Supplied!"));
         return;
     }
     m_progressBar->setMaximum(m_files.size());
     m_result.setType(m_fileSet.type());
     m_result.setRoot(m_fileSet.root());
     m_result.setPending(m_files);
-    m_result.setError(QStringLiteral("Process was Interupted!"));
+    m_result.setError(tr("Process was Interupted!"));
 }
 
 void TCRootCompiler::setToolLimit(int limit)
@@ -135,9 +135,9 @@ bool TCRootCompiler::checkDestination()
     // Every file would fail alone with the tool's stack trace: say it once and start nothing.
     if (destination.isEmpty() || !QDir().mkpath(folder) || !info.isDir() || !info.isWritable()
         || (m_merged && QFileInfo(destination).isDir())) {
-        m_result.setError((m_merged ? QStringLiteral("The output file \"%1\" cannot be created or written. "
+        m_result.setError((m_merged ? tr("The output file \"%1\" cannot be created or written. "
                                                      "Nothing was compiled.")
-                                    : QStringLiteral("The output folder \"%1\" cannot be created or written. "
+                                    : tr("The output folder \"%1\" cannot be created or written. "
                                                      "Nothing was compiled."))
                               .arg(m_merged ? destination : folder));
         return false;
@@ -262,11 +262,11 @@ void TCRootCompiler::startJob(int index)
     };
     if (m_merged) {
         if (m_rules.isSource(raw->output))
-            return refuse(QStringLiteral("Not compiled: the merged output file \"%1\" is one of the source "
+            return refuse(tr("Not compiled: the merged output file \"%1\" is one of the source "
                                          "files, so nothing is written to it.")
                               .arg(raw->output));
         if (!m_pieces->isValid())
-            return refuse(QStringLiteral("Not compiled: no temporary folder could be made in \"%1\" (%2).")
+            return refuse(tr("Not compiled: no temporary folder could be made in \"%1\" (%2).")
                               .arg(QFileInfo(m_pieces->path()).path(), m_pieces->errorString()));
         raw->toolOutput = m_pieces->filePath(QStringLiteral("piece-%1.%2")
                                                  .arg(raw->number)
@@ -275,13 +275,13 @@ void TCRootCompiler::startJob(int index)
         raw->toolOutput = raw->output;
         QDir().mkpath(QFileInfo(raw->output).path());
         if (m_rules.isSource(raw->output))
-            return refuse(QStringLiteral("Not compiled: the output path \"%1\" is a source file, which is "
+            return refuse(tr("Not compiled: the output path \"%1\" is a source file, which is "
                                          "left untouched.")
                               .arg(raw->output));
     }
     // Only this run may create the output: a failing tool must not leave an old one to count.
     if (QFile::exists(raw->output) && !m_merged && !QFile::remove(raw->output))
-        return refuse(QStringLiteral("Not compiled: the earlier output \"%1\" could not be deleted.")
+        return refuse(tr("Not compiled: the earlier output \"%1\" could not be deleted.")
                           .arg(raw->output));
 
     raw->process = newToolProcess();
@@ -309,7 +309,7 @@ void TCRootCompiler::startJob(int index)
         // A tool that never started sends no finished(): its file ends here.
         if (error != QProcess::FailedToStart || raw->ended)
             return;
-        raw->log << QStringLiteral("The tool could not be started: %1. Java launcher looked for at \"%2\", "
+        raw->log << tr("The tool could not be started: %1. Java launcher looked for at \"%2\", "
                                    "tool archive at \"%3\".")
                         .arg(raw->process->errorString(), javaPath(), raw->process->archivePath());
         toolEnded(raw);
@@ -356,7 +356,7 @@ void TCRootCompiler::commit(Job &job)
         QFile piece(job.toolOutput);
         QByteArray data;
         bool written = piece.open(QIODevice::ReadOnly);
-        QString why = QStringLiteral("Not compiled into the merged output: the tool's output could not be read.");
+        QString why = tr("Not compiled into the merged output: the tool's output could not be read.");
         if (written) {
             data = piece.readAll();
             piece.close();
@@ -385,7 +385,7 @@ void TCRootCompiler::finishRun()
     if (m_mergedWriter) {
         QString why;
         if (m_mergedWriter->pieceCount() == 0)
-            postNote(QStringLiteral("No output written: every file failed. \"%1\" was left as it was.")
+            postNote(tr("No output written: every file failed. \"%1\" was left as it was.")
                          .arg(m_mergedWriter->destination()));
         else if (!m_mergedWriter->commit(&why))
             m_result.setError(why);
@@ -410,7 +410,7 @@ void TCRootCompiler::end()
     if (m_merged)
         m_result.setMergedFile(m_fileSet.destination());
     emit ended();
-    tcPostEvent(this, new TCCompileEvent(TCCompileState::End, QStringLiteral("Process Ended!")));
+    tcPostEvent(this, new TCCompileEvent(TCCompileState::End, tr("Process Ended!")));
 }
 
 void TCRootCompiler::forceClose()
@@ -429,8 +429,8 @@ void TCRootCompiler::closeEvent(QCloseEvent *event)
     }
     m_closeRequested = true;
     const QMessageBox::StandardButton answer =
-        QMessageBox::critical(this, QStringLiteral("Compiler"),
-                              QStringLiteral("Do you really want to terminate this process?"),
+        QMessageBox::critical(this, tr("Compiler"),
+                              tr("Do you really want to terminate this process?"),
                               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
         // Nothing may go on writing into the output folder once the run has ended.

@@ -184,7 +184,8 @@ void TCRightWidget::__startCompilation()
     const TCLanguage *language = TCLanguage::forPage(unsigned(page));
     if (language && language->compile)
         result = language->compile(this, files, arguments);
-    if (!result.allFiles().isEmpty())
+    // A run refused before its first file has nothing to sum up: its box says why.
+    if (!result.successful().isEmpty() || !result.failed().isEmpty())
         m_log->append(result.summary());
     if (result.isError()) {
         QMessageBox::critical(this, QString(), result.message(), QMessageBox::Ok);
