@@ -350,8 +350,8 @@ void TstUpdater::installDownloadsAndStartsSetup()
     ModalAnswerer boxes(QMessageBox::Yes);
     QVERIFY2(quitsApplication([this] { TCUpdater::runCheck(&m_host); }), "the application quits for the setup");
 
-    QCOMPARE(boxes.titles(), QStringList{"Updater"});
-    QCOMPARE(boxes.texts(), QStringList{"Application will be closed during installation. Do you want to proceed?"});
+    QCOMPARE(boxes.boxes(),
+             QStringList{"Updater: Application will be closed during installation. Do you want to proceed?"});
     QCOMPARE(downloading, (QStringList{"Updater", "Downloading Update...\n", "500x100"}));
     QVERIFY2(progressShown, "the bar shows part of the whole size");
     QCOMPARE(m_server.requests, (QStringList{"/app/TCCompiler/", "/setup.bin"}));
@@ -435,9 +435,7 @@ void TstUpdater::downloadOutcome()
     });
     const bool quit = quitsApplication([&] { TCUpdater::downloadUpdate(manifest, &m_host); });
 
-    QStringList seen;
-    for (int i = 0; i < answerer.count(); ++i)
-        seen << answerer.titles().at(i) + QStringLiteral(": ") + answerer.texts().at(i);
+    const QStringList seen = answerer.boxes();
     QCOMPARE(seen.size(), boxes.size());
     for (int i = 0; i < boxes.size(); ++i) {
         if (boxes.at(i).endsWith(QLatin1Char('*')))
@@ -520,11 +518,12 @@ void TstUpdater::terminateQuestion()
     });
     ModalAnswerer boxes{QMessageBox::StandardButton(answer)};
     // The reply ends while the question is open: it must wait for the answer.
-    boxes.onShown([&asked](QMessageBox *) {
-        QVERIFY(waitUntil([&asked] {
+    bool endedDuringQuestion = false;
+    boxes.onShown([&](QMessageBox *) {
+        endedDuringQuestion = QTest::qWaitFor([&asked] {
             auto *reply = asked ? asked->findChild<QNetworkReply *>() : nullptr;
             return reply && reply->isFinished();
-        }));
+        }, 60000);
     });
     const TCManifest manifest = manifestFor(url, m_setup);
     const bool quit = quitsApplication([&] {
@@ -534,8 +533,8 @@ void TstUpdater::terminateQuestion()
             TCUpdater::downloadUpdate(manifest, &m_host);
     });
 
-    QCOMPARE(boxes.texts(), QStringList{"Do you really want to terminate this process?"});
-    QCOMPARE(boxes.titles(), QStringList{"Updater"});
+    QCOMPARE(boxes.boxes(), QStringList{"Updater: Do you really want to terminate this process?"});
+    QVERIFY(endedDuringQuestion);
     const bool goOn = answer == QMessageBox::No;
     QCOMPARE(stillOpenAfterAnswer, goOn);
     if (mode == TCUpdater::Checking) {
