@@ -1,8 +1,10 @@
 // Every argument list the option pages produce goes through the real tool once: a misspelt
 // flag or a value the tool cannot read shows up as a failed file here. JavaScript of today
 // (jQuery, ECMAScript 2015+) goes through Closure Compiler and must still parse afterwards.
+#include "tcfixtures.h"
 #include "tcpagedriver.h"
 
+#include "app/tcevents.h"
 #include "compilers/tccsscompiler.h"
 #include "compilers/tchtmlcompiler.h"
 #include "compilers/tcjavascriptcompiler.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-enum Page { Javascript = 1, Css = 2, Html = 3 };
+using TCFixtures::writeFile;
 
 const QByteArray kScript = R"js(/** @define {boolean} */ var SHOW_A = false;
 /** @define {boolean} */ var SHOW_B = false;
@@ -87,26 +89,22 @@ const QByteArray kPrivateField = "class Counter { #count = 1; get count() { retu
 
 const QByteArray kXml = "<?xml version=\"1.0\"?>\n<root>\n  <!-- c -->\n  <a>  x  </a>   <b/>\n</root>\n";
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
 // The sources of every row in src/ and the files options name beside it.
-bool writeSources(const QString &dir)
+void writeSources(const QString &dir)
 {
     const QString root = dir + QStringLiteral("/src");
-    return QDir().mkpath(root) && writeFile(root + QStringLiteral("/app.js"), kScript)
-        && writeFile(root + QStringLiteral("/style.css"), kStyle) && writeFile(root + QStringLiteral("/page.html"), kHtml)
-        && writeFile(root + QStringLiteral("/data.xml"), kXml) && writeFile(root + QStringLiteral("/modern.js"), kModern)
-        && writeFile(root + QStringLiteral("/es2015.js"), kEs2015)
-        && writeFile(root + QStringLiteral("/public-field.js"), kPublicField)
-        && writeFile(root + QStringLiteral("/private-field.js"), kPrivateField)
-        && writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n")
-        && writeFile(dir + QStringLiteral("/externs-two.js"), "var extB;\n")
-        && writeFile(dir + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n")
-        && writeFile(dir + QStringLiteral("/rules.txt"), "<!-- keep me -->\n");
+    writeFile(root + QStringLiteral("/app.js"), kScript);
+    writeFile(root + QStringLiteral("/style.css"), kStyle);
+    writeFile(root + QStringLiteral("/page.html"), kHtml);
+    writeFile(root + QStringLiteral("/data.xml"), kXml);
+    writeFile(root + QStringLiteral("/modern.js"), kModern);
+    writeFile(root + QStringLiteral("/es2015.js"), kEs2015);
+    writeFile(root + QStringLiteral("/public-field.js"), kPublicField);
+    writeFile(root + QStringLiteral("/private-field.js"), kPrivateField);
+    writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n");
+    writeFile(dir + QStringLiteral("/externs-two.js"), "var extB;\n");
+    writeFile(dir + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n");
+    writeFile(dir + QStringLiteral("/rules.txt"), "<!-- keep me -->\n");
 }
 
 // One page of each kind; the run takes the chosen page's compiler id and arguments.
@@ -117,24 +115,26 @@ struct Pages {
 
     QWidget *page(int page)
     {
-        return page == Javascript ? static_cast<QWidget *>(&js)
-            : page == Css         ? static_cast<QWidget *>(&css)
-                                  : static_cast<QWidget *>(&html);
+        return page == TCPage::Javascript ? static_cast<QWidget *>(&js)
+            : page == TCPage::Css         ? static_cast<QWidget *>(&css)
+                                          : static_cast<QWidget *>(&html);
     }
 
     CompileResult run(int page, const QString &root, const QString &destination, const QStringList &sources,
                       QStringList *arguments)
     {
-        TCFileSet files(page == Javascript ? TCFileType::Javascript : page == Css ? TCFileType::Css : TCFileType::Html);
+        TCFileSet files(page == TCPage::Javascript ? TCFileType::Javascript
+                        : page == TCPage::Css      ? TCFileType::Css
+                                                   : TCFileType::Html);
         files.setRoot(root);
         files.setDestination(destination);
         files.setFiles(sources);
-        if (page == Javascript) {
+        if (page == TCPage::Javascript) {
             files.setMode(js.compilerId());
             *arguments = js.arguments();
             return TCJavascriptCompiler::compile(nullptr, files, *arguments);
         }
-        if (page == Css) {
+        if (page == TCPage::Css) {
             files.setMode(css.compilerId());
             *arguments = css.arguments();
             return TCCSSCompiler::compile(nullptr, files, *arguments);
@@ -205,12 +205,12 @@ void TstPageTools::toolAcceptsPage_data()
     QTest::addColumn<QStringList>("outputMatches");
 
     QTest::newRow("yui javascript")
-        << int(Javascript)
+        << int(TCPage::Javascript)
         << QStringList{"click|Minify only, do not obfuscate", "click|Preserve all semicolons",
                        "click|Disable all micro optimizations", "set|Column Number| 40 "}
         << "app.js" << QString() << QStringList() << QStringList{"greet"};
     QTest::newRow("closure compiler")
-        << int(Javascript)
+        << int(TCPage::Javascript)
         << QStringList{"click|Closure Compiler",
                        "click|AngularJS pass",
                        "set|Compilation Level:|SIMPLE_OPTIMIZATIONS",
@@ -229,28 +229,30 @@ void TstPageTools::toolAcceptsPage_data()
         << QStringList{"SHOW_A = !0", "SHOW_B = !0", "\n  return"};
     for (const char *language : {"ECMASCRIPT_2015", "ECMASCRIPT_2017", "ECMASCRIPT_2020", "ECMASCRIPT_2021"}) {
         QTest::newRow(qPrintable(QStringLiteral("closure ") + language))
-            << int(Javascript) << QStringList{"click|Closure Compiler", QStringLiteral("set|Language:|") + language}
+            << int(TCPage::Javascript)
+            << QStringList{"click|Closure Compiler", QStringLiteral("set|Language:|") + language}
             << "es2015.js"
             << QString() << QStringList() << QStringList{"=>", "`hello \\$\\{"};
     }
     QTest::newRow("closure rejects what the language excludes")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT3"} << "es2015.js"
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT3"} << "es2015.js"
         << "This language feature is only supported for ECMASCRIPT_2015 mode or better" << QStringList()
         << QStringList();
     QTest::newRow("closure 2017 rejects nullish coalescing")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_2017"} << "modern.js"
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_2017"}
+        << "modern.js"
         << "only supported for ECMASCRIPT_2020 mode or better: Nullish coalescing" << QStringList() << QStringList();
     QTest::newRow("closure latest refuses public class fields")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
         << "public-field.js" << "Public class fields" << QStringList() << QStringList();
     QTest::newRow("closure latest refuses private class fields")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
         << "private-field.js" << "Parse error" << QStringList() << QStringList();
 
-    QTest::newRow("yui css") << int(Css) << QStringList{"set|Column Number|20"} << "style.css" << QString()
+    QTest::newRow("yui css") << int(TCPage::Css) << QStringList{"set|Column Number|20"} << "style.css" << QString()
                              << QStringList() << QStringList{"\\.keep-one"};
     QTest::newRow("closure stylesheets")
-        << int(Css)
+        << int(TCPage::Css)
         << QStringList{"click|Closure Stylesheet",
                        "set|Copyright Notice:|  (c) 2024 Example\n  All rights reserved.",
                        "click|Allow Unrecognized functions",
@@ -274,7 +276,7 @@ void TstPageTools::toolAcceptsPage_data()
                        "#111", "#222", "^(?!.*#333)", "^(?!.*other-name)"};
 
     QTest::newRow("html compressor with yui")
-        << int(Html)
+        << int(TCPage::Html)
         << QStringList{"click|Preserve comments",
                        "click|Preserve multiple spaces",
                        "click|Preserve line breaks",
@@ -304,12 +306,12 @@ void TstPageTools::toolAcceptsPage_data()
         << QStringList{"^<!DOCTYPE html>\n", "p\\{color:red\\}", "function add\\(first,second\\)",
                        "<\\?php echo \"kept\"; \\?>"};
     QTest::newRow("html compressor with closure")
-        << int(Html)
+        << int(TCPage::Html)
         << QStringList{"click|Compress Javascript", "click|Closure Compiler", "set|Compilation level:|simple",
                        "set|Custom externs file:|%dir%/externs one.js", "click|Disable default built-in externs"}
         << "page.html" << QString() << QStringList() << QStringList{"function add\\(a,b\\)\\{return a\\+b\\}"};
     QTest::newRow("html compressor on xml")
-        << int(Html)
+        << int(TCPage::Html)
         << QStringList{"click|XML Documents", "click|Preserve comments", "click|Preserve intertag spaces"}
         << "data.xml" << QString() << QStringList() << QStringList{"<!-- c -->", "</a>   <b/>"};
 }
@@ -325,7 +327,7 @@ void TstPageTools::toolAcceptsPage()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeSources(dir.path()));
+    writeSources(dir.path());
     const QString root = dir.path() + QStringLiteral("/src");
     const QString destination = dir.path() + QStringLiteral("/out");
 
@@ -373,17 +375,19 @@ void TstPageTools::refusedOptionsCannotBeChosen_data()
     QTest::addColumn<QString>("source");
 
     const QString closure = QStringLiteral("click|Closure Compiler");
-    QTest::newRow("closure const keyword") << int(Javascript) << QStringList{closure} << "Accept \"const\" keyword."
+    QTest::newRow("closure const keyword") << int(TCPage::Javascript) << QStringList{closure}
+            << "Accept \"const\" keyword."
                                            << "app.js";
-    QTest::newRow("closure name map files") << int(Javascript) << QStringList{closure} << "Create Name Map Files"
+    QTest::newRow("closure name map files") << int(TCPage::Javascript) << QStringList{closure}
+            << "Create Name Map Files"
                                             << "app.js";
     QTest::newRow("closure jquery primitives")
-        << int(Javascript) << QStringList{closure} << "Process jQuery primitives." << "app.js";
+        << int(TCPage::Javascript) << QStringList{closure} << "Process jQuery primitives." << "app.js";
     QTest::newRow("html compressor script line break")
-        << int(Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
+        << int(TCPage::Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
         << "page.html";
     QTest::newRow("html compressor style line break")
-        << int(Html) << QStringList{"click|Compress CSS"} << "CSS Compression > Column Number" << "page.html";
+        << int(TCPage::Html) << QStringList{"click|Compress CSS"} << "CSS Compression > Column Number" << "page.html";
 }
 
 void TstPageTools::refusedOptionsCannotBeChosen()
@@ -395,7 +399,7 @@ void TstPageTools::refusedOptionsCannotBeChosen()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeSources(dir.path()));
+    writeSources(dir.path());
     const QString root = dir.path() + QStringLiteral("/src");
     const QString destination = dir.path() + QStringLiteral("/out");
 
@@ -472,7 +476,7 @@ void TstPageTools::modernSources()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeSources(dir.path()));
+    writeSources(dir.path());
     const QString root = dir.path() + QStringLiteral("/src");
     const QString destination = dir.path() + QStringLiteral("/out");
     const QString jquery = QStringLiteral(TC_FIXTURES_DIR "/jquery-3.7.1.js");
@@ -484,7 +488,7 @@ void TstPageTools::modernSources()
     QVERIFY2(why.isEmpty(), qPrintable(why));
     const QString file = root + QLatin1Char('/') + source;
     QStringList arguments;
-    const CompileResult result = pages.run(Javascript, root, destination, {file}, &arguments);
+    const CompileResult result = pages.run(TCPage::Javascript, root, destination, {file}, &arguments);
     const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
     QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
 
@@ -524,9 +528,8 @@ void TstPageTools::sourceMapsForBrowsers()
     const QString root = dir.path() + QStringLiteral("/site/js");
     const QString destination = dir.path() + QStringLiteral("/public/min js");
     const QStringList sources{root + QStringLiteral("/main.js"), root + QStringLiteral("/lib dir/util.js")};
-    QVERIFY(QDir().mkpath(root + QStringLiteral("/lib dir")));
-    QVERIFY(writeFile(sources.at(0), kEs2015));
-    QVERIFY(writeFile(sources.at(1), "export const twice = (n) => 2 * n;\n"));
+    writeFile(sources.at(0), kEs2015);
+    writeFile(sources.at(1), "export const twice = (n) => 2 * n;\n");
 
     Pages pages;
     QStringList actions{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT", "click|Create Source Map"};
@@ -537,7 +540,7 @@ void TstPageTools::sourceMapsForBrowsers()
     QStringList arguments;
     const QString target = merged ? destination + QStringLiteral("/all.js") : destination;
     QVERIFY(QDir().mkpath(destination));
-    const CompileResult result = pages.run(Javascript, root, target, sources, &arguments);
+    const CompileResult result = pages.run(TCPage::Javascript, root, target, sources, &arguments);
     QVERIFY2(result.successful() == sources,
              qPrintable(result.logText(sources.at(0)) + QLatin1Char('\n') + result.logText(sources.at(1))));
 
