@@ -184,20 +184,22 @@ private slots:
     void formContents();
     void phpAndHomePages();
 
-    void jsArguments_data();
-    void jsArguments();
+    void pageArguments_data();
+    void pageArguments();
     void jsDestination();
-    void cssArguments_data();
-    void cssArguments();
     void cssRenamingMapFormatFollowsCheckBox();
-    void htmlArguments_data();
-    void htmlArguments();
     void htmlVisibility();
     void unsupportedOptions_data();
     void unsupportedOptions();
 
     void pageStack_data();
     void pageStack();
+
+private:
+    // Rows of pageArguments: the page's argument list and compiler id after the actions.
+    void addJavascriptArgumentRows();
+    void addCssArgumentRows();
+    void addHtmlArgumentRows();
 };
 
 void TstPages::pickerModes_data()
@@ -413,11 +415,37 @@ void TstPages::phpAndHomePages()
     QCOMPARE(home.layout()->count(), 0);
 }
 
-void TstPages::jsArguments_data()
+void TstPages::pageArguments_data()
 {
+    QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("compilerId");
+    addJavascriptArgumentRows();
+    addCssArgumentRows();
+    addHtmlArgumentRows();
+}
+
+// Through the page stack, which hands the current page's list and tool to a run.
+void TstPages::pageArguments()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, expected);
+    QFETCH(int, compilerId);
+    TCPageWidget stack;
+    stack.setPage(page);
+    const QString why = applyAll(stack.widget(page), actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(stack.arguments(), expected);
+    QCOMPARE(stack.compilerId(), compilerId);
+}
+
+void TstPages::addJavascriptArgumentRows()
+{
+    const auto javascriptRow = [](const QString &tag) -> QTestData & {
+        return QTest::addRow("javascript: %s", qPrintable(tag)) << int(TCPage::Javascript);
+    };
     const int yuiTool = TCCompilerId::Yui;
     const int closureTool = TCCompilerId::Closure;
     const QString closure = QStringLiteral("click|Closure Compiler");
@@ -428,103 +456,103 @@ void TstPages::jsArguments_data()
             + QStringList{"--language_in=ECMASCRIPT3"};
     };
 
-    QTest::newRow("fresh") << QStringList() << QStringList{"--type", "js"} << yuiTool;
-    QTest::newRow("nomunge") << QStringList{"click|Minify only, do not obfuscate"}
+    javascriptRow("fresh") << QStringList() << QStringList{"--type", "js"} << yuiTool;
+    javascriptRow("nomunge") << QStringList{"click|Minify only, do not obfuscate"}
                              << QStringList{"--type", "js", "--nomunge"} << yuiTool;
-    QTest::newRow("preserve semi") << QStringList{"click|Preserve all semicolons"}
+    javascriptRow("preserve semi") << QStringList{"click|Preserve all semicolons"}
                                    << QStringList{"--type", "js", "--preserve-semi"} << yuiTool;
-    QTest::newRow("no optimizations") << QStringList{"click|Disable all micro optimizations"}
+    javascriptRow("no optimizations") << QStringList{"click|Disable all micro optimizations"}
                                       << QStringList{"--type", "js", "--disable-optimizations"} << yuiTool;
-    QTest::newRow("column of blanks") << QStringList{"set|Column Number|   "} << QStringList{"--type", "js"} << yuiTool;
-    QTest::newRow("padded column") << QStringList{"set|Column Number| 80 "}
+    javascriptRow("column of blanks") << QStringList{"set|Column Number|   "} << QStringList{"--type", "js"} << yuiTool;
+    javascriptRow("padded column") << QStringList{"set|Column Number| 80 "}
                                    << QStringList{"--type", "js", "--line-break", "80"} << yuiTool;
-    QTest::newRow("yui all") << QStringList{"set|Column Number|120", "click|Disable all micro optimizations",
+    javascriptRow("yui all") << QStringList{"set|Column Number|120", "click|Disable all micro optimizations",
                                             "click|Preserve all semicolons", "click|Minify only, do not obfuscate"}
                              << QStringList{"--type", "js", "--nomunge", "--preserve-semi",
                                             "--disable-optimizations", "--line-break", "120"}
                              << yuiTool;
-    QTest::newRow("yui merged") << QStringList{"click|Compile into one file"}
+    javascriptRow("yui merged") << QStringList{"click|Compile into one file"}
                                 << QStringList{"__merged__", "--type", "js"} << yuiTool;
-    QTest::newRow("unchecked again") << QStringList{"click|Preserve all semicolons", "click|Preserve all semicolons"}
+    javascriptRow("unchecked again") << QStringList{"click|Preserve all semicolons", "click|Preserve all semicolons"}
                                      << QStringList{"--type", "js"} << yuiTool;
-    QTest::newRow("closure options hidden")
+    javascriptRow("closure options hidden")
         << QStringList{closure, "click|AngularJS pass", "set|Define:|A=1", "click|YUI"} << QStringList{"--type", "js"}
         << yuiTool;
 
-    QTest::newRow("closure fresh") << withClosure({}) << kClosureFresh << closureTool;
-    QTest::newRow("closure merged") << QStringList{"click|Compile into one file", closure}
+    javascriptRow("closure fresh") << withClosure({}) << kClosureFresh << closureTool;
+    javascriptRow("closure merged") << QStringList{"click|Compile into one file", closure}
                                     << QStringList{"__merged__"} + kClosureFresh << closureTool;
-    QTest::newRow("yui options hidden")
+    javascriptRow("yui options hidden")
         << QStringList{"click|Minify only, do not obfuscate", "set|Column Number|80", closure} << kClosureFresh
         << closureTool;
-    QTest::newRow("angular") << withClosure({"click|AngularJS pass"}) << closureList({"--angular_pass"}, {})
+    javascriptRow("angular") << withClosure({"click|AngularJS pass"}) << closureList({"--angular_pass"}, {})
             << closureTool;
-    QTest::newRow("simple level") << withClosure({"set|Compilation Level:|SIMPLE_OPTIMIZATIONS"})
+    javascriptRow("simple level") << withClosure({"set|Compilation Level:|SIMPLE_OPTIMIZATIONS"})
                                   << QStringList{"--compilation_level=SIMPLE_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"}
                                   << closureTool;
-    QTest::newRow("advanced level")
+    javascriptRow("advanced level")
         << withClosure({"set|Compilation Level:|ADVANCED_OPTIMIZATIONS"})
         << QStringList{"--compilation_level=ADVANCED_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"} << closureTool;
-    QTest::newRow("source map with its path") << withClosure({"click|Create Source Map"})
+    javascriptRow("source map with its path") << withClosure({"click|Create Source Map"})
                                               << closureList({}, {"--create_source_map=%outname%.map"}) << closureTool;
-    QTest::newRow("debug brings formatting") << withClosure({"click|Enable Debugging Options."})
+    javascriptRow("debug brings formatting") << withClosure({"click|Enable Debugging Options."})
                                              << closureList({}, {"--debug", "--formatting=PRETTY_PRINT"})
                                              << closureTool;
-    QTest::newRow("formatting needs debug")
+    javascriptRow("formatting needs debug")
         << withClosure({"click|Enable Debugging Options.", "set|Formatting:|SINGLE_QUOTES",
                         "click|Enable Debugging Options."})
         << kClosureFresh << closureTool;
-    QTest::newRow("debug with chosen formatting")
+    javascriptRow("debug with chosen formatting")
         << withClosure({"click|Enable Debugging Options.", "set|Formatting:|PRINT_INPUT_DELIMITER"})
         << closureList({}, {"--debug", "--formatting=PRINT_INPUT_DELIMITER"}) << closureTool;
-    QTest::newRow("source map keeps formatting")
+    javascriptRow("source map keeps formatting")
         << withClosure({"click|Enable Debugging Options.", "click|Create Source Map"})
         << closureList({}, {"--create_source_map=%outname%.map", "--debug", "--formatting=PRETTY_PRINT"})
         << closureTool;
-    QTest::newRow("one define") << withClosure({"set|Define:|DEBUG=false"})
+    javascriptRow("one define") << withClosure({"set|Define:|DEBUG=false"})
                                 << closureList({}, {"--define=DEBUG=false"}) << closureTool;
-    QTest::newRow("define per line") << withClosure({"set|Define:|  DEBUG=false \n\n\tNAME='x y'\n"})
+    javascriptRow("define per line") << withClosure({"set|Define:|  DEBUG=false \n\n\tNAME='x y'\n"})
                                      << closureList({}, {"--define=DEBUG=false", "--define=NAME='x y'"}) << closureTool;
-    QTest::newRow("define of blanks") << withClosure({"set|Define:| \n \n"}) << kClosureFresh << closureTool;
-    QTest::newRow("one externs file") << withClosure({"set|Externs:|/lib/jquery externs.js"})
+    javascriptRow("define of blanks") << withClosure({"set|Define:| \n \n"}) << kClosureFresh << closureTool;
+    javascriptRow("one externs file") << withClosure({"set|Externs:|/lib/jquery externs.js"})
                                       << closureList({}, {"--externs=/lib/jquery externs.js"}) << closureTool;
-    QTest::newRow("externs per file")
+    javascriptRow("externs per file")
         << withClosure({"set|Externs:|/lib/b.js;/lib/a.js;/lib/c.js"})
         << closureList({}, {"--externs=/lib/b.js", "--externs=/lib/a.js", "--externs=/lib/c.js"}) << closureTool;
-    QTest::newRow("annotation per line")
+    javascriptRow("annotation per line")
         << withClosure({"set|Extra Annotation Names:|ngInject\n  jsx  \n"})
         << closureList({}, {"--extra_annotation_name=ngInject", "--extra_annotation_name=jsx"}) << closureTool;
-    QTest::newRow("flag file") << withClosure({"set|Flag File:|/etc/closure flags.txt"})
+    javascriptRow("flag file") << withClosure({"set|Flag File:|/etc/closure flags.txt"})
                                << closureList({}, {"--flagfile=/etc/closure flags.txt"}) << closureTool;
-    QTest::newRow("exports") << withClosure({"click|Generate Export Codes"})
+    javascriptRow("exports") << withClosure({"click|Generate Export Codes"})
                              << closureList({}, {"--generate_exports"}) << closureTool;
-    QTest::newRow("strict language")
+    javascriptRow("strict language")
         << withClosure({"set|Language:|ECMASCRIPT5_STRICT"})
         << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT5_STRICT"} << closureTool;
-    QTest::newRow("common js") << withClosure({"click|Process CommonJS modules."})
+    javascriptRow("common js") << withClosure({"click|Process CommonJS modules."})
                                << kClosureFresh + QStringList{"--process_common_js_modules"} << closureTool;
     const QVector<QPair<QString, QString>> languages{
         {"ECMASCRIPT5", "ECMAScript 5"},         {"ECMASCRIPT_2015", "ECMAScript 2015"},
         {"ECMASCRIPT_2017", "ECMAScript 2017"}, {"ECMASCRIPT_2020", "ECMAScript 2020"},
         {"ECMASCRIPT_2021", "ECMAScript 2021"}, {"ECMASCRIPT_NEXT", "Latest"}};
     for (const auto &language : languages) {
-        QTest::newRow(qPrintable("language " + language.second))
+        javascriptRow(qPrintable("language " + language.second))
             << withClosure({"set|Language:|" + language.first})
             << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=" + language.first} << closureTool;
     }
-    QTest::newRow("output ECMAScript 5") << withClosure({"set|Output Language:|ECMASCRIPT5"})
+    javascriptRow("output ECMAScript 5") << withClosure({"set|Output Language:|ECMASCRIPT5"})
                                          << kClosureFresh + QStringList{"--language_out=ECMASCRIPT5"} << closureTool;
-    QTest::newRow("output ECMAScript 2015")
+    javascriptRow("output ECMAScript 2015")
         << withClosure({"set|Language:|ECMASCRIPT_NEXT", "set|Output Language:|ECMASCRIPT_2015"})
         << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT_NEXT",
                        "--language_out=ECMASCRIPT_2015"}
         << closureTool;
-    QTest::newRow("output same as input again")
+    javascriptRow("output same as input again")
         << withClosure({"set|Output Language:|ECMASCRIPT5", "set|Output Language:|"}) << kClosureFresh << closureTool;
-    QTest::newRow("output language hidden under yui")
+    javascriptRow("output language hidden under yui")
         << QStringList{closure, "set|Output Language:|ECMASCRIPT5", "click|YUI"} << QStringList{"--type", "js"}
         << yuiTool;
-    QTest::newRow("closure all")
+    javascriptRow("closure all")
         << QStringList{"click|Compile into one file",
                        closure,
                        "click|Process CommonJS modules.",
@@ -560,18 +588,6 @@ void TstPages::jsArguments_data()
         << closureTool;
 }
 
-void TstPages::jsArguments()
-{
-    QFETCH(QStringList, actions);
-    QFETCH(QStringList, expected);
-    QFETCH(int, compilerId);
-    TCJSPage page;
-    const QString why = applyAll(&page, actions);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QCOMPARE(page.arguments(), expected);
-    QCOMPARE(page.compilerId(), compilerId);
-}
-
 void TstPages::jsDestination()
 {
     TCJSPage page;
@@ -597,11 +613,11 @@ void TstPages::jsDestination()
     QCOMPARE(page.arguments().value(0), QStringLiteral("__merged__"));
 }
 
-void TstPages::cssArguments_data()
+void TstPages::addCssArgumentRows()
 {
-    QTest::addColumn<QStringList>("actions");
-    QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<int>("compilerId");
+    const auto stylesheetRow = [](const QString &tag) -> QTestData & {
+        return QTest::addRow("css: %s", qPrintable(tag)) << int(TCPage::Css);
+    };
     const int yuiTool = TCCompilerId::Yui;
     const int stylesheetsTool = TCCompilerId::Stylesheets;
     const QString closure = QStringLiteral("click|Closure Stylesheet");
@@ -613,72 +629,72 @@ void TstPages::cssArguments_data()
             + beforeRename + QStringList{"--rename", "NONE", "--vendor", "WEBKIT"};
     };
 
-    QTest::newRow("fresh") << QStringList() << QStringList{"--type", "css"} << yuiTool;
-    QTest::newRow("column of blanks") << QStringList{"set|Column Number|  "} << QStringList{"--type", "css"} << yuiTool;
-    QTest::newRow("padded column") << QStringList{"set|Column Number| 120 "}
+    stylesheetRow("fresh") << QStringList() << QStringList{"--type", "css"} << yuiTool;
+    stylesheetRow("column of blanks") << QStringList{"set|Column Number|  "} << QStringList{"--type", "css"} << yuiTool;
+    stylesheetRow("padded column") << QStringList{"set|Column Number| 120 "}
                                    << QStringList{"--type", "css", "--line-break", "120"} << yuiTool;
-    QTest::newRow("stylesheets options hidden")
+    stylesheetRow("stylesheets options hidden")
         << QStringList{closure, "click|Pretty Print", "set|Rename:|CLOSURE", "click|YUI"}
         << QStringList{"--type", "css"} << yuiTool;
 
-    QTest::newRow("stylesheets fresh") << withClosure({}) << kStylesheetsFresh << stylesheetsTool;
-    QTest::newRow("yui options hidden") << QStringList{"set|Column Number|80", closure} << kStylesheetsFresh
+    stylesheetRow("stylesheets fresh") << withClosure({}) << kStylesheetsFresh << stylesheetsTool;
+    stylesheetRow("yui options hidden") << QStringList{"set|Column Number|80", closure} << kStylesheetsFresh
             << stylesheetsTool;
-    QTest::newRow("notice of blanks") << withClosure({"set|Copyright Notice:|  \n\t "}) << kStylesheetsFresh
+    stylesheetRow("notice of blanks") << withClosure({"set|Copyright Notice:|  \n\t "}) << kStylesheetsFresh
             << stylesheetsTool;
-    QTest::newRow("notice kept as written")
+    stylesheetRow("notice kept as written")
         << withClosure({"set|Copyright Notice:|  (c) 2024 Example\n  All rights reserved.  "})
         << closureList({"--copyright-notice", "  (c) 2024 Example\n  All rights reserved.  "}, {}, {})
         << stylesheetsTool;
-    QTest::newRow("allow functions") << withClosure({"click|Allow Unrecognized functions"})
+    stylesheetRow("allow functions") << withClosure({"click|Allow Unrecognized functions"})
                                      << closureList({"--allow-unrecognized-functions"}, {}, {}) << stylesheetsTool;
-    QTest::newRow("allow properties") << withClosure({"click|Allow Unrecognized properties"})
+    stylesheetRow("allow properties") << withClosure({"click|Allow Unrecognized properties"})
                                       << closureList({"--allow-unrecognized-properties"}, {}, {}) << stylesheetsTool;
-    QTest::newRow("allowed function")
+    stylesheetRow("allowed function")
         << withClosure({"set|Allowed non-standard function:|  alpha() "})
         << closureList({"--allowed-non-standard-function", "alpha()"}, {}, {}) << stylesheetsTool;
-    QTest::newRow("allowed function of blanks") << withClosure({"set|Allowed non-standard function:|   "})
+    stylesheetRow("allowed function of blanks") << withClosure({"set|Allowed non-standard function:|   "})
                                                 << kStylesheetsFresh << stylesheetsTool;
-    QTest::newRow("allowed property")
+    stylesheetRow("allowed property")
         << withClosure({"set|Allowed unrecognized property:| -webkit-foo"})
         << closureList({"--allowed-unrecognized-property", "-webkit-foo"}, {}, {}) << stylesheetsTool;
-    QTest::newRow("one define") << withClosure({"set|Define:| IE "}) << closureList({"--define", "IE"}, {}, {})
+    stylesheetRow("one define") << withClosure({"set|Define:| IE "}) << closureList({"--define", "IE"}, {}, {})
             << stylesheetsTool;
-    QTest::newRow("define per line") << withClosure({"set|Define:|IE\n\n  MOBILE  \n"})
+    stylesheetRow("define per line") << withClosure({"set|Define:|IE\n\n  MOBILE  \n"})
                                      << closureList({"--define", "IE", "--define", "MOBILE"}, {}, {})
                                      << stylesheetsTool;
-    QTest::newRow("define of blanks") << withClosure({"set|Define:| \n "}) << kStylesheetsFresh << stylesheetsTool;
-    QTest::newRow("excluded class per line")
+    stylesheetRow("define of blanks") << withClosure({"set|Define:| \n "}) << kStylesheetsFresh << stylesheetsTool;
+    stylesheetRow("excluded class per line")
         << withClosure({"set|Excluded Classes from renaming:|keep-one\n keep-two \n"})
         << closureList({"--excluded-classes-from-renaming", "keep-one", "--excluded-classes-from-renaming",
                         "keep-two"},
                        {}, {})
         << stylesheetsTool;
-    QTest::newRow("function map provider")
+    stylesheetRow("function map provider")
         << withClosure({"set|GSS Function Map provider| com.example.Functions "})
         << closureList({"--gss-function-map-provider", "com.example.Functions"}, {}, {}) << stylesheetsTool;
-    QTest::newRow("orientations") << withClosure({"set|Input Orientation:|RTL", "set|Output Orientation:|LTR"})
+    stylesheetRow("orientations") << withClosure({"set|Input Orientation:|RTL", "set|Output Orientation:|LTR"})
                                   << QStringList{"--input-orientation", "RTL", "--output-orientation", "LTR",
                                                  "--rename", "NONE", "--vendor", "WEBKIT"}
                                   << stylesheetsTool;
-    QTest::newRow("renaming map")
+    stylesheetRow("renaming map")
         << withClosure({"click|Output Renaming Map"})
         << closureList({}, {"--output-renaming-map", "--output-renaming-map-format", "CLOSURE_COMPILED"}, {})
         << stylesheetsTool;
-    QTest::newRow("renaming map as json")
+    stylesheetRow("renaming map as json")
         << withClosure({"click|Output Renaming Map", "set|Output Renaming Map Format:|JSON"})
         << closureList({}, {"--output-renaming-map", "--output-renaming-map-format", "JSON"}, {}) << stylesheetsTool;
-    QTest::newRow("format without map")
+    stylesheetRow("format without map")
         << withClosure({"click|Output Renaming Map", "set|Output Renaming Map Format:|JSON", "click|Output Renaming Map"})
         << kStylesheetsFresh << stylesheetsTool;
-    QTest::newRow("pretty print") << withClosure({"click|Pretty Print"}) << closureList({}, {}, {"--pretty-print"})
+    stylesheetRow("pretty print") << withClosure({"click|Pretty Print"}) << closureList({}, {}, {"--pretty-print"})
                                   << stylesheetsTool;
-    QTest::newRow("rename and vendor")
+    stylesheetRow("rename and vendor")
         << withClosure({"set|Rename:|DEBUG", "set|Vendor|KONQUEROR"})
         << QStringList{"--input-orientation", "LTR", "--output-orientation", "NOCHANGE", "--rename", "DEBUG",
                        "--vendor", "KONQUEROR"}
         << stylesheetsTool;
-    QTest::newRow("stylesheets all")
+    stylesheetRow("stylesheets all")
         << withClosure({"set|Vendor|MOZILLA", "set|Rename:|CLOSURE", "click|Pretty Print",
                         "click|Output Renaming Map", "set|Output Renaming Map Format:|PROPERTIES",
                         "set|Output Orientation:|RTL", "set|Input Orientation:|RTL",
@@ -696,18 +712,6 @@ void TstPages::cssArguments_data()
         << stylesheetsTool;
 }
 
-void TstPages::cssArguments()
-{
-    QFETCH(QStringList, actions);
-    QFETCH(QStringList, expected);
-    QFETCH(int, compilerId);
-    TCCSSPage page;
-    const QString why = applyAll(&page, actions);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QCOMPARE(page.arguments(), expected);
-    QCOMPARE(page.compilerId(), compilerId);
-}
-
 void TstPages::cssRenamingMapFormatFollowsCheckBox()
 {
     TCCSSPage page;
@@ -722,16 +726,18 @@ void TstPages::cssRenamingMapFormatFollowsCheckBox()
     QVERIFY(!format->isEnabled());
 }
 
-void TstPages::htmlArguments_data()
+void TstPages::addHtmlArgumentRows()
 {
-    QTest::addColumn<QStringList>("actions");
-    QTest::addColumn<QStringList>("expected");
+    const int htmlTool = TCCompilerId::HtmlCompressor;
+    const auto htmlOptionRow = [](const QString &tag) -> QTestData & {
+        return QTest::addRow("html: %s", qPrintable(tag)) << int(TCPage::Html);
+    };
     auto html = [](const QStringList &afterFlags, const QStringList &afterSpaces = {}) {
         return QStringList{"--type", "html"} + afterFlags + QStringList{"--remove-surrounding-spaces", "min"}
             + afterSpaces;
     };
 
-    QTest::newRow("fresh") << QStringList() << kHtmlFresh;
+    htmlOptionRow("fresh") << QStringList() << kHtmlFresh << htmlTool;
     const QVector<QPair<QString, QString>> boxes{
         {"Preserve comments", "--preserve-comments"},
         {"Preserve multiple spaces", "--preserve-multi-spaces"},
@@ -752,49 +758,52 @@ void TstPages::htmlArguments_data()
     QStringList allClicks;
     QStringList allFlags;
     for (const auto &box : boxes) {
-        QTest::newRow(qPrintable(box.second)) << QStringList{"click|" + box.first} << html({box.second});
+        htmlOptionRow(qPrintable(box.second)) << QStringList{"click|" + box.first} << html({box.second}) << htmlTool;
         allClicks.prepend("click|" + box.first);
         allFlags << box.second;
     }
-    QTest::newRow("surrounding spaces") << QStringList{"set|Remove Surrounding Spaces:|custom_list"}
-                                        << QStringList{"--type", "html", "--remove-surrounding-spaces", "custom_list"};
-    QTest::newRow("compress js") << QStringList{"click|Compress Javascript"}
-                                 << html({}, {"--compress-js", "--js-compressor", "yui"});
-    QTest::newRow("yui in html")
+    htmlOptionRow("surrounding spaces") << QStringList{"set|Remove Surrounding Spaces:|custom_list"}
+                                        << QStringList{"--type", "html", "--remove-surrounding-spaces", "custom_list"}
+                                        << htmlTool;
+    htmlOptionRow("compress js") << QStringList{"click|Compress Javascript"}
+                                 << html({}, {"--compress-js", "--js-compressor", "yui"}) << htmlTool;
+    htmlOptionRow("yui in html")
         << QStringList{"click|Compress Javascript", "click|Disable all micro optimizations",
                        "click|Preserve all semicolons", "click|Minify only, do not obfuscate"}
         << html({}, {"--compress-js", "--js-compressor", "yui", "--nomunge", "--preserve-semi",
-                     "--disable-optimizations"});
-    QTest::newRow("closure in html") << QStringList{"click|Compress Javascript", "click|Closure Compiler"}
+                     "--disable-optimizations"}) << htmlTool;
+    htmlOptionRow("closure in html") << QStringList{"click|Compress Javascript", "click|Closure Compiler"}
                                      << html({}, {"--compress-js", "--js-compressor", "closure",
-                                                  "--closure-opt-level", "whitespace"});
-    QTest::newRow("closure options")
+                                                  "--closure-opt-level", "whitespace"}) << htmlTool;
+    htmlOptionRow("closure options")
         << QStringList{"click|Compress Javascript", "click|Closure Compiler", "click|Disable default built-in externs",
                        "set|Custom externs file:|/lib/externs.js", "set|Compilation level:|advanced"}
         << html({}, {"--compress-js", "--js-compressor", "closure", "--closure-opt-level", "advanced",
-                     "--closure-externs", "/lib/externs.js", "--closure-custom-externs-only"});
-    QTest::newRow("yui options unread under closure")
+                     "--closure-externs", "/lib/externs.js", "--closure-custom-externs-only"}) << htmlTool;
+    htmlOptionRow("yui options unread under closure")
         << QStringList{"click|Compress Javascript", "click|Minify only, do not obfuscate", "click|Closure Compiler"}
-        << html({}, {"--compress-js", "--js-compressor", "closure", "--closure-opt-level", "whitespace"});
-    QTest::newRow("closure options unread under yui")
+        << html({}, {"--compress-js", "--js-compressor", "closure", "--closure-opt-level", "whitespace"}) << htmlTool;
+    htmlOptionRow("closure options unread under yui")
         << QStringList{"click|Compress Javascript", "click|Closure Compiler", "set|Compilation level:|simple",
                        "click|YUI"}
-        << html({}, {"--compress-js", "--js-compressor", "yui"});
-    QTest::newRow("js options unread when unchecked")
+        << html({}, {"--compress-js", "--js-compressor", "yui"}) << htmlTool;
+    htmlOptionRow("js options unread when unchecked")
         << QStringList{"click|Compress Javascript", "click|Minify only, do not obfuscate", "click|Compress Javascript"}
-        << kHtmlFresh;
-    QTest::newRow("compress css") << QStringList{"click|Compress CSS"} << html({}, {"--compress-css"});
-    QTest::newRow("css options unread when unchecked")
-        << QStringList{"click|Compress CSS", "click|Compress CSS"} << kHtmlFresh;
-    QTest::newRow("preserve php") << QStringList{"click|Preserve <?php ... ?> tags"} << html({}, {"--preserve-php"});
-    QTest::newRow("preserve server script")
-        << QStringList{"click|Preserve <% ... %> tags"} << html({}, {"--preserve-server-script"});
-    QTest::newRow("preserve ssi") << QStringList{"click|Preserve <!--# ... --> tags"} << html({}, {"--preserve-ssi"});
-    QTest::newRow("custom rules")
+        << kHtmlFresh << htmlTool;
+    htmlOptionRow("compress css") << QStringList{"click|Compress CSS"} << html({}, {"--compress-css"}) << htmlTool;
+    htmlOptionRow("css options unread when unchecked")
+        << QStringList{"click|Compress CSS", "click|Compress CSS"} << kHtmlFresh << htmlTool;
+    htmlOptionRow("preserve php") << QStringList{"click|Preserve <?php ... ?> tags"} << html({}, {"--preserve-php"})
+        << htmlTool;
+    htmlOptionRow("preserve server script")
+        << QStringList{"click|Preserve <% ... %> tags"} << html({}, {"--preserve-server-script"}) << htmlTool;
+    htmlOptionRow("preserve ssi") << QStringList{"click|Preserve <!--# ... --> tags"} << html({}, {"--preserve-ssi"})
+        << htmlTool;
+    htmlOptionRow("custom rules")
         << QStringList{"set|Read regular expressions that define custom preservation rules from file:|/r/rules.txt"}
-        << html({}, {"--preserve", "/r/rules.txt"});
+        << html({}, {"--preserve", "/r/rules.txt"}) << htmlTool;
 
-    QTest::newRow("html all")
+    htmlOptionRow("html all")
         << QStringList{"set|Read regular expressions that define custom preservation rules from file:|/r.txt",
                        "click|Preserve <!--# ... --> tags", "click|Preserve <% ... %> tags",
                        "click|Preserve <?php ... ?> tags", "click|Compress CSS", "click|Compress Javascript",
@@ -803,31 +812,22 @@ void TstPages::htmlArguments_data()
         << QStringList{"--type", "html"} + allFlags
                + QStringList{"--remove-surrounding-spaces", "max", "--compress-js", "--js-compressor", "yui",
                              "--compress-css", "--preserve-php", "--preserve-server-script", "--preserve-ssi",
-                             "--preserve", "/r.txt"};
+                             "--preserve", "/r.txt"} << htmlTool;
 
-    QTest::newRow("xml fresh") << QStringList{"click|XML Documents"} << QStringList{"--type", "xml"};
-    QTest::newRow("xml comments") << QStringList{"click|XML Documents", "click|Preserve comments"}
-                                  << QStringList{"--type", "xml", "--preserve-comments"};
-    QTest::newRow("xml all") << QStringList{"click|XML Documents", "click|Preserve intertag spaces",
+    htmlOptionRow("xml fresh") << QStringList{"click|XML Documents"} << QStringList{"--type", "xml"} << htmlTool;
+    htmlOptionRow("xml comments") << QStringList{"click|XML Documents", "click|Preserve comments"}
+                                  << QStringList{"--type", "xml", "--preserve-comments"} << htmlTool;
+    htmlOptionRow("xml all") << QStringList{"click|XML Documents", "click|Preserve intertag spaces",
                                             "click|Preserve comments"}
-                             << QStringList{"--type", "xml", "--preserve-comments", "--preserve-intertag-spaces"};
-    QTest::newRow("html options unread for xml")
+                             << QStringList{"--type", "xml", "--preserve-comments", "--preserve-intertag-spaces"}
+                             << htmlTool;
+    htmlOptionRow("html options unread for xml")
         << QStringList{"click|Preserve comments", "click|Compress Javascript", "click|Remove intertag spaces",
                        "click|XML Documents"}
-        << QStringList{"--type", "xml"};
-    QTest::newRow("xml options unread for html")
-        << QStringList{"click|XML Documents", "click|Preserve comments", "click|HTML Documents"} << kHtmlFresh;
-}
-
-void TstPages::htmlArguments()
-{
-    QFETCH(QStringList, actions);
-    QFETCH(QStringList, expected);
-    TCHTMLPage page;
-    const QString why = applyAll(&page, actions);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QCOMPARE(page.arguments(), expected);
-    QCOMPARE(page.compilerId(), int(TCCompilerId::HtmlCompressor));
+        << QStringList{"--type", "xml"} << htmlTool;
+    htmlOptionRow("xml options unread for html")
+        << QStringList{"click|XML Documents", "click|Preserve comments", "click|HTML Documents"} << kHtmlFresh
+        << htmlTool;
 }
 
 void TstPages::htmlVisibility()
