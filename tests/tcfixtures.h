@@ -70,12 +70,21 @@ inline QByteArray sourceText(const QString &name)
                : "<html>\n  <body>\n    <p>  Hello   world </p>\n  </body>\n</html>\n";
 }
 
+// The paths of the named entries below folder.
+inline QStringList under(const QString &folder, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names)
+        paths << folder + QLatin1Char('/') + name;
+    return paths;
+}
+
 // Writes each named source below root; returns their paths in the same order.
 inline QStringList writeSources(const QString &root, const QStringList &names)
 {
-    QStringList files;
-    for (const QString &name : names)
-        files << writeFile(root + QLatin1Char('/') + name, sourceText(name));
+    QStringList files = under(root, names);
+    for (int i = 0; i < files.size(); ++i)
+        writeFile(files.at(i), sourceText(names.at(i)));
     return files;
 }
 

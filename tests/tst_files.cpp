@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+using TCFixtures::under;
+
 namespace {
 // Creates the given files (and their folders) below root; an entry ending in "/" is an empty folder.
 bool makeTree(const QString &root, const QStringList &entries)
@@ -39,14 +41,6 @@ bool makeTree(const QString &root, const QStringList &entries)
             TCFixtures::writeFile(path, "x");
     }
     return made;
-}
-
-QStringList prefixed(const QString &root, const QStringList &relative)
-{
-    QStringList paths;
-    for (const QString &entry : relative)
-        paths << root + QLatin1Char('/') + entry;
-    return paths;
 }
 
 QStringList childTexts(const QTreeWidgetItem *item)
@@ -294,7 +288,7 @@ void TstFiles::walkOrder()
     QVERIFY(makeTree(dir.path(), {"a.js", "b.js", "x/x1.js", "y/y1.js", "y/z/z1.js", "y/z/z2.js"}));
 
     const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
-    QCOMPARE(set.files(), prefixed(dir.path(), {"b.js", "a.js", "y/y1.js", "y/z/z2.js",
+    QCOMPARE(set.files(), under(dir.path(), {"b.js", "a.js", "y/y1.js", "y/z/z2.js",
                                                 "y/z/z1.js", "x/x1.js"}));
     QCOMPARE(set.root(), dir.path());
     QCOMPARE(set.fromFolder(), 1);
@@ -330,7 +324,7 @@ void TstFiles::scanPatterns()
     QVERIFY(makeTree(dir.path(), onDisk));
     QStringList found = TCFileLister::listFiles(nullptr, dir.path(), type).files();
     found.sort();
-    QCOMPARE(found, prefixed(dir.path(), expected));
+    QCOMPARE(found, under(dir.path(), expected));
 }
 
 void TstFiles::emptyFolderClosesItself()
@@ -388,7 +382,7 @@ void TstFiles::linksNotFollowed()
         QSKIP("symbolic links cannot be made here");
 
     const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
-    QCOMPARE(set.files(), prefixed(dir.path(), {"real/a.js"}));
+    QCOMPARE(set.files(), under(dir.path(), {"real/a.js"}));
 }
 
 void TstFiles::unreadableFolderSkipped()
@@ -409,7 +403,7 @@ void TstFiles::unreadableFolderSkipped()
     const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
     QFile::setPermissions(locked,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(set.files(), prefixed(dir.path(), {"a.js"}));
+    QCOMPARE(set.files(), under(dir.path(), {"a.js"}));
     QCOMPARE(answerer.count(), 0);
 }
 
@@ -447,14 +441,14 @@ void TstFiles::scanSkipsOutputPath()
     TCTreeSection section(TCFileType::Javascript);
     section.setOutputPathSource([&] { return outputPath; });
     section.addFolder(site, false);
-    QCOMPARE(sorted(section.fileSet().files()), prefixed(site, expected));
+    QCOMPARE(sorted(section.fileSet().files()), under(site, expected));
 
     // A refresh after the next run wrote more outputs skips them the same way.
     QVERIFY(makeTree(site, {"min/new.js"}));
     QMetaObject::invokeMethod(section.findChild<QPushButton *>(QStringLiteral("refresh")), "click");
     const QStringList again = expected.contains(QStringLiteral("min/a.js")) ? sorted(expected + QStringList{"min/new.js"})
                                                                             : expected;
-    QCOMPARE(sorted(section.fileSet().files()), prefixed(site, again));
+    QCOMPARE(sorted(section.fileSet().files()), under(site, again));
 }
 
 void TstFiles::pickFiles()
@@ -501,7 +495,7 @@ void TstFiles::lazyFilling()
 
     TCTreeSection section(TCFileType::Javascript);
     section.addFolder(w, false);
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"z.js", "deep/er/x.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"z.js", "deep/er/x.js"}));
     QTreeWidgetItem *top = section.tree()->topLevelItem(0);
     // Folders first; folders without a chosen file below them are left out.
     QCOMPARE(childTexts(top), (QStringList{"deep", "z.js"}));
@@ -528,7 +522,7 @@ void TstFiles::removeItems()
 
     tree->setCurrentItem(childNamed(top, "p"));
     menuAction(*tree, "&Remove")->trigger();
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"a.js", "pp/three.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"a.js", "pp/three.js"}));
     QCOMPARE(childTexts(top), (QStringList{"pp", "a.js"}));
     QCOMPARE(footerText(section), QStringLiteral("2 files"));
 
@@ -536,7 +530,7 @@ void TstFiles::removeItems()
     QVERIFY(QFile::remove(w + "/a.js"));
     tree->setCurrentItem(childNamed(top, "a.js"));
     menuAction(*tree, "&Remove")->trigger();
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"pp/three.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"pp/three.js"}));
     QCOMPARE(section.fileSet().root(), w);
 
     tree->setCurrentItem(top);
@@ -567,7 +561,7 @@ void TstFiles::repickSameFolder()
                                                "want to reload entries?"});
         QCOMPARE(answerer.titles(), QStringList{"Open Folder"});
     }
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"b.js", "a.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"b.js", "a.js"}));
     QCOMPARE(section.tree()->topLevelItem(0), top);
     QCOMPARE(childTexts(top), (QStringList{"a.js", "b.js"}));
     QCOMPARE(footerText(section), QStringLiteral("2 files"));
@@ -575,14 +569,14 @@ void TstFiles::repickSameFolder()
     ModalAnswerer answerer(QMessageBox::Yes);
     section.addFolder(w, false);
     QCOMPARE(answerer.count(), 1);
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"c.js", "b.js", "a.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"c.js", "b.js", "a.js"}));
     QCOMPARE(footerText(section), QStringLiteral("3 files"));
 
     // A refresh rescans without asking.
     QVERIFY(QFile::remove(w + "/c.js"));
     QMetaObject::invokeMethod(section.findChild<QPushButton *>("refresh"), "click");
     QCOMPARE(answerer.count(), 1);
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"b.js", "a.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"b.js", "a.js"}));
 }
 
 void TstFiles::collapseKeepsRefreshRereads()
@@ -606,14 +600,14 @@ void TstFiles::collapseKeepsRefreshRereads()
     sub->setExpanded(true);
     QCOMPARE(childTexts(sub), (QStringList{"x.js", "y.js"}));
     refresh->click();
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"sub/x.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"sub/x.js"}));
     sub = section.tree()->topLevelItem(0)->child(0);
     sub->setExpanded(true);
     QCOMPARE(childTexts(sub), QStringList{"x.js"});
 
     // Picked files: the list stays, the tree is read from the disk again.
     QVERIFY(makeTree(w, {"sub/y.js"}));
-    section.addFiles(prefixed(w, {"sub/x.js", "sub/y.js"}), false);
+    section.addFiles(under(w, {"sub/x.js", "sub/y.js"}), false);
     QTreeWidgetItem *top = section.tree()->topLevelItem(0);
     QCOMPARE(childTexts(top), QStringList{"sub"});
     QVERIFY(QDir(w + "/sub").removeRecursively());
@@ -621,7 +615,7 @@ void TstFiles::collapseKeepsRefreshRereads()
     top->setExpanded(true);
     QCOMPARE(childTexts(top), QStringList{"sub"});
     refresh->click();
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"sub/x.js", "sub/y.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"sub/x.js", "sub/y.js"}));
     QCOMPARE(childTexts(section.tree()->topLevelItem(0)), QStringList());
     QCOMPARE(footerText(section), QStringLiteral("2 files"));
 }
@@ -711,7 +705,7 @@ void TstFiles::treesShowEveryChosenFile()
     QVERIFY(dir.isValid());
     const QString root = dir.path() + QStringLiteral("/site");
     QVERIFY(makeTree(root, chosen + QStringList{"unchosen.xml", "unchosen.html", "unchosen.js"}));
-    const QStringList paths = prefixed(root, chosen);
+    const QStringList paths = under(root, chosen);
 
     TCTreeSection section(type);
     section.addFiles(paths, true);
@@ -777,7 +771,7 @@ void TstFiles::removeVanishedEntry()
     menuAction(*tree, "&Remove")->trigger();
     QStringList files = section.fileSet().files();
     files.sort();
-    QCOMPARE(files, prefixed(w, left));
+    QCOMPARE(files, under(w, left));
     QCOMPARE(footerText(section), QStringLiteral("%1 file%2").arg(left.size()).arg(left.size() == 1 ? "" : "s"));
     QCOMPARE(section.fileSet().root().isEmpty(), left.isEmpty());
 }

@@ -145,6 +145,31 @@ struct Pages {
     }
 };
 
+// A folder with the sources of every row in src/ and the files options name beside it,
+// outputs going to out/, and one page of each kind.
+struct Fixture {
+    Fixture() { writeSources(dir.path()); }
+
+    QString source(const QString &name) const { return root + QLatin1Char('/') + name; }
+    QString output(const QString &name) const { return destination + QLatin1Char('/') + name; }
+    // Runs the page's tool on one source.
+    CompileResult run(int page, const QString &name)
+    {
+        return pages.run(page, root, destination, {source(name)}, &arguments);
+    }
+    // What the run was given and what the tool said, for a failed check.
+    QString context(const CompileResult &result, const QString &name) const
+    {
+        return arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(source(name));
+    }
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/src");
+    const QString destination = dir.path() + QStringLiteral("/out");
+    Pages pages;
+    QStringList arguments; // of the last run
+};
+
 // Runs node on a script; returns its exit code, with what it printed.
 int runNode(const QStringList &arguments, QString *printed)
 {
@@ -325,24 +350,17 @@ void TstPageTools::toolAcceptsPage()
     QFETCH(QStringList, beside);
     QFETCH(QStringList, outputMatches);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    writeSources(dir.path());
-    const QString root = dir.path() + QStringLiteral("/src");
-    const QString destination = dir.path() + QStringLiteral("/out");
-
-    Pages pages;
-    const QString why =
-        TCPageDriver::applyAll(pages.page(page), actions.replaceInStrings(QStringLiteral("%dir%"), dir.path()));
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
+    const QString why = TCPageDriver::applyAll(fixture.pages.page(page),
+                                               actions.replaceInStrings(QStringLiteral("%dir%"), fixture.dir.path()));
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
-    const QString file = root + QLatin1Char('/') + source;
-    QStringList arguments;
-    const CompileResult result = pages.run(page, root, destination, {file}, &arguments);
-
+    const QString file = fixture.source(source);
+    const CompileResult result = fixture.run(page, source);
     const QString log = result.logText(file);
-    const QString output = destination + QLatin1Char('/') + source;
-    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + log;
+    const QString output = fixture.output(source);
+    const QString context = fixture.context(result, source);
     QVERIFY2(!result.isError(), qPrintable(result.message()));
     if (!rejection.isEmpty()) {
         QVERIFY2(result.failed() == QStringList{file}, qPrintable(context));
@@ -353,7 +371,7 @@ void TstPageTools::toolAcceptsPage()
     QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
     QVERIFY2(QFile::exists(output), qPrintable(context));
     for (const QString &name : beside)
-        QVERIFY2(QFile::exists(destination + QLatin1Char('/') + name), qPrintable(name));
+        QVERIFY2(QFile::exists(fixture.output(name)), qPrintable(name));
 
     QFile written(output);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -397,31 +415,24 @@ void TstPageTools::refusedOptionsCannotBeChosen()
     QFETCH(QString, option);
     QFETCH(QString, source);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    writeSources(dir.path());
-    const QString root = dir.path() + QStringLiteral("/src");
-    const QString destination = dir.path() + QStringLiteral("/out");
-
-    Pages pages;
-    QString why = TCPageDriver::applyAll(pages.page(page), actions);
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
+    QWidget *form = fixture.pages.page(page);
+    QString why = TCPageDriver::applyAll(form, actions);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    QWidget *field = TCPageDriver::option(pages.page(page), option, &why);
+    QWidget *field = TCPageDriver::option(form, option, &why);
     QVERIFY2(field, qPrintable(why));
     auto *box = qobject_cast<QCheckBox *>(field);
     const QString action = box ? "click|" + option : "set|" + option + "|80";
-    QCOMPARE(TCPageDriver::apply(pages.page(page), action), action + QStringLiteral(": not enabled"));
+    QCOMPARE(TCPageDriver::apply(form, action), action + QStringLiteral(": not enabled"));
     if (box)
         box->setChecked(true);
     else
         qobject_cast<QLineEdit *>(field)->setText(QStringLiteral("80"));
 
-    const QString file = root + QLatin1Char('/') + source;
-    QStringList arguments;
-    const CompileResult result = pages.run(page, root, destination, {file}, &arguments);
-    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
-    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
-    QVERIFY(QFile::exists(destination + QLatin1Char('/') + source));
+    const CompileResult result = fixture.run(page, source);
+    QVERIFY2(result.successful() == QStringList{fixture.source(source)}, qPrintable(fixture.context(result, source)));
+    QVERIFY(QFile::exists(fixture.output(source)));
 }
 
 void TstPageTools::modernSources_data()
@@ -474,25 +485,19 @@ void TstPageTools::modernSources()
     QFETCH(QStringList, mustNotMatch);
     QFETCH(QByteArray, prints);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    writeSources(dir.path());
-    const QString root = dir.path() + QStringLiteral("/src");
-    const QString destination = dir.path() + QStringLiteral("/out");
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
     const QString jquery = QStringLiteral(TC_FIXTURES_DIR "/jquery-3.7.1.js");
     QVERIFY2(QFile::exists(jquery), qPrintable(jquery + QStringLiteral(" is missing: run scripts/setup-deps")));
-    QVERIFY(QFile::copy(jquery, root + QStringLiteral("/jquery.js")));
+    QVERIFY(QFile::copy(jquery, fixture.source(QStringLiteral("jquery.js"))));
 
-    Pages pages;
-    const QString why = TCPageDriver::applyAll(&pages.js, actions);
+    const QString why = TCPageDriver::applyAll(&fixture.pages.js, actions);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    const QString file = root + QLatin1Char('/') + source;
-    QStringList arguments;
-    const CompileResult result = pages.run(TCPage::Javascript, root, destination, {file}, &arguments);
-    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
-    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
+    const CompileResult result = fixture.run(TCPage::Javascript, source);
+    const QString context = fixture.context(result, source);
+    QVERIFY2(result.successful() == QStringList{fixture.source(source)}, qPrintable(context));
 
-    const QString output = destination + QLatin1Char('/') + source;
+    const QString output = fixture.output(source);
     const QString text = readText(output);
     QVERIFY2(!text.isEmpty(), qPrintable(context));
     for (const QString &pattern : mustMatch)
