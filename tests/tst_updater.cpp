@@ -4,6 +4,7 @@
 #include "widgets/tccompiler.h"
 #include "widgets/tchelpdialog.h"
 
+#include "tcfixtures.h"
 #include "tcmodal.h"
 #include "tcupdateserver.h"
 #include "tcurlsink.h"
@@ -298,7 +299,7 @@ void TstUpdater::checkEndsQuietly()
     QFETCH(QStringList, boxTitles);
 
     TCUpdater::setSource(QUrl(m_server.url("/app/TCCompiler/")), m_key.publicKey(), allowLoopbackHttp);
-    m_server.routes["/app/TCCompiler/"] = UpdateServer::Route{status, reply, -1, false};
+    m_server.routes["/app/TCCompiler/"] = UpdateServer::Route{status, reply, -1};
     QList<int> modes;
     WindowWatcher<TCUpdater> watcher([&](TCUpdater *window) {
         modes << window->mode();
@@ -319,7 +320,7 @@ void TstUpdater::checkEndsQuietly()
 void TstUpdater::installDownloadsAndStartsSetup()
 {
     m_server.routes["/app/TCCompiler/"].body = signedReply("1.2", m_server.url("/setup.bin"), m_setup);
-    m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2, false};
+    m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2};
     QStringList downloading;
     bool progressShown = false;
     WindowWatcher<TCUpdater> watcher([&](TCUpdater *window) {
@@ -419,14 +420,25 @@ void TstUpdater::downloadOutcome()
     QFETCH(QStringList, left);
 
     const QString path = QStringLiteral("/dl/") + name;
-    m_server.routes[path] = UpdateServer::Route{status, m_setup, drop ? m_setup.size() / 2 : -1, drop};
-    if (!existing.isNull()) {
-        QVERIFY(QDir().mkpath(downloadFolder()));
-        QFile file(downloaded(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(existing);
-    }
+    m_server.routes[path] = UpdateServer::Route{status, m_setup, drop ? m_setup.size() / 2 : -1};
+    if (!existing.isNull())
+        TCFixtures::writeFile(downloaded(name), existing);
     const TCManifest manifest = manifestFor(m_server.url(path), damaged ? QByteArray("another program") : m_setup);
+    // A connection is dropped once the download shows progress: closed while the request
+    // still waits for its answer, Qt would send the request again.
+    WindowWatcher<TCUpdater> dropper([&](TCUpdater *window) {
+        auto *progress = window->findChild<QProgressBar *>();
+        if (!drop || window->mode() != TCUpdater::Downloading || !progress)
+            return true;
+        if (!m_server.holding())
+            return false;
+        if (progress->value() <= 0) {
+            m_server.sendMore(1000);
+            return false;
+        }
+        m_server.drop();
+        return true;
+    });
 
     ModalAnswerer answerer{QMessageBox::StandardButton(reuse)};
     answerer.onShown([&answerer](QMessageBox *box) {
@@ -491,8 +503,8 @@ void TstUpdater::terminateQuestion()
 
     const QString url = m_server.url("/setup.bin");
     const QString setup = downloaded("setup.bin");
-    m_server.routes["/app/TCCompiler/"] = UpdateServer::Route{200, signedReply("1.2", url, m_setup), 0, false};
-    m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2, false};
+    m_server.routes["/app/TCCompiler/"] = UpdateServer::Route{200, signedReply("1.2", url, m_setup), 0};
+    m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2};
     bool stillOpenAfterAnswer = false;
     bool partialFile = false;
     QPointer<TCUpdater> asked;
