@@ -1,9 +1,14 @@
 #pragma once
-// Fixture files and acting on windows that run their own modal loop.
+// Fixture files, acting on windows that run their own modal loop, and waiting for a code's
+// own timers.
+#include "compilers/compileresultviewer.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "tcmodal.h"
@@ -20,6 +25,78 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the fixture %s", qPrintable(path));
     return path;
+}
+
+// A JavaScript source that keeps YUI Compressor busy for a second or so.
+inline QByteArray longScript(const QByteArray &marker)
+{
+    QByteArray text = "var marker = \"" + marker + "\";\n";
+    for (int i = 0; i < 700; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "function f" + n + "(alpha, beta) {\n    var gamma = alpha * " + n
+              + " + beta;\n    if (gamma > 10) { return gamma - alpha; }\n    return gamma + beta;\n}\n";
+    }
+    return text;
+}
+
+// Fixture sources by name: a name starting with "bad" holds something the tool rejects, a
+// JavaScript name starting with "slow" keeps the tool busy for a while.
+inline QByteArray sourceText(const QString &name)
+{
+    const QFileInfo info(name);
+    const bool bad = info.fileName().startsWith(QLatin1String("bad"));
+    const QString suffix = info.suffix();
+    if (suffix == QLatin1String("js")) {
+        if (bad)
+            return "function broken( {\n";
+        if (info.fileName().startsWith(QLatin1String("slow")))
+            return longScript(info.completeBaseName().toLatin1());
+        QByteArray marker;
+        for (const QChar c : info.completeBaseName()) {
+            if (c.isLetter() && c.unicode() < 128)
+                marker += char(c.unicode());
+        }
+        return "function add(first, second) {\n    var total = first + second;\n    return total;\n}\n"
+               "var marker = \"" + marker + "\";\n";
+    }
+    if (suffix == QLatin1String("css"))
+        return bad ? ".header { color : red; \n"
+                   : ".header { color : #ff0000; margin: 0px 0px; }\n.button-main { padding: 1px }\n";
+    if (suffix == QLatin1String("xml"))
+        return "<?xml version=\"1.0\"?>\n<root>\n   <item>  a </item>\n   <item>  b </item>\n</root>\n";
+    if (suffix == QLatin1String("php"))
+        return "<html>\n  <body>\n    <?php echo \"hi\";   ?>\n    <p>   x   </p>\n  </body>\n</html>\n";
+    return bad ? "<html><script>function( {</script></html>\n"
+               : "<html>\n  <body>\n    <p>  Hello   world </p>\n  </body>\n</html>\n";
+}
+
+// The paths of the named entries below folder.
+inline QStringList under(const QString &folder, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names)
+        paths << folder + QLatin1Char('/') + name;
+    return paths;
+}
+
+// Writes each named source below root; returns their paths in the same order.
+inline QStringList writeSources(const QString &root, const QStringList &names)
+{
+    QStringList files = under(root, names);
+    for (int i = 0; i < files.size(); ++i)
+        writeFile(files.at(i), sourceText(names.at(i)));
+    return files;
+}
+
+// Runs the event loop until a timer of `ms`, started now, has fired. A thread's timers fire in
+// the order they fall due, so by then every shorter timer started before has run: after an
+// event was delivered, this waits until whatever the code put off by a shorter timer is done.
+inline bool outlastTimers(int ms)
+{
+    QObject context;
+    bool fired = false;
+    QTimer::singleShot(ms, &context, [&fired] { fired = true; });
+    return QTest::qWaitFor([&fired] { return fired; }, ms + 60000);
 }
 
 // Calls act once with the first visible top-level window of type W, from a timer: a modal
@@ -42,6 +119,25 @@ public:
 private:
     bool m_done = false;
     WindowWatcher<W> m_watcher;
+};
+
+// Acts once on the results viewer when it shows, after noting its tab titles.
+class ViewerHandler {
+public:
+    explicit ViewerHandler(std::function<void(CompileResultViewer *)> act)
+        : m_handler([this, act = std::move(act)](CompileResultViewer *viewer) {
+              for (int i = 0; i < viewer->tabs()->count(); ++i)
+                  m_tabs << viewer->tabs()->tabText(i);
+              act(viewer);
+          })
+    {
+    }
+    bool done() const { return m_handler.done(); }
+    QStringList tabs() const { return m_tabs; }
+
+private:
+    QStringList m_tabs;
+    WindowHandler<CompileResultViewer> m_handler;
 };
 
 } // namespace TCFixtures

@@ -1,12 +1,10 @@
 #pragma once
-// Answers modal message boxes from a timer, since a modal dialog runs its own loop.
+// Answers modal windows from a timer, since a modal window runs its own event loop.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
-#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -27,6 +25,14 @@ public:
     QStringList texts() const { return m_texts; }
     QStringList titles() const { return m_titles; }
     int count() const { return m_texts.size(); }
+    // Each box as "title: text".
+    QStringList boxes() const
+    {
+        QStringList list;
+        for (int i = 0; i < m_texts.size(); ++i)
+            list << m_titles.at(i) + QStringLiteral(": ") + m_texts.at(i);
+        return list;
+    }
     // Run before the click, with the box still open.
     void onShown(std::function<void(QMessageBox *)> hook) { m_hook = std::move(hook); }
 
@@ -91,16 +97,3 @@ private:
     std::function<bool(Window *)> m_hook;
     QList<QPointer<Window>> m_done;
 };
-
-// Waits in the event loop until `done` holds or the time runs out.
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}

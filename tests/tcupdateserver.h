@@ -76,14 +76,13 @@ inline QString sha256Hex(const QByteArray &data)
 }
 
 // A tiny HTTP server on the loopback address. A route can stop after its first bytes, to be
-// released later or to drop the connection there.
+// released later or to have its connection dropped there.
 class UpdateServer : public QTcpServer {
 public:
     struct Route {
         int status = 200;
         QByteArray body;
         qint64 holdAt = -1;
-        bool dropAtHold = false;
     };
 
     UpdateServer()
@@ -122,6 +121,15 @@ public:
         }
         m_held.clear();
     }
+    // Ends the held connections without sending the rest.
+    void drop()
+    {
+        for (const auto &held : qAsConst(m_held)) {
+            if (held.first)
+                held.first->disconnectFromHost();
+        }
+        m_held.clear();
+    }
 
     QHash<QString, Route> routes;
     QStringList requests;
@@ -136,7 +144,7 @@ private:
         socket->setProperty("served", true);
         const QString path = QString::fromLatin1(request.split(' ').value(1));
         requests << path;
-        const Route route = routes.value(path, Route{404, "missing", -1, false});
+        const Route route = routes.value(path, Route{404, "missing", -1});
         const QByteArray reason = route.status == 200 ? "OK" : route.status == 404 ? "Not Found" : "Server Error";
         socket->write("HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reason
                       + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
@@ -147,10 +155,7 @@ private:
             return;
         }
         socket->write(route.body.left(int(route.holdAt)));
-        if (route.dropAtHold)
-            socket->disconnectFromHost();
-        else
-            m_held.append({QPointer<QTcpSocket>(socket), route.body.mid(int(route.holdAt))});
+        m_held.append({QPointer<QTcpSocket>(socket), route.body.mid(int(route.holdAt))});
     }
 
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;

@@ -49,8 +49,8 @@ private:
     TCRightWidget *workspace() const { return m_window->rightWidget(); }
     QString logText() const { return workspace()->logWidget()->currentPage()->toPlainText(); }
     // Drags the paths over the widget and drops them there, through the window as the
-    // desktop does, so the drop lands where Qt routes it.
-    void drop(QWidget *target, const QStringList &paths);
+    // desktop does, so the drop lands where Qt routes it; true when both were accepted.
+    bool drop(QWidget *target, const QStringList &paths);
 
     QTemporaryDir m_dir;
     TCCompiler *m_window = nullptr;
@@ -78,7 +78,7 @@ void TstChoosing::cleanup()
     m_window = nullptr;
 }
 
-void TstChoosing::drop(QWidget *target, const QStringList &paths)
+bool TstChoosing::drop(QWidget *target, const QStringList &paths)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -88,10 +88,11 @@ void TstChoosing::drop(QWidget *target, const QStringList &paths)
     const QPoint at = target->mapTo(m_window, target->rect().center());
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window->windowHandle(), &enter);
-    QVERIFY(enter.isAccepted());
+    if (!enter.isAccepted())
+        return false;
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window->windowHandle(), &dropped);
-    QVERIFY(dropped.isAccepted());
+    return dropped.isAccepted();
 }
 
 void TstChoosing::dropKeepsTheSectionsLanguage()
@@ -102,7 +103,7 @@ void TstChoosing::dropKeepsTheSectionsLanguage()
     TCTreeSection *section = workspace()->currentSection();
     auto *overlay = section->findChild<TCTreeOverlay *>();
     QVERIFY(overlay && overlay->isVisible());
-    drop(overlay, files);
+    QVERIFY(drop(overlay, files));
     // The same path as "Open Files": the section takes the chosen files and their folder.
     QTRY_COMPARE(section->fileSet().files(), (QStringList{folder + "/b.js", folder + "/a.js"}));
     QCOMPARE(section->fileSet().root(), folder);
@@ -111,12 +112,12 @@ void TstChoosing::dropKeepsTheSectionsLanguage()
 
     // Dropping on the filled tree replaces the list; nothing left out, nothing logged.
     QVERIFY(!overlay->isVisible());
-    drop(section->tree()->viewport(), {files.at(0)});
+    QVERIFY(drop(section->tree()->viewport(), {files.at(0)}));
     QTRY_COMPARE(section->fileSet().files(), QStringList{folder + "/b.js"});
     QCOMPARE(logText().count(QLatin1Char('\n')), 0);
 
     // A drop of nothing the section takes changes nothing.
-    drop(section->tree()->viewport(), {files.at(1)});
+    QVERIFY(drop(section->tree()->viewport(), {files.at(1)}));
     QTRY_VERIFY(logText().endsWith(QLatin1String("1 of 1 dropped items left out: this section takes *.js files, "
                                                  "or one folder.")));
     QCOMPARE(section->fileSet().files(), QStringList{folder + "/b.js"});
@@ -132,7 +133,7 @@ void TstChoosing::droppedFolderIsScanned()
     tcPostEvent(m_window, new TCPageEvent(TCPage::Css));
     QTRY_COMPARE(workspace()->pageWidget()->currentPage(), int(TCPage::Css));
     TCTreeSection *section = workspace()->currentSection();
-    drop(section->findChild<TCTreeOverlay *>(), {folder});
+    QVERIFY(drop(section->findChild<TCTreeOverlay *>(), {folder}));
     QTRY_COMPARE(section->fileSet().files(), QStringList{folder + "/css/site.css"});
     QCOMPARE(section->fileSet().root(), folder);
     QCOMPARE(section->fileSet().fromFolder(), true);

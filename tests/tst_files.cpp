@@ -9,6 +9,7 @@
 #include "files/tcoverlay.h"
 #include "files/tctreesection.h"
 #include "pages/tclabelelited.h"
+#include "tcfixtures.h"
 #include "tcmodal.h"
 
 #include <QAction>
@@ -25,29 +26,21 @@
 
 #include <cmath>
 
+using TCFixtures::under;
+
 namespace {
 // Creates the given files (and their folders) below root; an entry ending in "/" is an empty folder.
-void makeTree(const QString &root, const QStringList &entries)
+bool makeTree(const QString &root, const QStringList &entries)
 {
+    bool made = true;
     for (const QString &entry : entries) {
         const QString path = root + QLatin1Char('/') + entry;
-        if (entry.endsWith(QLatin1Char('/'))) {
-            QVERIFY(QDir().mkpath(path));
-            continue;
-        }
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("x");
+        if (entry.endsWith(QLatin1Char('/')))
+            made = QDir().mkpath(path) && made;
+        else
+            TCFixtures::writeFile(path, "x");
     }
-}
-
-QStringList prefixed(const QString &root, const QStringList &relative)
-{
-    QStringList paths;
-    for (const QString &entry : relative)
-        paths << root + QLatin1Char('/') + entry;
-    return paths;
+    return made;
 }
 
 QStringList childTexts(const QTreeWidgetItem *item)
@@ -159,16 +152,16 @@ void TstFiles::fileTypeStrings_data()
     QTest::addColumn<QStringList>("nameFilters");
     QTest::addColumn<QString>("iconPath");
 
-    QTest::newRow("any") << 0 << "All Files (*.*)" << QStringList{"*.*"} << ":/icons/";
+    QTest::newRow("any") << int(TCFileType::AnyFile) << "All Files (*.*)" << QStringList{"*.*"} << ":/icons/";
     QTest::newRow("all supported")
-        << 1 << "All Supported Files (*.js *.css *.html *.htm *.php *.php)"
+        << int(TCFileType::AllSupported) << "All Supported Files (*.js *.css *.html *.htm *.php *.php)"
         << QStringList{"*.js", "*.css", "*.html", "*.htm", "*.php", "*.php"} << ":/icons/";
-    QTest::newRow("javascript") << 2 << "Javascript Files (*.js)" << QStringList{"*.js"}
+    QTest::newRow("javascript") << int(TCFileType::Javascript) << "Javascript Files (*.js)" << QStringList{"*.js"}
                                 << ":/icons/javascript";
-    QTest::newRow("css") << 3 << "CSS Files (*.css)" << QStringList{"*.css"} << ":/icons/css";
-    QTest::newRow("html") << 4 << "HTML Files (*.html *.htm *.php);;XML Files (*.xml)"
+    QTest::newRow("css") << int(TCFileType::Css) << "CSS Files (*.css)" << QStringList{"*.css"} << ":/icons/css";
+    QTest::newRow("html") << int(TCFileType::Html) << "HTML Files (*.html *.htm *.php);;XML Files (*.xml)"
                           << QStringList{"*.html", "*.htm", "*.php"} << ":/icons/html";
-    QTest::newRow("php") << 5 << "PHP Files (*.php)" << QStringList{"*.php"} << ":/icons/php";
+    QTest::newRow("php") << int(TCFileType::Php) << "PHP Files (*.php)" << QStringList{"*.php"} << ":/icons/php";
     QTest::newRow("unknown") << 9 << "" << QStringList() << ":/icons/";
 }
 
@@ -272,7 +265,7 @@ void TstFiles::nestedDestination()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), existing);
+    QVERIFY(makeTree(dir.path(), existing));
     const auto absolute = [&](const QString &relative) {
         return relative.isEmpty() ? relative : dir.path() + QLatin1Char('/') + relative;
     };
@@ -292,10 +285,10 @@ void TstFiles::walkOrder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"a.js", "b.js", "x/x1.js", "y/y1.js", "y/z/z1.js", "y/z/z2.js"});
+    QVERIFY(makeTree(dir.path(), {"a.js", "b.js", "x/x1.js", "y/y1.js", "y/z/z1.js", "y/z/z2.js"}));
 
     const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
-    QCOMPARE(set.files(), prefixed(dir.path(), {"b.js", "a.js", "y/y1.js", "y/z/z2.js",
+    QCOMPARE(set.files(), under(dir.path(), {"b.js", "a.js", "y/y1.js", "y/z/z2.js",
                                                 "y/z/z1.js", "x/x1.js"}));
     QCOMPARE(set.root(), dir.path());
     QCOMPARE(set.fromFolder(), true);
@@ -328,21 +321,21 @@ void TstFiles::scanPatterns()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), onDisk);
+    QVERIFY(makeTree(dir.path(), onDisk));
     QStringList found = TCFileLister::listFiles(nullptr, dir.path(), type).files();
     found.sort();
-    QCOMPARE(found, prefixed(dir.path(), expected));
+    QCOMPARE(found, under(dir.path(), expected));
 }
 
 void TstFiles::emptyFolderClosesItself()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"empty/"});
+    QVERIFY(makeTree(dir.path(), {"empty/"}));
 
     TCFileLister lister(nullptr, dir.path(), TCFileType::Javascript);
     lister.show();
-    QVERIFY(waitUntil([&] { return !lister.isVisible(); }, 5000));
+    QTRY_VERIFY(!lister.isVisible());
     QVERIFY(lister.fileSet().isEmpty());
 
     const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
@@ -360,7 +353,7 @@ void TstFiles::closeRefusedDuringWalk()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"a.js", "sub/b.js"});
+    QVERIFY(makeTree(dir.path(), {"a.js", "sub/b.js"}));
 
     TCFileLister lister(nullptr, dir.path(), TCFileType::Javascript);
     lister.show();
@@ -368,7 +361,7 @@ void TstFiles::closeRefusedDuringWalk()
     QVERIFY(!lister.close());
     QTest::keyClick(&lister, Qt::Key_Escape);
     QVERIFY(lister.isVisible());
-    QVERIFY(waitUntil([&] { return !lister.isVisible(); }, 5000));
+    QTRY_VERIFY(!lister.isVisible());
     QCOMPARE(lister.fileSet().files().size(), 2);
 
     TCFileLister stopped(nullptr, dir.path(), TCFileType::Javascript);
@@ -382,21 +375,21 @@ void TstFiles::linksNotFollowed()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"real/a.js"});
+    QVERIFY(makeTree(dir.path(), {"real/a.js"}));
     if (!QFile::link(dir.path(), dir.path() + QStringLiteral("/real/loop"))
         || !QFile::link(dir.path() + QStringLiteral("/real/a.js"),
                         dir.path() + QStringLiteral("/alias.js")))
         QSKIP("symbolic links cannot be made here");
 
     const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
-    QCOMPARE(set.files(), prefixed(dir.path(), {"real/a.js"}));
+    QCOMPARE(set.files(), under(dir.path(), {"real/a.js"}));
 }
 
 void TstFiles::unreadableFolderSkipped()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"a.js", "locked/b.js"});
+    QVERIFY(makeTree(dir.path(), {"a.js", "locked/b.js"}));
     const QString locked = dir.path() + QStringLiteral("/locked");
     QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
     const bool stillReadable = !QDir(locked).entryList(QDir::Files).isEmpty();
@@ -410,7 +403,7 @@ void TstFiles::unreadableFolderSkipped()
     const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
     QFile::setPermissions(locked,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(set.files(), prefixed(dir.path(), {"a.js"}));
+    QCOMPARE(set.files(), under(dir.path(), {"a.js"}));
     QCOMPARE(answerer.count(), 0);
 }
 
@@ -436,8 +429,8 @@ void TstFiles::scanSkipsOutputPath()
     QFETCH(QStringList, expected);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"site/a.js", "site/all.min.js", "site/lib/c.js", "site/lib/min/d.js", "site/min/a.js",
-                          "site/min/lib/c.js", "out/x.js"});
+    QVERIFY(makeTree(dir.path(), {"site/a.js", "site/all.min.js", "site/lib/c.js", "site/lib/min/d.js",
+                                  "site/min/a.js", "site/min/lib/c.js", "out/x.js"}));
     const QString site = dir.path() + QStringLiteral("/site");
     const QString outputPath = output.isEmpty() ? QString() : dir.path() + QLatin1Char('/') + output;
     const auto sorted = [](QStringList list) {
@@ -448,21 +441,21 @@ void TstFiles::scanSkipsOutputPath()
     TCTreeSection section(TCFileType::Javascript);
     section.setOutputPathSource([&] { return outputPath; });
     section.addFolder(site, false);
-    QCOMPARE(sorted(section.fileSet().files()), prefixed(site, expected));
+    QCOMPARE(sorted(section.fileSet().files()), under(site, expected));
 
     // A refresh after the next run wrote more outputs skips them the same way.
-    makeTree(site, {"min/new.js"});
+    QVERIFY(makeTree(site, {"min/new.js"}));
     QMetaObject::invokeMethod(section.findChild<QPushButton *>(QStringLiteral("refresh")), "click");
     const QStringList again = expected.contains(QStringLiteral("min/a.js")) ? sorted(expected + QStringList{"min/new.js"})
                                                                             : expected;
-    QCOMPARE(sorted(section.fileSet().files()), prefixed(site, again));
+    QCOMPARE(sorted(section.fileSet().files()), under(site, again));
 }
 
 void TstFiles::pickFiles()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"w/a.js", "w/b.js", "w/unchosen.js", "elsewhere/c.js"});
+    QVERIFY(makeTree(dir.path(), {"w/a.js", "w/b.js", "w/unchosen.js", "elsewhere/c.js"}));
     const QString w = dir.path() + QStringLiteral("/w");
 
     TCTreeSection section(TCFileType::Javascript);
@@ -497,12 +490,12 @@ void TstFiles::lazyFilling()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"w/z.js", "w/deep/er/x.js", "w/deep/skip.txt", "w/none/y.css", "w/b/"});
+    QVERIFY(makeTree(dir.path(), {"w/z.js", "w/deep/er/x.js", "w/deep/skip.txt", "w/none/y.css", "w/b/"}));
     const QString w = dir.path() + QStringLiteral("/w");
 
     TCTreeSection section(TCFileType::Javascript);
     section.addFolder(w, false);
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"z.js", "deep/er/x.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"z.js", "deep/er/x.js"}));
     QTreeWidgetItem *top = section.tree()->topLevelItem(0);
     // Folders first; folders without a chosen file below them are left out.
     QCOMPARE(childTexts(top), (QStringList{"deep", "z.js"}));
@@ -518,7 +511,7 @@ void TstFiles::removeItems()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"w/a.js", "w/p/one.js", "w/p/two.js", "w/pp/three.js"});
+    QVERIFY(makeTree(dir.path(), {"w/a.js", "w/p/one.js", "w/p/two.js", "w/pp/three.js"}));
     const QString w = dir.path() + QStringLiteral("/w");
 
     TCTreeSection section(TCFileType::Javascript);
@@ -529,7 +522,7 @@ void TstFiles::removeItems()
 
     tree->setCurrentItem(childNamed(top, "p"));
     menuAction(*tree, "&Remove")->trigger();
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"a.js", "pp/three.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"a.js", "pp/three.js"}));
     QCOMPARE(childTexts(top), (QStringList{"pp", "a.js"}));
     QCOMPARE(footerText(section), QStringLiteral("2 files"));
 
@@ -537,7 +530,7 @@ void TstFiles::removeItems()
     QVERIFY(QFile::remove(w + "/a.js"));
     tree->setCurrentItem(childNamed(top, "a.js"));
     menuAction(*tree, "&Remove")->trigger();
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"pp/three.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"pp/three.js"}));
     QCOMPARE(section.fileSet().root(), w);
 
     tree->setCurrentItem(top);
@@ -553,13 +546,13 @@ void TstFiles::repickSameFolder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"w/a.js", "w/b.js"});
+    QVERIFY(makeTree(dir.path(), {"w/a.js", "w/b.js"}));
     const QString w = dir.path() + QStringLiteral("/w");
 
     TCTreeSection section(TCFileType::Javascript);
     section.addFolder(w, false);
     QTreeWidgetItem *top = section.tree()->topLevelItem(0);
-    makeTree(w, {"c.js"});
+    QVERIFY(makeTree(w, {"c.js"}));
 
     {
         ModalAnswerer answerer(QMessageBox::Cancel);
@@ -568,7 +561,7 @@ void TstFiles::repickSameFolder()
                                                "want to reload entries?"});
         QCOMPARE(answerer.titles(), QStringList{"Open Folder"});
     }
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"b.js", "a.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"b.js", "a.js"}));
     QCOMPARE(section.tree()->topLevelItem(0), top);
     QCOMPARE(childTexts(top), (QStringList{"a.js", "b.js"}));
     QCOMPARE(footerText(section), QStringLiteral("2 files"));
@@ -576,21 +569,21 @@ void TstFiles::repickSameFolder()
     ModalAnswerer answerer(QMessageBox::Yes);
     section.addFolder(w, false);
     QCOMPARE(answerer.count(), 1);
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"c.js", "b.js", "a.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"c.js", "b.js", "a.js"}));
     QCOMPARE(footerText(section), QStringLiteral("3 files"));
 
     // A refresh rescans without asking.
     QVERIFY(QFile::remove(w + "/c.js"));
     QMetaObject::invokeMethod(section.findChild<QPushButton *>("refresh"), "click");
     QCOMPARE(answerer.count(), 1);
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"b.js", "a.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"b.js", "a.js"}));
 }
 
 void TstFiles::collapseKeepsRefreshRereads()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"w/sub/x.js", "w/sub/y.js"});
+    QVERIFY(makeTree(dir.path(), {"w/sub/x.js", "w/sub/y.js"}));
     const QString w = dir.path() + QStringLiteral("/w");
 
     TCTreeSection section(TCFileType::Javascript);
@@ -607,14 +600,14 @@ void TstFiles::collapseKeepsRefreshRereads()
     sub->setExpanded(true);
     QCOMPARE(childTexts(sub), (QStringList{"x.js", "y.js"}));
     refresh->click();
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"sub/x.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"sub/x.js"}));
     sub = section.tree()->topLevelItem(0)->child(0);
     sub->setExpanded(true);
     QCOMPARE(childTexts(sub), QStringList{"x.js"});
 
     // Picked files: the list stays, the tree is read from the disk again.
-    makeTree(w, {"sub/y.js"});
-    section.addFiles(prefixed(w, {"sub/x.js", "sub/y.js"}), false);
+    QVERIFY(makeTree(w, {"sub/y.js"}));
+    section.addFiles(under(w, {"sub/x.js", "sub/y.js"}), false);
     QTreeWidgetItem *top = section.tree()->topLevelItem(0);
     QCOMPARE(childTexts(top), QStringList{"sub"});
     QVERIFY(QDir(w + "/sub").removeRecursively());
@@ -622,7 +615,7 @@ void TstFiles::collapseKeepsRefreshRereads()
     top->setExpanded(true);
     QCOMPARE(childTexts(top), QStringList{"sub"});
     refresh->click();
-    QCOMPARE(section.fileSet().files(), prefixed(w, {"sub/x.js", "sub/y.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"sub/x.js", "sub/y.js"}));
     QCOMPARE(childTexts(section.tree()->topLevelItem(0)), QStringList());
     QCOMPARE(footerText(section), QStringLiteral("2 files"));
 }
@@ -658,7 +651,7 @@ void TstFiles::contextMenu()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"w/sub/x.js", "w/a.js"});
+    QVERIFY(makeTree(dir.path(), {"w/sub/x.js", "w/a.js"}));
     const QString w = dir.path() + QStringLiteral("/w");
 
     TCTreeSection section(TCFileType::Javascript);
@@ -711,8 +704,8 @@ void TstFiles::treesShowEveryChosenFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString root = dir.path() + QStringLiteral("/site");
-    makeTree(root, chosen + QStringList{"unchosen.xml", "unchosen.html", "unchosen.js"});
-    const QStringList paths = prefixed(root, chosen);
+    QVERIFY(makeTree(root, chosen + QStringList{"unchosen.xml", "unchosen.html", "unchosen.js"}));
+    const QStringList paths = under(root, chosen);
 
     TCTreeSection section(type);
     section.addFiles(paths, true);
@@ -760,7 +753,7 @@ void TstFiles::removeVanishedEntry()
     QFETCH(QStringList, left);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeTree(dir.path(), {"w/a.js", "w/p/one.js", "w/p/two.js", "w/pp/three.js"});
+    QVERIFY(makeTree(dir.path(), {"w/a.js", "w/p/one.js", "w/p/two.js", "w/pp/three.js"}));
     const QString w = dir.path() + QStringLiteral("/w");
 
     TCTreeSection section(TCFileType::Javascript);
@@ -778,7 +771,7 @@ void TstFiles::removeVanishedEntry()
     menuAction(*tree, "&Remove")->trigger();
     QStringList files = section.fileSet().files();
     files.sort();
-    QCOMPARE(files, prefixed(w, left));
+    QCOMPARE(files, under(w, left));
     QCOMPARE(footerText(section), QStringLiteral("%1 file%2").arg(left.size()).arg(left.size() == 1 ? "" : "s"));
     QCOMPARE(section.fileSet().root().isEmpty(), left.isEmpty());
 }
@@ -832,11 +825,8 @@ void TstFiles::panelShowsFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.path() + QStringLiteral("/a rather long file name.js");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(1025, 'x'));
-    file.close();
+    const QString path = TCFixtures::writeFile(dir.path() + QStringLiteral("/a rather long file name.js"),
+                                               QByteArray(1025, 'x'));
 
     TCFileInfo panel;
     const QList<TCLabelElited *> values = panelValues(panel);
@@ -880,14 +870,14 @@ void TstFiles::panelFollowsPages()
 
     const auto postPage = [&](unsigned int page) {
         tcPostEvent(&host, new TCPageEvent(page));
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, TCPageEvent::EventType);
     };
     const auto inCorner = [&] {
         return panel.pos()
                == QPoint(host.width() - panel.width() - 6, host.height() - panel.height());
     };
 
-    postPage(1);
+    postPage(TCPage::Javascript);
     QVERIFY(panel.isVisible());
     QTRY_VERIFY(inCorner());
     host.resize(640, 480);
@@ -903,11 +893,11 @@ void TstFiles::panelFollowsPages()
     QTRY_VERIFY(panel.height() < fullHeight);
     QTRY_VERIFY(inCorner());
 
-    postPage(0);
+    postPage(TCPage::Home);
     QVERIFY(panel.isHidden());
-    postPage(7);
+    postPage(7); // beyond every page
     QVERIFY(panel.isHidden());
-    postPage(2);
+    postPage(TCPage::Css);
     QVERIFY(panel.isVisible());
     QVERIFY(content->isHidden());
     toggle->click();

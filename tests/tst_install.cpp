@@ -1,9 +1,12 @@
 #include "app/tcapplication.h"
+#include "app/tcevents.h"
 #include "compilers/compileresult.h"
 #include "compilers/tcjavascriptcompiler.h"
 #include "files/tcfileset.h"
 #include "widgets/tccompiler.h"
 #include "widgets/tchelpdialog.h"
+
+#include "tcfixtures.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -44,15 +47,12 @@ void TstInstalledFolder::yuiCompressorRun()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString root = dir.path() + QStringLiteral("/sources");
-    const QString source = root + QStringLiteral("/sum.js");
-    QVERIFY(QDir().mkpath(root));
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("function sum(first, second) {\n    var total = first + second;\n    return total;\n}\n");
-    file.close();
+    const QString source = TCFixtures::writeFile(
+        root + QStringLiteral("/sum.js"),
+        "function sum(first, second) {\n    var total = first + second;\n    return total;\n}\n");
 
     TCFileSet files(TCFileType::Javascript);
-    files.setMode(0);
+    files.setMode(TCCompilerId::Yui);
     files.setRoot(root);
     files.setDestination(dir.path() + QStringLiteral("/out"));
     files.setFiles({source});

@@ -1,5 +1,6 @@
 #include "tcpagedriver.h"
 
+#include "app/tcevents.h"
 #include "pages/tccsspage.h"
 #include "pages/tcfilepicker.h"
 #include "pages/tchomepage.h"
@@ -13,6 +14,7 @@
 #include "widgets/tcpagewidget.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,87 +31,84 @@ using TCPageDriver::applyAll;
 
 namespace {
 
-enum Page { Home = 0, Javascript = 1, Css = 2, Html = 3, Php = 4 };
-
 std::unique_ptr<QWidget> makePage(int page)
 {
     switch (page) {
-    case Javascript: return std::make_unique<TCJSPage>();
-    case Css: return std::make_unique<TCCSSPage>();
-    case Html: return std::make_unique<TCHTMLPage>();
-    case Php: return std::make_unique<TCPHPPage>();
+    case TCPage::Javascript: return std::make_unique<TCJSPage>();
+    case TCPage::Css: return std::make_unique<TCCSSPage>();
+    case TCPage::Html: return std::make_unique<TCHTMLPage>();
+    case TCPage::Php: return std::make_unique<TCPHPPage>();
     default: return std::make_unique<TCHomePage>();
     }
 }
 
-// The text the user reads, whether the widget can be used, and its tool tip.
-QString withTip(const QString &text, QWidget *widget)
+QStringList indented(const QStringList &lines)
 {
-    QString line = text;
-    if (!widget->isEnabled())
-        line += QStringLiteral(" | disabled");
-    if (!widget->toolTip().isEmpty())
-        line += QStringLiteral(" | tip: ") + widget->toolTip();
-    return line;
+    QStringList result;
+    for (const QString &line : lines)
+        result << QStringLiteral("  ") + line;
+    return result;
 }
 
 QStringList describeLayout(QLayout *layout);
 
-// One line per widget as the user meets it: kind, texts, and what a combo box sends.
+// The widget as the user meets it: one line with its kind and texts (and whether it can be
+// used), and under it, indented, its tool tip and what it holds.
 QStringList describeWidget(QWidget *widget)
 {
-    const QString kind = QString::fromLatin1(widget->metaObject()->className());
+    QString head;
+    QStringList inner;
     if (auto *box = qobject_cast<TCSubWidget *>(widget)) {
-        QStringList lines{QStringLiteral("box: ") + box->title()};
+        head = QStringLiteral("box: ") + box->title();
         for (const QString &line : describeLayout(box->layout())) {
             if (line != QStringLiteral("label: ") + box->title())
-                lines << QStringLiteral("  ") + line;
+                inner << line;
         }
-        return lines;
-    }
-    if (auto *picker = qobject_cast<TCFilePicker *>(widget)) {
+    } else if (auto *picker = qobject_cast<TCFilePicker *>(widget)) {
         static const char *const modes[] = {"SelectFile", "SelectFiles", "SelectFolder", "SaveAs"};
-        return {QStringLiteral("picker %1: %2 | %3")
-                    .arg(QLatin1String(modes[picker->mode()]), picker->placeholderText(), picker->filter())};
-    }
-    if (auto *stack = qobject_cast<QStackedWidget *>(widget)) {
-        QStringList lines{QStringLiteral("stack")};
+        head = QStringLiteral("picker %1: %2 | %3")
+                   .arg(QLatin1String(modes[picker->mode()]), picker->placeholderText(), picker->filter());
+    } else if (auto *stack = qobject_cast<QStackedWidget *>(widget)) {
+        head = QStringLiteral("stack");
         for (int i = 0; i < stack->count(); ++i)
-            lines << QStringLiteral("  ") + describeWidget(stack->widget(i)).join(QLatin1Char('\n'));
-        return lines;
-    }
-    if (kind == QLatin1String("TCWidget") && widget->layout()) {
-        QStringList lines{QStringLiteral("group")};
-        for (const QString &line : describeLayout(widget->layout()))
-            lines << QStringLiteral("  ") + line;
-        return lines;
-    }
-    if (qobject_cast<TCLineFrame *>(widget))
-        return {QStringLiteral("line")};
-    if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
+            inner << describeWidget(stack->widget(i));
+    } else if (QString::fromLatin1(widget->metaObject()->className()) == QLatin1String("TCWidget")
+               && widget->layout()) {
+        head = QStringLiteral("group");
+        inner << describeLayout(widget->layout());
+    } else if (qobject_cast<TCLineFrame *>(widget)) {
+        head = QStringLiteral("line");
+    } else if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
         const QByteArray property = radio->dynamicPropertyNames().value(0);
-        return {QStringLiteral("radio: %1 (%2=%3)")
-                    .arg(radio->text(), QString::fromLatin1(property), radio->property(property).toString())};
-    }
-    if (auto *check = qobject_cast<QCheckBox *>(widget))
-        return {withTip(QStringLiteral("check: ") + check->text(), check)};
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        return {withTip((label->wordWrap() ? QStringLiteral("wrapped label: ") : QStringLiteral("label: ")) + label->text(),
-                        label)};
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        return {withTip(QStringLiteral("edit: ") + edit->placeholderText(), edit)};
-    if (auto *edit = qobject_cast<QTextEdit *>(widget))
-        return {QStringLiteral("text %1: %2").arg(edit->maximumHeight()).arg(edit->placeholderText())};
-    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
-        QStringList items;
+        head = QStringLiteral("radio: %1 (%2=%3)")
+                   .arg(radio->text(), QString::fromLatin1(property), radio->property(property).toString());
+    } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+        head = QStringLiteral("check: ") + check->text();
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        head = QStringLiteral("button: ") + button->text();
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        head = (label->wordWrap() ? QStringLiteral("wrapped label: ") : QStringLiteral("label: ")) + label->text();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        head = QStringLiteral("edit: ") + edit->placeholderText();
+    } else if (auto *edit = qobject_cast<QTextEdit *>(widget)) {
+        head = QStringLiteral("text %1: %2").arg(edit->maximumHeight()).arg(edit->placeholderText());
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        head = QStringLiteral("combo");
         for (int i = 0; i < combo->count(); ++i) {
+            // The item's text, and in brackets what it sends.
+            inner << QStringLiteral("item: %1 [%2]").arg(combo->itemText(i), combo->itemData(i).toString());
             const QString tip = combo->itemData(i, Qt::ToolTipRole).toString();
-            items << combo->itemText(i) + QLatin1Char('=') + combo->itemData(i).toString()
-                       + (tip.isEmpty() ? QString() : QStringLiteral(" (tip: ") + tip + QLatin1Char(')'));
+            if (!tip.isEmpty())
+                inner << QStringLiteral("  tip: ") + tip;
         }
-        return {QStringLiteral("combo: ") + items.join(QStringLiteral("; "))};
+    } else {
+        head = QString::fromLatin1(widget->metaObject()->className());
     }
-    return {kind};
+    if (!widget->isEnabled())
+        head += QStringLiteral(" | disabled");
+    if (!widget->toolTip().isEmpty())
+        inner.prepend(QStringLiteral("tip: ") + widget->toolTip());
+    return QStringList{head} + indented(inner);
 }
 
 QStringList describeLayout(QLayout *layout)
@@ -122,33 +121,43 @@ QStringList describeLayout(QLayout *layout)
         } else if (item->widget()) {
             lines << describeWidget(item->widget());
         } else if (item->layout()) {
-            QStringList row;
-            for (int j = 0; j < item->layout()->count(); ++j)
-                row << describeWidget(item->layout()->itemAt(j)->widget()).join(QLatin1Char('\n'));
-            lines << QStringLiteral("row: ") + row.join(QStringLiteral(", "));
+            // Side by side: the widgets' lines joined, what they hold under the row.
+            QStringList heads;
+            QStringList inner;
+            for (int j = 0; j < item->layout()->count(); ++j) {
+                const QStringList widget = describeWidget(item->layout()->itemAt(j)->widget());
+                heads << widget.first();
+                inner << widget.mid(1);
+            }
+            lines << QStringLiteral("row: ") + heads.join(QStringLiteral(", ")) << inner;
         }
     }
     return lines;
+}
+
+// The expected forms of the option pages, by page name; see the file's head.
+QMap<QString, QStringList> expectedForms()
+{
+    QMap<QString, QStringList> forms;
+    QFile file(QStringLiteral(TC_TEST_DATA_DIR "/pageforms.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return forms;
+    QString page;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            page = line.mid(1, line.size() - 2);
+        else
+            forms[page] << line;
+    }
+    return forms;
 }
 
 TCWidget *formOf(QWidget *page)
 {
     return page->findChild<TCWidget *>(QStringLiteral("form"));
 }
-
-const QString kSourceMapTip = QStringLiteral(
-    "If specified, a source map file mapping the generated source files back to the original source file will be "
-    "output to the specified path. The %outname% placeholder will expand to the name of the output file that the "
-    "source map corresponds to.");
-const QString kDefinePlaceholder = QStringLiteral(
-    "Override the value of a variable annotated @define. The format is <name>[=<val>], where <name> is the name of "
-    "a @define variable and <val> is a boolean, number, or a single-quot ed string that contains no single quotes. "
-    "If [=<val>] is omitted, the variable is marked true");
-
-const QString kClosureRefuses =
-    QStringLiteral("Not available: the bundled Closure Compiler does not support this option.");
-const QString kHtmlCompressorRefuses = QStringLiteral(
-    "Not available: the bundled HTML Compressor does not support this option (it stops with an error on every file).");
 
 const QStringList kClosureFresh{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT3"};
 const QStringList kStylesheetsFresh{"--input-orientation", "LTR", "--output-orientation", "NOCHANGE",
@@ -175,20 +184,22 @@ private slots:
     void formContents();
     void phpAndHomePages();
 
-    void jsArguments_data();
-    void jsArguments();
+    void pageArguments_data();
+    void pageArguments();
     void jsDestination();
-    void cssArguments_data();
-    void cssArguments();
     void cssRenamingMapFormatFollowsCheckBox();
-    void htmlArguments_data();
-    void htmlArguments();
     void htmlVisibility();
     void unsupportedOptions_data();
     void unsupportedOptions();
 
     void pageStack_data();
     void pageStack();
+
+private:
+    // Rows of pageArguments: the page's argument list and compiler id after the actions.
+    void addJavascriptArgumentRows();
+    void addCssArgumentRows();
+    void addHtmlArgumentRows();
 };
 
 void TstPages::pickerModes_data()
@@ -196,10 +207,10 @@ void TstPages::pickerModes_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("placeholder");
     QTest::addColumn<QString>("browse");
-    QTest::newRow("file") << 0 << "Select File" << "Browse...";
-    QTest::newRow("files") << 1 << "Select Files" << "Browse...";
-    QTest::newRow("folder") << 2 << "Select Folder" << "Browse...";
-    QTest::newRow("save as") << 3 << "Save as" << "Save...";
+    QTest::newRow("file") << int(TCFilePicker::SelectFile) << "Select File" << "Browse...";
+    QTest::newRow("files") << int(TCFilePicker::SelectFiles) << "Select Files" << "Browse...";
+    QTest::newRow("folder") << int(TCFilePicker::SelectFolder) << "Select Folder" << "Browse...";
+    QTest::newRow("save as") << int(TCFilePicker::SaveAs) << "Save as" << "Save...";
 }
 
 void TstPages::pickerModes()
@@ -230,13 +241,15 @@ void TstPages::pickerValue_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("file") << 0 << "/a/b c.js" << QVariant(QStringLiteral("/a/b c.js"));
-    QTest::newRow("folder") << 2 << "/out" << QVariant(QStringLiteral("/out"));
-    QTest::newRow("save as") << 3 << "/out/all.js" << QVariant(QStringLiteral("/out/all.js"));
-    QTest::newRow("empty file") << 0 << "" << QVariant(QString());
-    QTest::newRow("three files") << 1 << "/a.js;/b.js;/c.js" << QVariant(QStringList{"/a.js", "/b.js", "/c.js"});
-    QTest::newRow("one file") << 1 << "/a.js" << QVariant(QStringList{"/a.js"});
-    QTest::newRow("empty parts kept") << 1 << ";/a.js;" << QVariant(QStringList{"", "/a.js", ""});
+    QTest::newRow("file") << int(TCFilePicker::SelectFile) << "/a/b c.js" << QVariant(QStringLiteral("/a/b c.js"));
+    QTest::newRow("folder") << int(TCFilePicker::SelectFolder) << "/out" << QVariant(QStringLiteral("/out"));
+    QTest::newRow("save as") << int(TCFilePicker::SaveAs) << "/out/all.js" << QVariant(QStringLiteral("/out/all.js"));
+    QTest::newRow("empty file") << int(TCFilePicker::SelectFile) << "" << QVariant(QString());
+    QTest::newRow("three files") << int(TCFilePicker::SelectFiles) << "/a.js;/b.js;/c.js"
+                                 << QVariant(QStringList{"/a.js", "/b.js", "/c.js"});
+    QTest::newRow("one file") << int(TCFilePicker::SelectFiles) << "/a.js" << QVariant(QStringList{"/a.js"});
+    QTest::newRow("empty parts kept") << int(TCFilePicker::SelectFiles) << ";/a.js;"
+                                      << QVariant(QStringList{"", "/a.js", ""});
     QTest::newRow("unknown mode") << 7 << "/a.js" << QVariant();
 }
 
@@ -312,9 +325,9 @@ void TstPages::skeleton_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("title");
-    QTest::newRow("javascript") << int(Javascript) << "Javascript Compiler";
-    QTest::newRow("css") << int(Css) << "CSS Minifier";
-    QTest::newRow("html") << int(Html) << "HTML/XML Minifier";
+    QTest::newRow("javascript") << int(TCPage::Javascript) << "Javascript Compiler";
+    QTest::newRow("css") << int(TCPage::Css) << "CSS Minifier";
+    QTest::newRow("html") << int(TCPage::Html) << "HTML/XML Minifier";
 }
 
 void TstPages::skeleton()
@@ -349,200 +362,18 @@ void TstPages::formContents_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("expected");
-
-    QTest::newRow("javascript") << int(Javascript) << QStringList{
-        "spacing 15",
-        "row: label: Destination:, check: Compile into one file",
-        "stack",
-        "  picker SelectFolder: Output Folder | All Files (*.*)",
-        "  picker SaveAs: Output File | All Files (*.*)",
-        "spacing 15",
-        "line",
-        "spacing 15",
-        "row: label: Compiler: , radio: YUI (compiler=0), radio: Closure Compiler (compiler=1)",
-        "spacing 15",
-        "group",
-        "  check: Minify only, do not obfuscate",
-        "  check: Preserve all semicolons",
-        "  check: Disable all micro optimizations",
-        "  spacing 15",
-        "  label: Insert a line break after:",
-        "  edit: Column Number",
-        "group",
-        "  check: Accept \"const\" keyword. | disabled | tip: " + kClosureRefuses,
-        "  check: AngularJS pass | tip: Generate $inject properties for AngularJS for functions annotated with @ngInject",
-        "  spacing 15",
-        "  label: Compilation Level:",
-        "  combo: Whitespaces Only=WHITESPACE_ONLY; Simple Optimizations=SIMPLE_OPTIMIZATIONS; "
-        "Advanced Optimizations (not recommended)=ADVANCED_OPTIMIZATIONS",
-        "  spacing 15",
-        "  check: Create Name Map Files | disabled | tip: " + kClosureRefuses,
-        "  check: Create Source Map | tip: " + kSourceMapTip,
-        "  check: Enable Debugging Options.",
-        "  spacing 15",
-        "  label: Define:",
-        "  text 70: " + kDefinePlaceholder,
-        "  spacing 15",
-        "  label: Externs:",
-        "  picker SelectFiles: The file containing JavaScript externs. You may specify multiple. | All Files (*.*)",
-        "  spacing 15",
-        "  label: Extra Annotation Names:",
-        "  text 70: A whitelist of tag names in JSDoc. You may specify multiple.",
-        "  spacing 15",
-        "  label: Flag File: | tip: A file containing additional command-line options.",
-        "  picker SelectFile: Select File | All Files (*.*)",
-        "  spacing 15",
-        "  label: Formatting:",
-        "  combo: PRETTY_PRINT=PRETTY_PRINT; PRINT_INPUT_DELIMITER=PRINT_INPUT_DELIMITER; SINGLE_QUOTES=SINGLE_QUOTES",
-        "  spacing 15",
-        "  check: Generate Export Codes | tip: Generates export code for those marked with @export",
-        "  spacing 15",
-        "  label: Language:",
-        "  combo: ECMAScript 3=ECMASCRIPT3; ECMAScript 5=ECMASCRIPT5; ECMAScript 5 (Strict)=ECMASCRIPT5_STRICT; "
-        "ECMAScript 2015=ECMASCRIPT_2015; ECMAScript 2017=ECMASCRIPT_2017; ECMAScript 2020=ECMASCRIPT_2020; "
-        "ECMAScript 2021=ECMASCRIPT_2021; Latest=ECMASCRIPT_NEXT",
-        "  spacing 15",
-        "  label: Output Language:",
-        "  combo: Same as input= (tip: Keeps the language of the sources: nothing is rewritten for older browsers.); "
-        "ECMAScript 5=ECMASCRIPT5 (tip: Rewrites newer syntax (let and const, arrow functions, classes, async "
-        "functions, optional chaining, ...) as ECMAScript 5, for older browsers such as Internet Explorer 11. Some of "
-        "it (async functions, for-of loops) needs helper code that \"Whitespaces Only\" does not add: choose an "
-        "optimization level for it.); "
-        "ECMAScript 2015=ECMASCRIPT_2015 (tip: Rewrites syntax newer than ECMAScript 2015 (async functions, optional "
-        "chaining, \"??\", ...), for browsers that know ECMAScript 2015 but not its later editions.)",
-        "  spacing 15",
-        "  check: Process CommonJS modules. | tip: Process CommonJS modules to a concatenable form.",
-        "  check: Process jQuery primitives. | disabled | tip: " + kClosureRefuses,
-        "spacing 15",
-    };
-
-    QTest::newRow("css") << int(Css) << QStringList{
-        "spacing 15",
-        "label: Destination:",
-        "picker SelectFolder: Output Folder | All Files (*.*)",
-        "spacing 15",
-        "line",
-        "spacing 15",
-        "row: label: Compiler: , radio: YUI (compiler=0), radio: Closure Stylesheet (compiler=2)",
-        "spacing 15",
-        "group",
-        "  label: Insert a line break after:",
-        "  edit: Column Number",
-        "group",
-        "  label: Copyright Notice:",
-        "  text 120: Copyright notice to prepend to the output",
-        "  spacing 15",
-        "  check: Allow Unrecognized functions",
-        "  check: Allow Unrecognized properties",
-        "  spacing 15",
-        "  label: Allowed non-standard function:",
-        "  edit: Specify a non-standard function to whitelist, like alpha()",
-        "  spacing 15",
-        "  label: Allowed unrecognized property:",
-        "  edit: Specify an unrecognized property to whitelist",
-        "  spacing 15",
-        "  label: Define:",
-        "  text 70: Specifies the name of a true condition. The condition name can be used in @if boolean expressions. "
-        "The conditions are ignored if GSS extensions are not enabled.",
-        "  spacing 15",
-        "  label: Excluded Classes from renaming:",
-        "  text 70: Pass a list of CSS class names that shouldn't be renamed.",
-        "  spacing 15",
-        "  label: GSS Function Map provider",
-        "  edit: The fully qualified class name of a map provider of custom GSS functions to resolve.",
-        "  spacing 15",
-        "  label: Input Orientation:",
-        "  combo: Left to Right (LTR)=LTR; Right to Left (RTL)=RTL",
-        "  spacing 15",
-        "  label: Output Orientation:",
-        "  combo: No Change (NOCHANGE)=NOCHANGE; Left to Right (LTR)=LTR; Right to Left (RTL)=RTL",
-        "  spacing 15",
-        "  check: Output Renaming Map | tip: Whether to output renaming map",
-        "  spacing 15",
-        "  label: Output Renaming Map Format:",
-        "  combo: Closure Compiled=CLOSURE_COMPILED; Closure Uncompiled=CLOSURE_UNCOMPILED; Json format=JSON; "
-        "Properties=PROPERTIES",
-        "  spacing 15",
-        "  check: Pretty Print | tip: Whether to format the output with newlines and indents so that it is more "
-        "readable.",
-        "  spacing 15",
-        "  label: Rename:",
-        "  combo: None=NONE; Debug=DEBUG; Closure=CLOSURE",
-        "  spacing 15",
-        "  label: Vendor",
-        "  combo: Webkit=WEBKIT; Mozilla=MOZILLA; Microsoft=MICROSOFT; Opera=OPERA; Konqueror=KONQUEROR",
-    };
-
-    QTest::newRow("html") << int(Html) << QStringList{
-        "spacing 15",
-        "label: Destination:",
-        "picker SelectFolder: Output Folder | All Files (*.*)",
-        "spacing 15",
-        "line",
-        "spacing 15",
-        "row: label: Type: , radio: HTML Documents (type=0), radio: XML Documents (type=1)",
-        "spacing 15",
-        "group",
-        "  check: Preserve comments",
-        "  check: Preserve multiple spaces",
-        "  check: Preserve line breaks",
-        "  check: Remove intertag spaces",
-        "  check: Remove unneeded quotes",
-        "  check: Change doctype to <!DOCTYPE html>",
-        "  check: Remove TYPE attribute from STYLE tags",
-        "  check: Remove TYPE attribute from LINK tags",
-        "  check: Remove TYPE and LANGUAGE from SCRIPT tags",
-        "  check: Remove METHOD=\"GET\" from FORM tags",
-        "  check: Remove TYPE=\"TEXT\" from INPUT tags",
-        "  check: Remove values from boolean tag attributes",
-        "  check: Remove \"javascript:\" from inline event handlers",
-        "  check: Remove \"http:\" from tag attributes",
-        "  check: Remove \"https:\" from tag attributes",
-        "  spacing 15",
-        "  label: Remove Surrounding Spaces:",
-        "  combo: min=min; max=max; all=all; custom_list=custom_list",
-        "  spacing 15",
-        "  check: Compress Javascript",
-        "  box: Javascript Compression",
-        "    row: label: Compiler: , radio: YUI (compiler=0), radio: Closure Compiler (compiler=1)",
-        "    spacing 15",
-        "    group",
-        "      check: Minify only, do not obfuscate",
-        "      check: Preserve all semicolons",
-        "      check: Disable all micro optimizations",
-        "      spacing 15",
-        "      wrapped label: Insert a line break after (optional): | disabled | tip: " + kHtmlCompressorRefuses,
-        "      edit: Column Number | disabled | tip: " + kHtmlCompressorRefuses,
-        "    group",
-        "      label: Compilation level:",
-        "      combo: Whitespace only=whitespace; Simple Optimization=simple; "
-        "Advanced Optimization (not recommended)=advanced",
-        "      spacing 15",
-        "      label: Custom externs file:",
-        "      picker SelectFile: Select File | All Files (*.*)",
-        "      spacing 15",
-        "      check: Disable default built-in externs",
-        "  check: Compress CSS",
-        "  box: CSS Compression",
-        "    spacing 15",
-        "    label: Insert a line break after (optional): | disabled | tip: " + kHtmlCompressorRefuses,
-        "    edit: Column Number | disabled | tip: " + kHtmlCompressorRefuses,
-        "  check: Preserve <?php ... ?> tags",
-        "  check: Preserve <% ... %> tags",
-        "  check: Preserve <!--# ... --> tags",
-        "  spacing 15",
-        "  wrapped label: Read regular expressions that define custom preservation rules from file:",
-        "  picker SelectFile: Select File | Plain Text (*.txt)",
-        "group",
-        "  check: Preserve comments",
-        "  check: Preserve intertag spaces",
-    };
+    const QMap<QString, QStringList> forms = expectedForms();
+    QTest::newRow("javascript") << int(TCPage::Javascript) << forms.value(QStringLiteral("javascript"));
+    QTest::newRow("css") << int(TCPage::Css) << forms.value(QStringLiteral("css"));
+    QTest::newRow("html") << int(TCPage::Html) << forms.value(QStringLiteral("html"));
 }
 
+// Every text, tool tip and combo item of a page's form, in order, against tests/data/pageforms.txt.
 void TstPages::formContents()
 {
     QFETCH(int, page);
     QFETCH(QStringList, expected);
+    QVERIFY2(!expected.isEmpty(), "no form for this page in " TC_TEST_DATA_DIR "/pageforms.txt");
     const std::unique_ptr<QWidget> widget = makePage(page);
     TCWidget *form = formOf(widget.get());
     QVERIFY(form);
@@ -560,7 +391,7 @@ void TstPages::phpAndHomePages()
 {
     TCPHPPage php;
     QCOMPARE(php.outputPath(), QString());
-    QCOMPARE(php.compilerId(), 4);
+    QCOMPARE(php.compilerId(), int(TCCompilerId::Php));
     QCOMPARE(php.arguments(), QStringList());
     auto *layout = qobject_cast<QVBoxLayout *>(php.layout());
     QVERIFY(layout);
@@ -584,11 +415,39 @@ void TstPages::phpAndHomePages()
     QCOMPARE(home.layout()->count(), 0);
 }
 
-void TstPages::jsArguments_data()
+void TstPages::pageArguments_data()
 {
+    QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("compilerId");
+    addJavascriptArgumentRows();
+    addCssArgumentRows();
+    addHtmlArgumentRows();
+}
+
+// Through the page stack, which hands the current page's list and tool to a run.
+void TstPages::pageArguments()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, expected);
+    QFETCH(int, compilerId);
+    TCPageWidget stack;
+    stack.setPage(page);
+    const QString why = applyAll(stack.widget(page), actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(stack.arguments(), expected);
+    QCOMPARE(stack.compilerId(), compilerId);
+}
+
+void TstPages::addJavascriptArgumentRows()
+{
+    const auto javascriptRow = [](const QString &tag) -> QTestData & {
+        return QTest::addRow("javascript: %s", qPrintable(tag)) << int(TCPage::Javascript);
+    };
+    const int yuiTool = TCCompilerId::Yui;
+    const int closureTool = TCCompilerId::Closure;
     const QString closure = QStringLiteral("click|Closure Compiler");
     auto withClosure = [&](const QStringList &actions) { return QStringList{closure} + actions; };
     // The fresh Closure list with elements inserted before the language element.
@@ -597,98 +456,103 @@ void TstPages::jsArguments_data()
             + QStringList{"--language_in=ECMASCRIPT3"};
     };
 
-    QTest::newRow("fresh") << QStringList() << QStringList{"--type", "js"} << 0;
-    QTest::newRow("nomunge") << QStringList{"click|Minify only, do not obfuscate"}
-                             << QStringList{"--type", "js", "--nomunge"} << 0;
-    QTest::newRow("preserve semi") << QStringList{"click|Preserve all semicolons"}
-                                   << QStringList{"--type", "js", "--preserve-semi"} << 0;
-    QTest::newRow("no optimizations") << QStringList{"click|Disable all micro optimizations"}
-                                      << QStringList{"--type", "js", "--disable-optimizations"} << 0;
-    QTest::newRow("column of blanks") << QStringList{"set|Column Number|   "} << QStringList{"--type", "js"} << 0;
-    QTest::newRow("padded column") << QStringList{"set|Column Number| 80 "}
-                                   << QStringList{"--type", "js", "--line-break", "80"} << 0;
-    QTest::newRow("yui all") << QStringList{"set|Column Number|120", "click|Disable all micro optimizations",
+    javascriptRow("fresh") << QStringList() << QStringList{"--type", "js"} << yuiTool;
+    javascriptRow("nomunge") << QStringList{"click|Minify only, do not obfuscate"}
+                             << QStringList{"--type", "js", "--nomunge"} << yuiTool;
+    javascriptRow("preserve semi") << QStringList{"click|Preserve all semicolons"}
+                                   << QStringList{"--type", "js", "--preserve-semi"} << yuiTool;
+    javascriptRow("no optimizations") << QStringList{"click|Disable all micro optimizations"}
+                                      << QStringList{"--type", "js", "--disable-optimizations"} << yuiTool;
+    javascriptRow("column of blanks") << QStringList{"set|Column Number|   "} << QStringList{"--type", "js"} << yuiTool;
+    javascriptRow("padded column") << QStringList{"set|Column Number| 80 "}
+                                   << QStringList{"--type", "js", "--line-break", "80"} << yuiTool;
+    javascriptRow("yui all") << QStringList{"set|Column Number|120", "click|Disable all micro optimizations",
                                             "click|Preserve all semicolons", "click|Minify only, do not obfuscate"}
                              << QStringList{"--type", "js", "--nomunge", "--preserve-semi",
                                             "--disable-optimizations", "--line-break", "120"}
-                             << 0;
-    QTest::newRow("yui merged") << QStringList{"click|Compile into one file"}
-                                << QStringList{"__merged__", "--type", "js"} << 0;
-    QTest::newRow("unchecked again") << QStringList{"click|Preserve all semicolons", "click|Preserve all semicolons"}
-                                     << QStringList{"--type", "js"} << 0;
-    QTest::newRow("closure options hidden")
+                             << yuiTool;
+    javascriptRow("yui merged") << QStringList{"click|Compile into one file"}
+                                << QStringList{"__merged__", "--type", "js"} << yuiTool;
+    javascriptRow("unchecked again") << QStringList{"click|Preserve all semicolons", "click|Preserve all semicolons"}
+                                     << QStringList{"--type", "js"} << yuiTool;
+    javascriptRow("closure options hidden")
         << QStringList{closure, "click|AngularJS pass", "set|Define:|A=1", "click|YUI"} << QStringList{"--type", "js"}
-        << 0;
+        << yuiTool;
 
-    QTest::newRow("closure fresh") << withClosure({}) << kClosureFresh << 1;
-    QTest::newRow("closure merged") << QStringList{"click|Compile into one file", closure}
-                                    << QStringList{"__merged__"} + kClosureFresh << 1;
-    QTest::newRow("yui options hidden")
-        << QStringList{"click|Minify only, do not obfuscate", "set|Column Number|80", closure} << kClosureFresh << 1;
-    QTest::newRow("angular") << withClosure({"click|AngularJS pass"}) << closureList({"--angular_pass"}, {}) << 1;
-    QTest::newRow("simple level") << withClosure({"set|Compilation Level:|SIMPLE_OPTIMIZATIONS"})
+    javascriptRow("closure fresh") << withClosure({}) << kClosureFresh << closureTool;
+    javascriptRow("closure merged") << QStringList{"click|Compile into one file", closure}
+                                    << QStringList{"__merged__"} + kClosureFresh << closureTool;
+    javascriptRow("yui options hidden")
+        << QStringList{"click|Minify only, do not obfuscate", "set|Column Number|80", closure} << kClosureFresh
+        << closureTool;
+    javascriptRow("angular") << withClosure({"click|AngularJS pass"}) << closureList({"--angular_pass"}, {})
+            << closureTool;
+    javascriptRow("simple level") << withClosure({"set|Compilation Level:|SIMPLE_OPTIMIZATIONS"})
                                   << QStringList{"--compilation_level=SIMPLE_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"}
-                                  << 1;
-    QTest::newRow("advanced level")
+                                  << closureTool;
+    javascriptRow("advanced level")
         << withClosure({"set|Compilation Level:|ADVANCED_OPTIMIZATIONS"})
-        << QStringList{"--compilation_level=ADVANCED_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"} << 1;
-    QTest::newRow("source map with its path") << withClosure({"click|Create Source Map"})
-                                              << closureList({}, {"--create_source_map=%outname%.map"}) << 1;
-    QTest::newRow("debug brings formatting") << withClosure({"click|Enable Debugging Options."})
-                                             << closureList({}, {"--debug", "--formatting=PRETTY_PRINT"}) << 1;
-    QTest::newRow("formatting needs debug")
+        << QStringList{"--compilation_level=ADVANCED_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"} << closureTool;
+    javascriptRow("source map with its path") << withClosure({"click|Create Source Map"})
+                                              << closureList({}, {"--create_source_map=%outname%.map"}) << closureTool;
+    javascriptRow("debug brings formatting") << withClosure({"click|Enable Debugging Options."})
+                                             << closureList({}, {"--debug", "--formatting=PRETTY_PRINT"})
+                                             << closureTool;
+    javascriptRow("formatting needs debug")
         << withClosure({"click|Enable Debugging Options.", "set|Formatting:|SINGLE_QUOTES",
                         "click|Enable Debugging Options."})
-        << kClosureFresh << 1;
-    QTest::newRow("debug with chosen formatting")
+        << kClosureFresh << closureTool;
+    javascriptRow("debug with chosen formatting")
         << withClosure({"click|Enable Debugging Options.", "set|Formatting:|PRINT_INPUT_DELIMITER"})
-        << closureList({}, {"--debug", "--formatting=PRINT_INPUT_DELIMITER"}) << 1;
-    QTest::newRow("source map keeps formatting")
+        << closureList({}, {"--debug", "--formatting=PRINT_INPUT_DELIMITER"}) << closureTool;
+    javascriptRow("source map keeps formatting")
         << withClosure({"click|Enable Debugging Options.", "click|Create Source Map"})
-        << closureList({}, {"--create_source_map=%outname%.map", "--debug", "--formatting=PRETTY_PRINT"}) << 1;
-    QTest::newRow("one define") << withClosure({"set|Define:|DEBUG=false"})
-                                << closureList({}, {"--define=DEBUG=false"}) << 1;
-    QTest::newRow("define per line") << withClosure({"set|Define:|  DEBUG=false \n\n\tNAME='x y'\n"})
-                                     << closureList({}, {"--define=DEBUG=false", "--define=NAME='x y'"}) << 1;
-    QTest::newRow("define of blanks") << withClosure({"set|Define:| \n \n"}) << kClosureFresh << 1;
-    QTest::newRow("one externs file") << withClosure({"set|Externs:|/lib/jquery externs.js"})
-                                      << closureList({}, {"--externs=/lib/jquery externs.js"}) << 1;
-    QTest::newRow("externs per file")
+        << closureList({}, {"--create_source_map=%outname%.map", "--debug", "--formatting=PRETTY_PRINT"})
+        << closureTool;
+    javascriptRow("one define") << withClosure({"set|Define:|DEBUG=false"})
+                                << closureList({}, {"--define=DEBUG=false"}) << closureTool;
+    javascriptRow("define per line") << withClosure({"set|Define:|  DEBUG=false \n\n\tNAME='x y'\n"})
+                                     << closureList({}, {"--define=DEBUG=false", "--define=NAME='x y'"}) << closureTool;
+    javascriptRow("define of blanks") << withClosure({"set|Define:| \n \n"}) << kClosureFresh << closureTool;
+    javascriptRow("one externs file") << withClosure({"set|Externs:|/lib/jquery externs.js"})
+                                      << closureList({}, {"--externs=/lib/jquery externs.js"}) << closureTool;
+    javascriptRow("externs per file")
         << withClosure({"set|Externs:|/lib/b.js;/lib/a.js;/lib/c.js"})
-        << closureList({}, {"--externs=/lib/b.js", "--externs=/lib/a.js", "--externs=/lib/c.js"}) << 1;
-    QTest::newRow("annotation per line")
+        << closureList({}, {"--externs=/lib/b.js", "--externs=/lib/a.js", "--externs=/lib/c.js"}) << closureTool;
+    javascriptRow("annotation per line")
         << withClosure({"set|Extra Annotation Names:|ngInject\n  jsx  \n"})
-        << closureList({}, {"--extra_annotation_name=ngInject", "--extra_annotation_name=jsx"}) << 1;
-    QTest::newRow("flag file") << withClosure({"set|Flag File:|/etc/closure flags.txt"})
-                               << closureList({}, {"--flagfile=/etc/closure flags.txt"}) << 1;
-    QTest::newRow("exports") << withClosure({"click|Generate Export Codes"})
-                             << closureList({}, {"--generate_exports"}) << 1;
-    QTest::newRow("strict language")
+        << closureList({}, {"--extra_annotation_name=ngInject", "--extra_annotation_name=jsx"}) << closureTool;
+    javascriptRow("flag file") << withClosure({"set|Flag File:|/etc/closure flags.txt"})
+                               << closureList({}, {"--flagfile=/etc/closure flags.txt"}) << closureTool;
+    javascriptRow("exports") << withClosure({"click|Generate Export Codes"})
+                             << closureList({}, {"--generate_exports"}) << closureTool;
+    javascriptRow("strict language")
         << withClosure({"set|Language:|ECMASCRIPT5_STRICT"})
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT5_STRICT"} << 1;
-    QTest::newRow("common js") << withClosure({"click|Process CommonJS modules."})
-                               << kClosureFresh + QStringList{"--process_common_js_modules"} << 1;
+        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT5_STRICT"} << closureTool;
+    javascriptRow("common js") << withClosure({"click|Process CommonJS modules."})
+                               << kClosureFresh + QStringList{"--process_common_js_modules"} << closureTool;
     const QVector<QPair<QString, QString>> languages{
         {"ECMASCRIPT5", "ECMAScript 5"},         {"ECMASCRIPT_2015", "ECMAScript 2015"},
         {"ECMASCRIPT_2017", "ECMAScript 2017"}, {"ECMASCRIPT_2020", "ECMAScript 2020"},
         {"ECMASCRIPT_2021", "ECMAScript 2021"}, {"ECMASCRIPT_NEXT", "Latest"}};
     for (const auto &language : languages) {
-        QTest::newRow(qPrintable("language " + language.second))
+        javascriptRow(qPrintable("language " + language.second))
             << withClosure({"set|Language:|" + language.first})
-            << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=" + language.first} << 1;
+            << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=" + language.first} << closureTool;
     }
-    QTest::newRow("output ECMAScript 5") << withClosure({"set|Output Language:|ECMASCRIPT5"})
-                                         << kClosureFresh + QStringList{"--language_out=ECMASCRIPT5"} << 1;
-    QTest::newRow("output ECMAScript 2015")
+    javascriptRow("output ECMAScript 5") << withClosure({"set|Output Language:|ECMASCRIPT5"})
+                                         << kClosureFresh + QStringList{"--language_out=ECMASCRIPT5"} << closureTool;
+    javascriptRow("output ECMAScript 2015")
         << withClosure({"set|Language:|ECMASCRIPT_NEXT", "set|Output Language:|ECMASCRIPT_2015"})
         << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT_NEXT",
                        "--language_out=ECMASCRIPT_2015"}
-        << 1;
-    QTest::newRow("output same as input again")
-        << withClosure({"set|Output Language:|ECMASCRIPT5", "set|Output Language:|"}) << kClosureFresh << 1;
-    QTest::newRow("output language hidden under yui")
-        << QStringList{closure, "set|Output Language:|ECMASCRIPT5", "click|YUI"} << QStringList{"--type", "js"} << 0;
-    QTest::newRow("closure all")
+        << closureTool;
+    javascriptRow("output same as input again")
+        << withClosure({"set|Output Language:|ECMASCRIPT5", "set|Output Language:|"}) << kClosureFresh << closureTool;
+    javascriptRow("output language hidden under yui")
+        << QStringList{closure, "set|Output Language:|ECMASCRIPT5", "click|YUI"} << QStringList{"--type", "js"}
+        << yuiTool;
+    javascriptRow("closure all")
         << QStringList{"click|Compile into one file",
                        closure,
                        "click|Process CommonJS modules.",
@@ -721,21 +585,7 @@ void TstPages::jsArguments_data()
                        "--language_in=ECMASCRIPT_2020",
                        "--language_out=ECMASCRIPT5",
                        "--process_common_js_modules"}
-        << 1;
-}
-
-void TstPages::jsArguments()
-{
-    QFETCH(QStringList, actions);
-    QFETCH(QStringList, expected);
-    QFETCH(int, compilerId);
-    TCJSPage page;
-    const QString why = applyAll(&page, actions);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QCOMPARE(page.arguments(), expected);
-    QCOMPARE(page.compilerId(), compilerId);
-    // Reading the list changes nothing.
-    QCOMPARE(page.arguments(), expected);
+        << closureTool;
 }
 
 void TstPages::jsDestination()
@@ -763,11 +613,13 @@ void TstPages::jsDestination()
     QCOMPARE(page.arguments().value(0), QStringLiteral("__merged__"));
 }
 
-void TstPages::cssArguments_data()
+void TstPages::addCssArgumentRows()
 {
-    QTest::addColumn<QStringList>("actions");
-    QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<int>("compilerId");
+    const auto stylesheetRow = [](const QString &tag) -> QTestData & {
+        return QTest::addRow("css: %s", qPrintable(tag)) << int(TCPage::Css);
+    };
+    const int yuiTool = TCCompilerId::Yui;
+    const int stylesheetsTool = TCCompilerId::Stylesheets;
     const QString closure = QStringLiteral("click|Closure Stylesheet");
     auto withClosure = [&](const QStringList &actions) { return QStringList{closure} + actions; };
     // The fresh Closure Stylesheets list with elements before it, before the renaming
@@ -777,66 +629,72 @@ void TstPages::cssArguments_data()
             + beforeRename + QStringList{"--rename", "NONE", "--vendor", "WEBKIT"};
     };
 
-    QTest::newRow("fresh") << QStringList() << QStringList{"--type", "css"} << 0;
-    QTest::newRow("column of blanks") << QStringList{"set|Column Number|  "} << QStringList{"--type", "css"} << 0;
-    QTest::newRow("padded column") << QStringList{"set|Column Number| 120 "}
-                                   << QStringList{"--type", "css", "--line-break", "120"} << 0;
-    QTest::newRow("stylesheets options hidden")
+    stylesheetRow("fresh") << QStringList() << QStringList{"--type", "css"} << yuiTool;
+    stylesheetRow("column of blanks") << QStringList{"set|Column Number|  "} << QStringList{"--type", "css"} << yuiTool;
+    stylesheetRow("padded column") << QStringList{"set|Column Number| 120 "}
+                                   << QStringList{"--type", "css", "--line-break", "120"} << yuiTool;
+    stylesheetRow("stylesheets options hidden")
         << QStringList{closure, "click|Pretty Print", "set|Rename:|CLOSURE", "click|YUI"}
-        << QStringList{"--type", "css"} << 0;
+        << QStringList{"--type", "css"} << yuiTool;
 
-    QTest::newRow("stylesheets fresh") << withClosure({}) << kStylesheetsFresh << 2;
-    QTest::newRow("yui options hidden") << QStringList{"set|Column Number|80", closure} << kStylesheetsFresh << 2;
-    QTest::newRow("notice of blanks") << withClosure({"set|Copyright Notice:|  \n\t "}) << kStylesheetsFresh << 2;
-    QTest::newRow("notice kept as written")
+    stylesheetRow("stylesheets fresh") << withClosure({}) << kStylesheetsFresh << stylesheetsTool;
+    stylesheetRow("yui options hidden") << QStringList{"set|Column Number|80", closure} << kStylesheetsFresh
+            << stylesheetsTool;
+    stylesheetRow("notice of blanks") << withClosure({"set|Copyright Notice:|  \n\t "}) << kStylesheetsFresh
+            << stylesheetsTool;
+    stylesheetRow("notice kept as written")
         << withClosure({"set|Copyright Notice:|  (c) 2024 Example\n  All rights reserved.  "})
-        << closureList({"--copyright-notice", "  (c) 2024 Example\n  All rights reserved.  "}, {}, {}) << 2;
-    QTest::newRow("allow functions") << withClosure({"click|Allow Unrecognized functions"})
-                                     << closureList({"--allow-unrecognized-functions"}, {}, {}) << 2;
-    QTest::newRow("allow properties") << withClosure({"click|Allow Unrecognized properties"})
-                                      << closureList({"--allow-unrecognized-properties"}, {}, {}) << 2;
-    QTest::newRow("allowed function")
+        << closureList({"--copyright-notice", "  (c) 2024 Example\n  All rights reserved.  "}, {}, {})
+        << stylesheetsTool;
+    stylesheetRow("allow functions") << withClosure({"click|Allow Unrecognized functions"})
+                                     << closureList({"--allow-unrecognized-functions"}, {}, {}) << stylesheetsTool;
+    stylesheetRow("allow properties") << withClosure({"click|Allow Unrecognized properties"})
+                                      << closureList({"--allow-unrecognized-properties"}, {}, {}) << stylesheetsTool;
+    stylesheetRow("allowed function")
         << withClosure({"set|Allowed non-standard function:|  alpha() "})
-        << closureList({"--allowed-non-standard-function", "alpha()"}, {}, {}) << 2;
-    QTest::newRow("allowed function of blanks") << withClosure({"set|Allowed non-standard function:|   "})
-                                                << kStylesheetsFresh << 2;
-    QTest::newRow("allowed property")
+        << closureList({"--allowed-non-standard-function", "alpha()"}, {}, {}) << stylesheetsTool;
+    stylesheetRow("allowed function of blanks") << withClosure({"set|Allowed non-standard function:|   "})
+                                                << kStylesheetsFresh << stylesheetsTool;
+    stylesheetRow("allowed property")
         << withClosure({"set|Allowed unrecognized property:| -webkit-foo"})
-        << closureList({"--allowed-unrecognized-property", "-webkit-foo"}, {}, {}) << 2;
-    QTest::newRow("one define") << withClosure({"set|Define:| IE "}) << closureList({"--define", "IE"}, {}, {}) << 2;
-    QTest::newRow("define per line") << withClosure({"set|Define:|IE\n\n  MOBILE  \n"})
-                                     << closureList({"--define", "IE", "--define", "MOBILE"}, {}, {}) << 2;
-    QTest::newRow("define of blanks") << withClosure({"set|Define:| \n "}) << kStylesheetsFresh << 2;
-    QTest::newRow("excluded class per line")
+        << closureList({"--allowed-unrecognized-property", "-webkit-foo"}, {}, {}) << stylesheetsTool;
+    stylesheetRow("one define") << withClosure({"set|Define:| IE "}) << closureList({"--define", "IE"}, {}, {})
+            << stylesheetsTool;
+    stylesheetRow("define per line") << withClosure({"set|Define:|IE\n\n  MOBILE  \n"})
+                                     << closureList({"--define", "IE", "--define", "MOBILE"}, {}, {})
+                                     << stylesheetsTool;
+    stylesheetRow("define of blanks") << withClosure({"set|Define:| \n "}) << kStylesheetsFresh << stylesheetsTool;
+    stylesheetRow("excluded class per line")
         << withClosure({"set|Excluded Classes from renaming:|keep-one\n keep-two \n"})
         << closureList({"--excluded-classes-from-renaming", "keep-one", "--excluded-classes-from-renaming",
                         "keep-two"},
                        {}, {})
-        << 2;
-    QTest::newRow("function map provider")
+        << stylesheetsTool;
+    stylesheetRow("function map provider")
         << withClosure({"set|GSS Function Map provider| com.example.Functions "})
-        << closureList({"--gss-function-map-provider", "com.example.Functions"}, {}, {}) << 2;
-    QTest::newRow("orientations") << withClosure({"set|Input Orientation:|RTL", "set|Output Orientation:|LTR"})
+        << closureList({"--gss-function-map-provider", "com.example.Functions"}, {}, {}) << stylesheetsTool;
+    stylesheetRow("orientations") << withClosure({"set|Input Orientation:|RTL", "set|Output Orientation:|LTR"})
                                   << QStringList{"--input-orientation", "RTL", "--output-orientation", "LTR",
                                                  "--rename", "NONE", "--vendor", "WEBKIT"}
-                                  << 2;
-    QTest::newRow("renaming map")
+                                  << stylesheetsTool;
+    stylesheetRow("renaming map")
         << withClosure({"click|Output Renaming Map"})
-        << closureList({}, {"--output-renaming-map", "--output-renaming-map-format", "CLOSURE_COMPILED"}, {}) << 2;
-    QTest::newRow("renaming map as json")
+        << closureList({}, {"--output-renaming-map", "--output-renaming-map-format", "CLOSURE_COMPILED"}, {})
+        << stylesheetsTool;
+    stylesheetRow("renaming map as json")
         << withClosure({"click|Output Renaming Map", "set|Output Renaming Map Format:|JSON"})
-        << closureList({}, {"--output-renaming-map", "--output-renaming-map-format", "JSON"}, {}) << 2;
-    QTest::newRow("format without map")
+        << closureList({}, {"--output-renaming-map", "--output-renaming-map-format", "JSON"}, {}) << stylesheetsTool;
+    stylesheetRow("format without map")
         << withClosure({"click|Output Renaming Map", "set|Output Renaming Map Format:|JSON", "click|Output Renaming Map"})
-        << kStylesheetsFresh << 2;
-    QTest::newRow("pretty print") << withClosure({"click|Pretty Print"}) << closureList({}, {}, {"--pretty-print"})
-                                  << 2;
-    QTest::newRow("rename and vendor")
+        << kStylesheetsFresh << stylesheetsTool;
+    stylesheetRow("pretty print") << withClosure({"click|Pretty Print"}) << closureList({}, {}, {"--pretty-print"})
+                                  << stylesheetsTool;
+    stylesheetRow("rename and vendor")
         << withClosure({"set|Rename:|DEBUG", "set|Vendor|KONQUEROR"})
         << QStringList{"--input-orientation", "LTR", "--output-orientation", "NOCHANGE", "--rename", "DEBUG",
                        "--vendor", "KONQUEROR"}
-        << 2;
-    QTest::newRow("stylesheets all")
+        << stylesheetsTool;
+    stylesheetRow("stylesheets all")
         << withClosure({"set|Vendor|MOZILLA", "set|Rename:|CLOSURE", "click|Pretty Print",
                         "click|Output Renaming Map", "set|Output Renaming Map Format:|PROPERTIES",
                         "set|Output Orientation:|RTL", "set|Input Orientation:|RTL",
@@ -851,19 +709,7 @@ void TstPages::cssArguments_data()
                        "--gss-function-map-provider", "com.example.F", "--input-orientation", "RTL",
                        "--output-orientation", "RTL", "--output-renaming-map", "--output-renaming-map-format",
                        "PROPERTIES", "--pretty-print", "--rename", "CLOSURE", "--vendor", "MOZILLA"}
-        << 2;
-}
-
-void TstPages::cssArguments()
-{
-    QFETCH(QStringList, actions);
-    QFETCH(QStringList, expected);
-    QFETCH(int, compilerId);
-    TCCSSPage page;
-    const QString why = applyAll(&page, actions);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QCOMPARE(page.arguments(), expected);
-    QCOMPARE(page.compilerId(), compilerId);
+        << stylesheetsTool;
 }
 
 void TstPages::cssRenamingMapFormatFollowsCheckBox()
@@ -880,16 +726,18 @@ void TstPages::cssRenamingMapFormatFollowsCheckBox()
     QVERIFY(!format->isEnabled());
 }
 
-void TstPages::htmlArguments_data()
+void TstPages::addHtmlArgumentRows()
 {
-    QTest::addColumn<QStringList>("actions");
-    QTest::addColumn<QStringList>("expected");
+    const int htmlTool = TCCompilerId::HtmlCompressor;
+    const auto htmlOptionRow = [](const QString &tag) -> QTestData & {
+        return QTest::addRow("html: %s", qPrintable(tag)) << int(TCPage::Html);
+    };
     auto html = [](const QStringList &afterFlags, const QStringList &afterSpaces = {}) {
         return QStringList{"--type", "html"} + afterFlags + QStringList{"--remove-surrounding-spaces", "min"}
             + afterSpaces;
     };
 
-    QTest::newRow("fresh") << QStringList() << kHtmlFresh;
+    htmlOptionRow("fresh") << QStringList() << kHtmlFresh << htmlTool;
     const QVector<QPair<QString, QString>> boxes{
         {"Preserve comments", "--preserve-comments"},
         {"Preserve multiple spaces", "--preserve-multi-spaces"},
@@ -910,49 +758,52 @@ void TstPages::htmlArguments_data()
     QStringList allClicks;
     QStringList allFlags;
     for (const auto &box : boxes) {
-        QTest::newRow(qPrintable(box.second)) << QStringList{"click|" + box.first} << html({box.second});
+        htmlOptionRow(qPrintable(box.second)) << QStringList{"click|" + box.first} << html({box.second}) << htmlTool;
         allClicks.prepend("click|" + box.first);
         allFlags << box.second;
     }
-    QTest::newRow("surrounding spaces") << QStringList{"set|Remove Surrounding Spaces:|custom_list"}
-                                        << QStringList{"--type", "html", "--remove-surrounding-spaces", "custom_list"};
-    QTest::newRow("compress js") << QStringList{"click|Compress Javascript"}
-                                 << html({}, {"--compress-js", "--js-compressor", "yui"});
-    QTest::newRow("yui in html")
+    htmlOptionRow("surrounding spaces") << QStringList{"set|Remove Surrounding Spaces:|custom_list"}
+                                        << QStringList{"--type", "html", "--remove-surrounding-spaces", "custom_list"}
+                                        << htmlTool;
+    htmlOptionRow("compress js") << QStringList{"click|Compress Javascript"}
+                                 << html({}, {"--compress-js", "--js-compressor", "yui"}) << htmlTool;
+    htmlOptionRow("yui in html")
         << QStringList{"click|Compress Javascript", "click|Disable all micro optimizations",
                        "click|Preserve all semicolons", "click|Minify only, do not obfuscate"}
         << html({}, {"--compress-js", "--js-compressor", "yui", "--nomunge", "--preserve-semi",
-                     "--disable-optimizations"});
-    QTest::newRow("closure in html") << QStringList{"click|Compress Javascript", "click|Closure Compiler"}
+                     "--disable-optimizations"}) << htmlTool;
+    htmlOptionRow("closure in html") << QStringList{"click|Compress Javascript", "click|Closure Compiler"}
                                      << html({}, {"--compress-js", "--js-compressor", "closure",
-                                                  "--closure-opt-level", "whitespace"});
-    QTest::newRow("closure options")
+                                                  "--closure-opt-level", "whitespace"}) << htmlTool;
+    htmlOptionRow("closure options")
         << QStringList{"click|Compress Javascript", "click|Closure Compiler", "click|Disable default built-in externs",
                        "set|Custom externs file:|/lib/externs.js", "set|Compilation level:|advanced"}
         << html({}, {"--compress-js", "--js-compressor", "closure", "--closure-opt-level", "advanced",
-                     "--closure-externs", "/lib/externs.js", "--closure-custom-externs-only"});
-    QTest::newRow("yui options unread under closure")
+                     "--closure-externs", "/lib/externs.js", "--closure-custom-externs-only"}) << htmlTool;
+    htmlOptionRow("yui options unread under closure")
         << QStringList{"click|Compress Javascript", "click|Minify only, do not obfuscate", "click|Closure Compiler"}
-        << html({}, {"--compress-js", "--js-compressor", "closure", "--closure-opt-level", "whitespace"});
-    QTest::newRow("closure options unread under yui")
+        << html({}, {"--compress-js", "--js-compressor", "closure", "--closure-opt-level", "whitespace"}) << htmlTool;
+    htmlOptionRow("closure options unread under yui")
         << QStringList{"click|Compress Javascript", "click|Closure Compiler", "set|Compilation level:|simple",
                        "click|YUI"}
-        << html({}, {"--compress-js", "--js-compressor", "yui"});
-    QTest::newRow("js options unread when unchecked")
+        << html({}, {"--compress-js", "--js-compressor", "yui"}) << htmlTool;
+    htmlOptionRow("js options unread when unchecked")
         << QStringList{"click|Compress Javascript", "click|Minify only, do not obfuscate", "click|Compress Javascript"}
-        << kHtmlFresh;
-    QTest::newRow("compress css") << QStringList{"click|Compress CSS"} << html({}, {"--compress-css"});
-    QTest::newRow("css options unread when unchecked")
-        << QStringList{"click|Compress CSS", "click|Compress CSS"} << kHtmlFresh;
-    QTest::newRow("preserve php") << QStringList{"click|Preserve <?php ... ?> tags"} << html({}, {"--preserve-php"});
-    QTest::newRow("preserve server script")
-        << QStringList{"click|Preserve <% ... %> tags"} << html({}, {"--preserve-server-script"});
-    QTest::newRow("preserve ssi") << QStringList{"click|Preserve <!--# ... --> tags"} << html({}, {"--preserve-ssi"});
-    QTest::newRow("custom rules")
+        << kHtmlFresh << htmlTool;
+    htmlOptionRow("compress css") << QStringList{"click|Compress CSS"} << html({}, {"--compress-css"}) << htmlTool;
+    htmlOptionRow("css options unread when unchecked")
+        << QStringList{"click|Compress CSS", "click|Compress CSS"} << kHtmlFresh << htmlTool;
+    htmlOptionRow("preserve php") << QStringList{"click|Preserve <?php ... ?> tags"} << html({}, {"--preserve-php"})
+        << htmlTool;
+    htmlOptionRow("preserve server script")
+        << QStringList{"click|Preserve <% ... %> tags"} << html({}, {"--preserve-server-script"}) << htmlTool;
+    htmlOptionRow("preserve ssi") << QStringList{"click|Preserve <!--# ... --> tags"} << html({}, {"--preserve-ssi"})
+        << htmlTool;
+    htmlOptionRow("custom rules")
         << QStringList{"set|Read regular expressions that define custom preservation rules from file:|/r/rules.txt"}
-        << html({}, {"--preserve", "/r/rules.txt"});
+        << html({}, {"--preserve", "/r/rules.txt"}) << htmlTool;
 
-    QTest::newRow("html all")
+    htmlOptionRow("html all")
         << QStringList{"set|Read regular expressions that define custom preservation rules from file:|/r.txt",
                        "click|Preserve <!--# ... --> tags", "click|Preserve <% ... %> tags",
                        "click|Preserve <?php ... ?> tags", "click|Compress CSS", "click|Compress Javascript",
@@ -961,31 +812,22 @@ void TstPages::htmlArguments_data()
         << QStringList{"--type", "html"} + allFlags
                + QStringList{"--remove-surrounding-spaces", "max", "--compress-js", "--js-compressor", "yui",
                              "--compress-css", "--preserve-php", "--preserve-server-script", "--preserve-ssi",
-                             "--preserve", "/r.txt"};
+                             "--preserve", "/r.txt"} << htmlTool;
 
-    QTest::newRow("xml fresh") << QStringList{"click|XML Documents"} << QStringList{"--type", "xml"};
-    QTest::newRow("xml comments") << QStringList{"click|XML Documents", "click|Preserve comments"}
-                                  << QStringList{"--type", "xml", "--preserve-comments"};
-    QTest::newRow("xml all") << QStringList{"click|XML Documents", "click|Preserve intertag spaces",
+    htmlOptionRow("xml fresh") << QStringList{"click|XML Documents"} << QStringList{"--type", "xml"} << htmlTool;
+    htmlOptionRow("xml comments") << QStringList{"click|XML Documents", "click|Preserve comments"}
+                                  << QStringList{"--type", "xml", "--preserve-comments"} << htmlTool;
+    htmlOptionRow("xml all") << QStringList{"click|XML Documents", "click|Preserve intertag spaces",
                                             "click|Preserve comments"}
-                             << QStringList{"--type", "xml", "--preserve-comments", "--preserve-intertag-spaces"};
-    QTest::newRow("html options unread for xml")
+                             << QStringList{"--type", "xml", "--preserve-comments", "--preserve-intertag-spaces"}
+                             << htmlTool;
+    htmlOptionRow("html options unread for xml")
         << QStringList{"click|Preserve comments", "click|Compress Javascript", "click|Remove intertag spaces",
                        "click|XML Documents"}
-        << QStringList{"--type", "xml"};
-    QTest::newRow("xml options unread for html")
-        << QStringList{"click|XML Documents", "click|Preserve comments", "click|HTML Documents"} << kHtmlFresh;
-}
-
-void TstPages::htmlArguments()
-{
-    QFETCH(QStringList, actions);
-    QFETCH(QStringList, expected);
-    TCHTMLPage page;
-    const QString why = applyAll(&page, actions);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QCOMPARE(page.arguments(), expected);
-    QCOMPARE(page.compilerId(), 3);
+        << QStringList{"--type", "xml"} << htmlTool;
+    htmlOptionRow("xml options unread for html")
+        << QStringList{"click|XML Documents", "click|Preserve comments", "click|HTML Documents"} << kHtmlFresh
+        << htmlTool;
 }
 
 void TstPages::htmlVisibility()
@@ -1031,17 +873,18 @@ void TstPages::unsupportedOptions_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString closure = QStringLiteral("click|Closure Compiler");
-    QTest::newRow("const keyword") << int(Javascript) << QStringList{closure} << "Accept \"const\" keyword."
+    QTest::newRow("const keyword") << int(TCPage::Javascript) << QStringList{closure} << "Accept \"const\" keyword."
                                    << kClosureFresh;
-    QTest::newRow("name map files") << int(Javascript) << QStringList{closure} << "Create Name Map Files"
+    QTest::newRow("name map files") << int(TCPage::Javascript) << QStringList{closure} << "Create Name Map Files"
                                     << kClosureFresh;
     QTest::newRow("jquery primitives")
-        << int(Javascript) << QStringList{closure, "click|Compile into one file", "click|Process CommonJS modules."}
+        << int(TCPage::Javascript)
+        << QStringList{closure, "click|Compile into one file", "click|Process CommonJS modules."}
         << "Process jQuery primitives." << QStringList{"__merged__"} + kClosureFresh + QStringList{"--process_common_js_modules"};
     QTest::newRow("script line break")
-        << int(Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
+        << int(TCPage::Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
         << kHtmlFresh + QStringList{"--compress-js", "--js-compressor", "yui"};
-    QTest::newRow("style line break") << int(Html) << QStringList{"click|Compress CSS"}
+    QTest::newRow("style line break") << int(TCPage::Html) << QStringList{"click|Compress CSS"}
                                       << "CSS Compression > Column Number" << kHtmlFresh + QStringList{"--compress-css"};
 }
 
@@ -1074,7 +917,7 @@ void TstPages::unsupportedOptions()
 
     // Whatever state it gets in, it never reaches the tool.
     auto arguments = [&] {
-        return page == Javascript ? static_cast<TCJSPage *>(widget.get())->arguments()
+        return page == TCPage::Javascript ? static_cast<TCJSPage *>(widget.get())->arguments()
                                   : static_cast<TCHTMLPage *>(widget.get())->arguments();
     };
     if (auto *box = qobject_cast<QCheckBox *>(field))
@@ -1091,22 +934,24 @@ void TstPages::pageStack_data()
     QTest::addColumn<QString>("outputPath");
     QTest::addColumn<int>("compilerId");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("home") << int(Home) << QStringList() << QString() << 0 << QStringList();
-    QTest::newRow("javascript yui") << int(Javascript) << QStringList{"set|Output Folder|/out/js"} << "/out/js" << 0
-                                    << QStringList{"--type", "js"};
+    // The home page has no compiler: it answers 0.
+    QTest::newRow("home") << int(TCPage::Home) << QStringList() << QString() << 0 << QStringList();
+    QTest::newRow("javascript yui") << int(TCPage::Javascript) << QStringList{"set|Output Folder|/out/js"} << "/out/js"
+                                    << int(TCCompilerId::Yui) << QStringList{"--type", "js"};
     QTest::newRow("javascript merged")
-        << int(Javascript)
+        << int(TCPage::Javascript)
         << QStringList{"set|Output Folder|/out/js", "click|Compile into one file", "set|Output File|/out/all.js",
                        "click|Closure Compiler"}
-        << "/out/all.js" << 1 << QStringList{"__merged__"} + kClosureFresh;
-    QTest::newRow("css yui") << int(Css) << QStringList{"set|Output Folder|/out/css"} << "/out/css" << 0
-                             << QStringList{"--type", "css"};
-    QTest::newRow("css stylesheets") << int(Css) << QStringList{"click|Closure Stylesheet"} << QString() << 2
-                                     << kStylesheetsFresh;
-    QTest::newRow("html") << int(Html) << QStringList{"set|Output Folder|/out/html"} << "/out/html" << 3 << kHtmlFresh;
-    QTest::newRow("xml") << int(Html) << QStringList{"click|XML Documents"} << QString() << 3
-                         << QStringList{"--type", "xml"};
-    QTest::newRow("php") << int(Php) << QStringList() << QString() << 4 << QStringList();
+        << "/out/all.js" << int(TCCompilerId::Closure) << QStringList{"__merged__"} + kClosureFresh;
+    QTest::newRow("css yui") << int(TCPage::Css) << QStringList{"set|Output Folder|/out/css"} << "/out/css"
+                             << int(TCCompilerId::Yui) << QStringList{"--type", "css"};
+    QTest::newRow("css stylesheets") << int(TCPage::Css) << QStringList{"click|Closure Stylesheet"} << QString()
+                                     << int(TCCompilerId::Stylesheets) << kStylesheetsFresh;
+    QTest::newRow("html") << int(TCPage::Html) << QStringList{"set|Output Folder|/out/html"} << "/out/html"
+                          << int(TCCompilerId::HtmlCompressor) << kHtmlFresh;
+    QTest::newRow("xml") << int(TCPage::Html) << QStringList{"click|XML Documents"} << QString()
+                         << int(TCCompilerId::HtmlCompressor) << QStringList{"--type", "xml"};
+    QTest::newRow("php") << int(TCPage::Php) << QStringList() << QString() << int(TCCompilerId::Php) << QStringList();
 }
 
 void TstPages::pageStack()
@@ -1125,9 +970,9 @@ void TstPages::pageStack()
     QCOMPARE(stack.arguments(), arguments);
 
     // Only the current page answers.
-    stack.setPage(page == Php ? Javascript : Php);
+    stack.setPage(page == TCPage::Php ? TCPage::Javascript : TCPage::Php);
     QCOMPARE(stack.outputPath(), QString());
-    QCOMPARE(stack.arguments(), page == Php ? (QStringList{"--type", "js"}) : QStringList());
+    QCOMPARE(stack.arguments(), page == TCPage::Php ? (QStringList{"--type", "js"}) : QStringList());
 }
 
 QTEST_MAIN(TstPages)

@@ -1,8 +1,10 @@
 // Every argument list the option pages produce goes through the real tool once: a misspelt
 // flag or a value the tool cannot read shows up as a failed file here. JavaScript of today
 // (jQuery, ECMAScript 2015+) goes through Closure Compiler and must still parse afterwards.
+#include "tcfixtures.h"
 #include "tcpagedriver.h"
 
+#include "app/tcevents.h"
 #include "compilers/tccsscompiler.h"
 #include "compilers/tchtmlcompiler.h"
 #include "compilers/tcjavascriptcompiler.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-enum Page { Javascript = 1, Css = 2, Html = 3 };
+using TCFixtures::writeFile;
 
 const QByteArray kScript = R"js(/** @define {boolean} */ var SHOW_A = false;
 /** @define {boolean} */ var SHOW_B = false;
@@ -87,26 +89,22 @@ const QByteArray kPrivateField = "class Counter { #count = 1; get count() { retu
 
 const QByteArray kXml = "<?xml version=\"1.0\"?>\n<root>\n  <!-- c -->\n  <a>  x  </a>   <b/>\n</root>\n";
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
 // The sources of every row in src/ and the files options name beside it.
-bool writeSources(const QString &dir)
+void writeSources(const QString &dir)
 {
     const QString root = dir + QStringLiteral("/src");
-    return QDir().mkpath(root) && writeFile(root + QStringLiteral("/app.js"), kScript)
-        && writeFile(root + QStringLiteral("/style.css"), kStyle) && writeFile(root + QStringLiteral("/page.html"), kHtml)
-        && writeFile(root + QStringLiteral("/data.xml"), kXml) && writeFile(root + QStringLiteral("/modern.js"), kModern)
-        && writeFile(root + QStringLiteral("/es2015.js"), kEs2015)
-        && writeFile(root + QStringLiteral("/public-field.js"), kPublicField)
-        && writeFile(root + QStringLiteral("/private-field.js"), kPrivateField)
-        && writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n")
-        && writeFile(dir + QStringLiteral("/externs-two.js"), "var extB;\n")
-        && writeFile(dir + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n")
-        && writeFile(dir + QStringLiteral("/rules.txt"), "<!-- keep me -->\n");
+    writeFile(root + QStringLiteral("/app.js"), kScript);
+    writeFile(root + QStringLiteral("/style.css"), kStyle);
+    writeFile(root + QStringLiteral("/page.html"), kHtml);
+    writeFile(root + QStringLiteral("/data.xml"), kXml);
+    writeFile(root + QStringLiteral("/modern.js"), kModern);
+    writeFile(root + QStringLiteral("/es2015.js"), kEs2015);
+    writeFile(root + QStringLiteral("/public-field.js"), kPublicField);
+    writeFile(root + QStringLiteral("/private-field.js"), kPrivateField);
+    writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n");
+    writeFile(dir + QStringLiteral("/externs-two.js"), "var extB;\n");
+    writeFile(dir + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n");
+    writeFile(dir + QStringLiteral("/rules.txt"), "<!-- keep me -->\n");
 }
 
 // One page of each kind; the run takes the chosen page's compiler id and arguments.
@@ -117,24 +115,26 @@ struct Pages {
 
     QWidget *page(int page)
     {
-        return page == Javascript ? static_cast<QWidget *>(&js)
-            : page == Css         ? static_cast<QWidget *>(&css)
-                                  : static_cast<QWidget *>(&html);
+        return page == TCPage::Javascript ? static_cast<QWidget *>(&js)
+            : page == TCPage::Css         ? static_cast<QWidget *>(&css)
+                                          : static_cast<QWidget *>(&html);
     }
 
     CompileResult run(int page, const QString &root, const QString &destination, const QStringList &sources,
                       QStringList *arguments)
     {
-        TCFileSet files(page == Javascript ? TCFileType::Javascript : page == Css ? TCFileType::Css : TCFileType::Html);
+        TCFileSet files(page == TCPage::Javascript ? TCFileType::Javascript
+                        : page == TCPage::Css      ? TCFileType::Css
+                                                   : TCFileType::Html);
         files.setRoot(root);
         files.setDestination(destination);
         files.setFiles(sources);
-        if (page == Javascript) {
+        if (page == TCPage::Javascript) {
             files.setMode(js.compilerId());
             *arguments = js.arguments();
             return TCJavascriptCompiler::compile(nullptr, files, *arguments);
         }
-        if (page == Css) {
+        if (page == TCPage::Css) {
             files.setMode(css.compilerId());
             *arguments = css.arguments();
             return TCCSSCompiler::compile(nullptr, files, *arguments);
@@ -143,6 +143,31 @@ struct Pages {
         *arguments = html.arguments();
         return TCHTMLCompiler::compile(nullptr, files, *arguments);
     }
+};
+
+// A folder with the sources of every row in src/ and the files options name beside it,
+// outputs going to out/, and one page of each kind.
+struct Fixture {
+    Fixture() { writeSources(dir.path()); }
+
+    QString source(const QString &name) const { return root + QLatin1Char('/') + name; }
+    QString output(const QString &name) const { return destination + QLatin1Char('/') + name; }
+    // Runs the page's tool on one source.
+    CompileResult run(int page, const QString &name)
+    {
+        return pages.run(page, root, destination, {source(name)}, &arguments);
+    }
+    // What the run was given and what the tool said, for a failed check.
+    QString context(const CompileResult &result, const QString &name) const
+    {
+        return arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(source(name));
+    }
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/src");
+    const QString destination = dir.path() + QStringLiteral("/out");
+    Pages pages;
+    QStringList arguments; // of the last run
 };
 
 // Runs node on a script; returns its exit code, with what it printed.
@@ -205,12 +230,12 @@ void TstPageTools::toolAcceptsPage_data()
     QTest::addColumn<QStringList>("outputMatches");
 
     QTest::newRow("yui javascript")
-        << int(Javascript)
+        << int(TCPage::Javascript)
         << QStringList{"click|Minify only, do not obfuscate", "click|Preserve all semicolons",
                        "click|Disable all micro optimizations", "set|Column Number| 40 "}
         << "app.js" << QString() << QStringList() << QStringList{"greet"};
     QTest::newRow("closure compiler")
-        << int(Javascript)
+        << int(TCPage::Javascript)
         << QStringList{"click|Closure Compiler",
                        "click|AngularJS pass",
                        "set|Compilation Level:|SIMPLE_OPTIMIZATIONS",
@@ -229,28 +254,30 @@ void TstPageTools::toolAcceptsPage_data()
         << QStringList{"SHOW_A = !0", "SHOW_B = !0", "\n  return"};
     for (const char *language : {"ECMASCRIPT_2015", "ECMASCRIPT_2017", "ECMASCRIPT_2020", "ECMASCRIPT_2021"}) {
         QTest::newRow(qPrintable(QStringLiteral("closure ") + language))
-            << int(Javascript) << QStringList{"click|Closure Compiler", QStringLiteral("set|Language:|") + language}
+            << int(TCPage::Javascript)
+            << QStringList{"click|Closure Compiler", QStringLiteral("set|Language:|") + language}
             << "es2015.js"
             << QString() << QStringList() << QStringList{"=>", "`hello \\$\\{"};
     }
     QTest::newRow("closure rejects what the language excludes")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT3"} << "es2015.js"
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT3"} << "es2015.js"
         << "This language feature is only supported for ECMASCRIPT_2015 mode or better" << QStringList()
         << QStringList();
     QTest::newRow("closure 2017 rejects nullish coalescing")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_2017"} << "modern.js"
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_2017"}
+        << "modern.js"
         << "only supported for ECMASCRIPT_2020 mode or better: Nullish coalescing" << QStringList() << QStringList();
     QTest::newRow("closure latest refuses public class fields")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
         << "public-field.js" << "Public class fields" << QStringList() << QStringList();
     QTest::newRow("closure latest refuses private class fields")
-        << int(Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
         << "private-field.js" << "Parse error" << QStringList() << QStringList();
 
-    QTest::newRow("yui css") << int(Css) << QStringList{"set|Column Number|20"} << "style.css" << QString()
+    QTest::newRow("yui css") << int(TCPage::Css) << QStringList{"set|Column Number|20"} << "style.css" << QString()
                              << QStringList() << QStringList{"\\.keep-one"};
     QTest::newRow("closure stylesheets")
-        << int(Css)
+        << int(TCPage::Css)
         << QStringList{"click|Closure Stylesheet",
                        "set|Copyright Notice:|  (c) 2024 Example\n  All rights reserved.",
                        "click|Allow Unrecognized functions",
@@ -274,7 +301,7 @@ void TstPageTools::toolAcceptsPage_data()
                        "#111", "#222", "^(?!.*#333)", "^(?!.*other-name)"};
 
     QTest::newRow("html compressor with yui")
-        << int(Html)
+        << int(TCPage::Html)
         << QStringList{"click|Preserve comments",
                        "click|Preserve multiple spaces",
                        "click|Preserve line breaks",
@@ -304,12 +331,12 @@ void TstPageTools::toolAcceptsPage_data()
         << QStringList{"^<!DOCTYPE html>\n", "p\\{color:red\\}", "function add\\(first,second\\)",
                        "<\\?php echo \"kept\"; \\?>"};
     QTest::newRow("html compressor with closure")
-        << int(Html)
+        << int(TCPage::Html)
         << QStringList{"click|Compress Javascript", "click|Closure Compiler", "set|Compilation level:|simple",
                        "set|Custom externs file:|%dir%/externs one.js", "click|Disable default built-in externs"}
         << "page.html" << QString() << QStringList() << QStringList{"function add\\(a,b\\)\\{return a\\+b\\}"};
     QTest::newRow("html compressor on xml")
-        << int(Html)
+        << int(TCPage::Html)
         << QStringList{"click|XML Documents", "click|Preserve comments", "click|Preserve intertag spaces"}
         << "data.xml" << QString() << QStringList() << QStringList{"<!-- c -->", "</a>   <b/>"};
 }
@@ -323,24 +350,17 @@ void TstPageTools::toolAcceptsPage()
     QFETCH(QStringList, beside);
     QFETCH(QStringList, outputMatches);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(writeSources(dir.path()));
-    const QString root = dir.path() + QStringLiteral("/src");
-    const QString destination = dir.path() + QStringLiteral("/out");
-
-    Pages pages;
-    const QString why =
-        TCPageDriver::applyAll(pages.page(page), actions.replaceInStrings(QStringLiteral("%dir%"), dir.path()));
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
+    const QString why = TCPageDriver::applyAll(fixture.pages.page(page),
+                                               actions.replaceInStrings(QStringLiteral("%dir%"), fixture.dir.path()));
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
-    const QString file = root + QLatin1Char('/') + source;
-    QStringList arguments;
-    const CompileResult result = pages.run(page, root, destination, {file}, &arguments);
-
+    const QString file = fixture.source(source);
+    const CompileResult result = fixture.run(page, source);
     const QString log = result.logText(file);
-    const QString output = destination + QLatin1Char('/') + source;
-    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + log;
+    const QString output = fixture.output(source);
+    const QString context = fixture.context(result, source);
     QVERIFY2(!result.isError(), qPrintable(result.message()));
     if (!rejection.isEmpty()) {
         QVERIFY2(result.failed() == QStringList{file}, qPrintable(context));
@@ -351,7 +371,7 @@ void TstPageTools::toolAcceptsPage()
     QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
     QVERIFY2(QFile::exists(output), qPrintable(context));
     for (const QString &name : beside)
-        QVERIFY2(QFile::exists(destination + QLatin1Char('/') + name), qPrintable(name));
+        QVERIFY2(QFile::exists(fixture.output(name)), qPrintable(name));
 
     QFile written(output);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -373,17 +393,19 @@ void TstPageTools::refusedOptionsCannotBeChosen_data()
     QTest::addColumn<QString>("source");
 
     const QString closure = QStringLiteral("click|Closure Compiler");
-    QTest::newRow("closure const keyword") << int(Javascript) << QStringList{closure} << "Accept \"const\" keyword."
+    QTest::newRow("closure const keyword") << int(TCPage::Javascript) << QStringList{closure}
+            << "Accept \"const\" keyword."
                                            << "app.js";
-    QTest::newRow("closure name map files") << int(Javascript) << QStringList{closure} << "Create Name Map Files"
+    QTest::newRow("closure name map files") << int(TCPage::Javascript) << QStringList{closure}
+            << "Create Name Map Files"
                                             << "app.js";
     QTest::newRow("closure jquery primitives")
-        << int(Javascript) << QStringList{closure} << "Process jQuery primitives." << "app.js";
+        << int(TCPage::Javascript) << QStringList{closure} << "Process jQuery primitives." << "app.js";
     QTest::newRow("html compressor script line break")
-        << int(Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
+        << int(TCPage::Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
         << "page.html";
     QTest::newRow("html compressor style line break")
-        << int(Html) << QStringList{"click|Compress CSS"} << "CSS Compression > Column Number" << "page.html";
+        << int(TCPage::Html) << QStringList{"click|Compress CSS"} << "CSS Compression > Column Number" << "page.html";
 }
 
 void TstPageTools::refusedOptionsCannotBeChosen()
@@ -393,31 +415,24 @@ void TstPageTools::refusedOptionsCannotBeChosen()
     QFETCH(QString, option);
     QFETCH(QString, source);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(writeSources(dir.path()));
-    const QString root = dir.path() + QStringLiteral("/src");
-    const QString destination = dir.path() + QStringLiteral("/out");
-
-    Pages pages;
-    QString why = TCPageDriver::applyAll(pages.page(page), actions);
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
+    QWidget *form = fixture.pages.page(page);
+    QString why = TCPageDriver::applyAll(form, actions);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    QWidget *field = TCPageDriver::option(pages.page(page), option, &why);
+    QWidget *field = TCPageDriver::option(form, option, &why);
     QVERIFY2(field, qPrintable(why));
     auto *box = qobject_cast<QCheckBox *>(field);
     const QString action = box ? "click|" + option : "set|" + option + "|80";
-    QCOMPARE(TCPageDriver::apply(pages.page(page), action), action + QStringLiteral(": not enabled"));
+    QCOMPARE(TCPageDriver::apply(form, action), action + QStringLiteral(": not enabled"));
     if (box)
         box->setChecked(true);
     else
         qobject_cast<QLineEdit *>(field)->setText(QStringLiteral("80"));
 
-    const QString file = root + QLatin1Char('/') + source;
-    QStringList arguments;
-    const CompileResult result = pages.run(page, root, destination, {file}, &arguments);
-    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
-    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
-    QVERIFY(QFile::exists(destination + QLatin1Char('/') + source));
+    const CompileResult result = fixture.run(page, source);
+    QVERIFY2(result.successful() == QStringList{fixture.source(source)}, qPrintable(fixture.context(result, source)));
+    QVERIFY(QFile::exists(fixture.output(source)));
 }
 
 void TstPageTools::modernSources_data()
@@ -470,25 +485,19 @@ void TstPageTools::modernSources()
     QFETCH(QStringList, mustNotMatch);
     QFETCH(QByteArray, prints);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(writeSources(dir.path()));
-    const QString root = dir.path() + QStringLiteral("/src");
-    const QString destination = dir.path() + QStringLiteral("/out");
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
     const QString jquery = QStringLiteral(TC_FIXTURES_DIR "/jquery-3.7.1.js");
     QVERIFY2(QFile::exists(jquery), qPrintable(jquery + QStringLiteral(" is missing: run scripts/setup-deps")));
-    QVERIFY(QFile::copy(jquery, root + QStringLiteral("/jquery.js")));
+    QVERIFY(QFile::copy(jquery, fixture.source(QStringLiteral("jquery.js"))));
 
-    Pages pages;
-    const QString why = TCPageDriver::applyAll(&pages.js, actions);
+    const QString why = TCPageDriver::applyAll(&fixture.pages.js, actions);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    const QString file = root + QLatin1Char('/') + source;
-    QStringList arguments;
-    const CompileResult result = pages.run(Javascript, root, destination, {file}, &arguments);
-    const QString context = arguments.join(QLatin1Char(' ')) + QStringLiteral("\n--- log:\n") + result.logText(file);
-    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
+    const CompileResult result = fixture.run(TCPage::Javascript, source);
+    const QString context = fixture.context(result, source);
+    QVERIFY2(result.successful() == QStringList{fixture.source(source)}, qPrintable(context));
 
-    const QString output = destination + QLatin1Char('/') + source;
+    const QString output = fixture.output(source);
     const QString text = readText(output);
     QVERIFY2(!text.isEmpty(), qPrintable(context));
     for (const QString &pattern : mustMatch)
@@ -524,9 +533,8 @@ void TstPageTools::sourceMapsForBrowsers()
     const QString root = dir.path() + QStringLiteral("/site/js");
     const QString destination = dir.path() + QStringLiteral("/public/min js");
     const QStringList sources{root + QStringLiteral("/main.js"), root + QStringLiteral("/lib dir/util.js")};
-    QVERIFY(QDir().mkpath(root + QStringLiteral("/lib dir")));
-    QVERIFY(writeFile(sources.at(0), kEs2015));
-    QVERIFY(writeFile(sources.at(1), "export const twice = (n) => 2 * n;\n"));
+    writeFile(sources.at(0), kEs2015);
+    writeFile(sources.at(1), "export const twice = (n) => 2 * n;\n");
 
     Pages pages;
     QStringList actions{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT", "click|Create Source Map"};
@@ -537,7 +545,7 @@ void TstPageTools::sourceMapsForBrowsers()
     QStringList arguments;
     const QString target = merged ? destination + QStringLiteral("/all.js") : destination;
     QVERIFY(QDir().mkpath(destination));
-    const CompileResult result = pages.run(Javascript, root, target, sources, &arguments);
+    const CompileResult result = pages.run(TCPage::Javascript, root, target, sources, &arguments);
     QVERIFY2(result.successful() == sources,
              qPrintable(result.logText(sources.at(0)) + QLatin1Char('\n') + result.logText(sources.at(1))));
 

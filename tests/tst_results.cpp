@@ -12,6 +12,7 @@
 #include "widgets/tcrightwidget.h"
 
 #include "tcfixtures.h"
+#include "tcpagedriver.h"
 #include "tcurlsink.h"
 
 #include <QDesktopServices>
@@ -25,11 +26,6 @@
 #include <QtTest>
 
 using TCFixtures::writeFile;
-
-namespace {
-const QByteArray GoodScript = "function add(first, second) {\n    var total = first + second;\n    return total;\n}\n";
-const QByteArray BadScript = "function broken( {\n";
-}
 
 class TstResults : public QObject {
     Q_OBJECT
@@ -47,11 +43,9 @@ private slots:
     void liveOutputGivesWayToFileReport();
     void viewerShowsSizesAndSummary();
     void mergedRunNamesItsFile();
-    void closeWithoutDesktopHandlerIsLogged();
 
 private:
     TCRightWidget *workspace() const { return m_window->rightWidget(); }
-    QLineEdit *outputField(int page) const;
     QString runInWorkspace(const QString &folder, const QStringList &names, QStringList *tabs = nullptr);
 
     QTemporaryDir m_dir;
@@ -82,34 +76,20 @@ void TstResults::cleanup()
     m_window = nullptr;
 }
 
-QLineEdit *TstResults::outputField(int page) const
-{
-    for (QLineEdit *edit : workspace()->pageWidget()->widget(page)->findChildren<QLineEdit *>()) {
-        if (edit->placeholderText() == QLatin1String("Output Folder"))
-            return edit;
-    }
-    return nullptr;
-}
-
 // Runs the JavaScript page on the named files and returns the activity log's text.
 QString TstResults::runInWorkspace(const QString &folder, const QStringList &names, QStringList *tabs)
 {
-    QStringList files;
-    for (const QString &name : names)
-        files << writeFile(folder + "/src/" + name, name.startsWith(QLatin1String("bad")) ? BadScript : GoodScript);
-    workspace()->currentSection()->addFiles(files, true);
-    outputField(TCPage::Javascript)->setText(folder + "/out");
-    QStringList titles;
-    TCFixtures::WindowHandler<CompileResultViewer> handler([&](CompileResultViewer *viewer) {
-        for (int i = 0; i < viewer->tabs()->count(); ++i)
-            titles << viewer->tabs()->tabText(i);
-        viewer->close();
-    });
+    workspace()->currentSection()->addFiles(TCFixtures::writeSources(folder + "/src", names), true);
+    const QString why = TCPageDriver::apply(workspace()->pageWidget()->widget(TCPage::Javascript),
+                                            "set|Output Folder|" + folder + "/out");
+    if (!why.isEmpty())
+        return why;
+    TCFixtures::ViewerHandler handler([](CompileResultViewer *viewer) { viewer->close(); });
     tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start, QStringLiteral("Process Started!")));
     if (!QTest::qWaitFor([&] { return handler.done() && !m_urls.urls.isEmpty(); }, 120000))
         return QStringLiteral("the run did not end");
     if (tabs)
-        *tabs = titles;
+        *tabs = handler.tabs();
     return workspace()->logWidget()->currentPage()->toPlainText();
 }
 
@@ -224,7 +204,7 @@ void TstResults::logKeepsTheRun()
     QCOMPARE(tabs, (QStringList{"Successful (2)", "Failed (1)"}));
     const QStringList lines = log.split(QLatin1Char('\n'));
     QCOMPARE(lines.first(), QStringLiteral("Process Started!"));
-    QCOMPARE(lines.at(1), QStringLiteral("OK: a.js — 82 → 38 bytes, 53.7% saved"));
+    QCOMPARE(lines.at(1), QStringLiteral("OK: a.js — 100 → 52 bytes, 48.0% saved"));
     QCOMPARE(lines.at(2), QStringLiteral("FAILED: bad.js"));
     // The tool's error output stands under the failed file's line, once; then the run goes on.
     int indented = 3;
@@ -233,9 +213,9 @@ void TstResults::logKeepsTheRun()
     QVERIFY2(indented > 3, qPrintable(log));
     QVERIFY2(lines.mid(3, indented - 3).join('\n').contains(QLatin1String("invalid property id")), qPrintable(log));
     QCOMPARE(log.count(QStringLiteral("invalid property id")), 1);
-    QCOMPARE(lines.at(indented), QStringLiteral("OK: c.js — 82 → 38 bytes, 53.7% saved"));
-    QVERIFY2(lines.at(indented + 1).startsWith(QStringLiteral("2 of 3 files compiled — 1 failed · 164 → 76 bytes, "
-                                                              "53.7% saved · ")),
+    QCOMPARE(lines.at(indented), QStringLiteral("OK: c.js — 100 → 52 bytes, 48.0% saved"));
+    QVERIFY2(lines.at(indented + 1).startsWith(QStringLiteral("2 of 3 files compiled — 1 failed · 200 → 104 bytes, "
+                                                              "48.0% saved · ")),
              qPrintable(log));
     QCOMPARE(lines.size(), indented + 2);
 }
@@ -325,8 +305,7 @@ void TstResults::mergedRunNamesItsFile()
 {
     const QString root = m_dir.filePath("merged/src");
     const QString bundle = m_dir.filePath("merged/out/bundle.min.js");
-    const QStringList files{writeFile(root + "/a.js", GoodScript), writeFile(root + "/bad.js", BadScript),
-                            writeFile(root + "/c.js", GoodScript)};
+    const QStringList files = TCFixtures::writeSources(root, {"a.js", "bad.js", "c.js"});
     QDir().mkpath(QFileInfo(bundle).path());
     TCFileSet set(TCFileType::Javascript);
     set.setRoot(root);
@@ -337,36 +316,11 @@ void TstResults::mergedRunNamesItsFile()
     QCOMPARE(result.mergedFile(), bundle);
     QCOMPARE(result.outputPath(files.at(0)), bundle);
     // Each file counts what its tool wrote, not the merged file it went into.
-    QCOMPARE(result.outputSize(files.at(0)), qint64(38));
+    QCOMPARE(result.outputSize(files.at(0)), qint64(52));
     QVERIFY(result.elapsedMs() > 0);
-    const QString expected = QStringLiteral("bundle.min.js: 2 of 3 files — 1 failed · 164 → %L1 bytes, ")
+    const QString expected = QStringLiteral("bundle.min.js: 2 of 3 files — 1 failed · 200 → %L1 bytes, ")
                                  .arg(QFileInfo(bundle).size());
     QVERIFY2(result.summary().startsWith(expected), qPrintable(result.summary()));
-}
-
-void TstResults::closeWithoutDesktopHandlerIsLogged()
-{
-    // A desktop without any program for folders: no handler, and none of the openers Qt
-    // looks for on the path.
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m_dir.filePath("no-programs")));
-    qunsetenv("BROWSER");
-    qunsetenv("DEFAULT_BROWSER");
-    const QString folder = m_dir.filePath("nohandler");
-    writeFile(folder + "/src/a.js", GoodScript);
-    workspace()->currentSection()->addFiles({folder + "/src/a.js"}, true);
-    outputField(TCPage::Javascript)->setText(folder + "/out");
-    TCFixtures::WindowHandler<CompileResultViewer> handler([](CompileResultViewer *viewer) { viewer->close(); });
-    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start, QStringLiteral("Process Started!")));
-    const QString expected = QStringLiteral("The output folder \"%1\" could not be opened: the desktop has no program "
-                                            "for it.")
-                                 .arg(folder + "/out");
-    const bool logged = QTest::qWaitFor(
-        [&] { return workspace()->logWidget()->currentPage()->toPlainText().endsWith(expected); }, 120000);
-    qputenv("PATH", path);
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
-    QVERIFY2(logged, qPrintable(workspace()->logWidget()->currentPage()->toPlainText()));
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,7 @@
 #include "app/tcapplication.h"
 #include "app/tcconstants.h"
 #include "app/tcevents.h"
+#include "files/tcfileset.h"
 #include "pages/tcjspage.h"
 #include "widgets/tcabout.h"
 #include "widgets/tccompiler.h"
@@ -16,6 +17,7 @@
 #include "widgets/tctoolbar.h"
 #include "widgets/tctoolbutton.h"
 
+#include "tceventrecorder.h"
 #include "tcurlsink.h"
 
 #include <QAction>
@@ -30,32 +32,6 @@
 #include <QVBoxLayout>
 #include <QWebView>
 #include <QtTest>
-
-// Records every application event that reaches the application object's filters.
-class EventRecorder : public QObject {
-public:
-    EventRecorder() { tcSubscribe(this); }
-    QStringList seen;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (int(event->type())) {
-        case TCAppEvent::EventType:
-            seen << QStringLiteral("app %1").arg(static_cast<TCAppEvent *>(event)->action());
-            break;
-        case TCCompileEvent::EventType:
-            seen << QStringLiteral("compile %1").arg(static_cast<TCCompileEvent *>(event)->state());
-            break;
-        case TCPageEvent::EventType:
-            seen << QStringLiteral("page %1").arg(static_cast<TCPageEvent *>(event)->page());
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // Receives events posted to it, to show that no filter swallows them.
 class Receiver : public QObject {
@@ -87,6 +63,8 @@ class TstShell : public QObject {
     Q_OBJECT
 private slots:
     void applicationIdentity();
+    void designNumbers_data();
+    void designNumbers();
     void compileEventDefaults_data();
     void compileEventDefaults();
     void fileEventConstructors();
@@ -113,9 +91,6 @@ private slots:
     void aboutBox();
     void shareLinks();
     void missingStyleSheetStillWorks();
-
-private:
-    void settle() { QTest::qWait(30); }
 };
 
 void TstShell::applicationIdentity()
@@ -128,18 +103,65 @@ void TstShell::applicationIdentity()
     QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
 }
 
+void TstShell::designNumbers_data()
+{
+    QTest::addColumn<qlonglong>("name");
+    QTest::addColumn<qlonglong>("number");
+    // The numbers the events carry are fixed: pages index the stacks, compiler ids pick the tools.
+    QTest::newRow("page Home") << qlonglong(TCPage::Home) << 0ll;
+    QTest::newRow("page Javascript") << qlonglong(TCPage::Javascript) << 1ll;
+    QTest::newRow("page Css") << qlonglong(TCPage::Css) << 2ll;
+    QTest::newRow("page Html") << qlonglong(TCPage::Html) << 3ll;
+    QTest::newRow("page Php") << qlonglong(TCPage::Php) << 4ll;
+    QTest::newRow("action Close") << qlonglong(TCAction::Close) << 0ll;
+    QTest::newRow("action CheckForUpdate") << qlonglong(TCAction::CheckForUpdate) << 3ll;
+    QTest::newRow("action About") << qlonglong(TCAction::About) << 4ll;
+    QTest::newRow("action Nothing") << qlonglong(TCAction::Nothing) << 5ll;
+    QTest::newRow("action Help") << qlonglong(TCAction::Help) << 6ll;
+    QTest::newRow("action Contact") << qlonglong(TCAction::Contact) << 7ll;
+    QTest::newRow("action Share") << qlonglong(TCAction::Share) << 8ll;
+    QTest::newRow("action OpenFiles") << qlonglong(TCAction::OpenFiles) << 9ll;
+    QTest::newRow("action OpenFolder") << qlonglong(TCAction::OpenFolder) << 10ll;
+    QTest::newRow("state Start") << qlonglong(TCCompileState::Start) << 0ll;
+    QTest::newRow("state End") << qlonglong(TCCompileState::End) << 1ll;
+    QTest::newRow("state Output") << qlonglong(TCCompileState::Output) << 2ll;
+    QTest::newRow("state ErrorOutput") << qlonglong(TCCompileState::ErrorOutput) << 3ll;
+    QTest::newRow("state FileDone") << qlonglong(TCCompileState::FileDone) << 4ll;
+    QTest::newRow("file kind Files") << qlonglong(TCFileKind::Files) << 0ll;
+    QTest::newRow("file kind Folder") << qlonglong(TCFileKind::Folder) << 1ll;
+    QTest::newRow("compiler Yui") << qlonglong(TCCompilerId::Yui) << 0ll;
+    QTest::newRow("compiler Closure") << qlonglong(TCCompilerId::Closure) << 1ll;
+    QTest::newRow("compiler Stylesheets") << qlonglong(TCCompilerId::Stylesheets) << 2ll;
+    QTest::newRow("compiler HtmlCompressor") << qlonglong(TCCompilerId::HtmlCompressor) << 3ll;
+    QTest::newRow("compiler Php") << qlonglong(TCCompilerId::Php) << 4ll;
+    QTest::newRow("file type AnyFile") << qlonglong(TCFileType::AnyFile) << 0ll;
+    QTest::newRow("file type AllSupported") << qlonglong(TCFileType::AllSupported) << 1ll;
+    QTest::newRow("file type Javascript") << qlonglong(TCFileType::Javascript) << 2ll;
+    QTest::newRow("file type Css") << qlonglong(TCFileType::Css) << 3ll;
+    QTest::newRow("file type Html") << qlonglong(TCFileType::Html) << 4ll;
+    QTest::newRow("file type Php") << qlonglong(TCFileType::Php) << 5ll;
+}
+
+void TstShell::designNumbers()
+{
+    QFETCH(qlonglong, name);
+    QFETCH(qlonglong, number);
+    QCOMPARE(name, number);
+}
+
 void TstShell::compileEventDefaults_data()
 {
     QTest::addColumn<uint>("state");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("start default") << 0u << QString() << "Process Started!";
-    QTest::newRow("end default") << 1u << QString() << "Process Ended!";
-    QTest::newRow("stdout stays empty") << 2u << QString() << QString();
-    QTest::newRow("stderr stays empty") << 3u << QString() << QString();
-    QTest::newRow("start kept") << 0u << "Go" << "Go";
-    QTest::newRow("end kept") << 1u << "Done" << "Done";
-    QTest::newRow("piece kept") << 3u << "oops" << "oops";
+    QTest::newRow("start default") << uint(TCCompileState::Start) << QString() << "Process Started!";
+    QTest::newRow("end default") << uint(TCCompileState::End) << QString() << "Process Ended!";
+    QTest::newRow("stdout stays empty") << uint(TCCompileState::Output) << QString() << QString();
+    QTest::newRow("stderr stays empty") << uint(TCCompileState::ErrorOutput) << QString() << QString();
+    QTest::newRow("file report stays empty") << uint(TCCompileState::FileDone) << QString() << QString();
+    QTest::newRow("start kept") << uint(TCCompileState::Start) << "Go" << "Go";
+    QTest::newRow("end kept") << uint(TCCompileState::End) << "Done" << "Done";
+    QTest::newRow("piece kept") << uint(TCCompileState::ErrorOutput) << "oops" << "oops";
 }
 
 void TstShell::compileEventDefaults()
@@ -155,36 +177,36 @@ void TstShell::compileEventDefaults()
 
 void TstShell::fileEventConstructors()
 {
-    const TCFileEvent folder(1, QStringLiteral("/a/b"), true);
+    const TCFileEvent folder(TCFileKind::Folder, QStringLiteral("/a/b"), true);
     QCOMPARE(int(folder.type()), 1040);
     QCOMPARE(folder.path(), QStringLiteral("/a/b"));
     QVERIFY(folder.files().isEmpty());
     QVERIFY(folder.flag());
-    const TCFileEvent files(0, QStringList{"/a/x.js", "/a/y.js"}, false);
+    const TCFileEvent files(TCFileKind::Files, QStringList{"/a/x.js", "/a/y.js"}, false);
     QCOMPARE(files.files(), (QStringList{"/a/x.js", "/a/y.js"}));
     QVERIFY(files.path().isEmpty());
     QVERIFY(!files.flag());
-    QCOMPARE(int(TCAppEvent(9).type()), 1010);
-    QCOMPARE(int(TCPageEvent(2).type()), 1030);
+    QCOMPARE(int(TCAppEvent(TCAction::OpenFiles).type()), 1010);
+    QCOMPARE(int(TCPageEvent(TCPage::Css).type()), 1030);
 }
 
 void TstShell::unknownEventsPassThrough()
 {
     TCCompiler window;
     TCPageWidget *pages = window.rightWidget()->pageWidget();
-    tcPostEvent(&window, new TCPageEvent(2));
-    settle();
-    QCOMPARE(pages->currentPage(), 2);
+    tcPostEvent(&window, new TCPageEvent(TCPage::Css));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(pages->currentPage(), int(TCPage::Css));
 
     Receiver receiver;
     tcPostEvent(&receiver, new QEvent(QEvent::Type(1099)));
-    tcPostEvent(&receiver, new TCAppEvent(5));
-    tcPostEvent(&receiver, new TCAppEvent(11));
-    tcPostEvent(&receiver, new TCPageEvent(7));
-    settle();
+    tcPostEvent(&receiver, new TCAppEvent(TCAction::Nothing));
+    tcPostEvent(&receiver, new TCAppEvent(11)); // above every action
+    tcPostEvent(&receiver, new TCPageEvent(7)); // beyond every page
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(receiver.received, (QList<int>{1099, 1010, 1010, 1030}));
     QCOMPARE(pages->currentPage(), 7); // stored, but no page of that number is shown
-    QCOMPARE(pages->currentIndex(), 2);
+    QCOMPARE(pages->currentIndex(), int(TCPage::Css));
     QVERIFY(!window.helpDialog() && !window.aboutDialog() && !window.shareDialog());
 }
 
@@ -193,11 +215,11 @@ void TstShell::pageEventMovesEverything_data()
     QTest::addColumn<uint>("page");
     QTest::addColumn<QString>("active");
     QTest::addColumn<bool>("toolsEnabled");
-    QTest::newRow("home") << 0u << QString() << false;
-    QTest::newRow("javascript") << 1u << "Javascript" << true;
-    QTest::newRow("css") << 2u << "CSS" << true;
-    QTest::newRow("html") << 3u << "HTML/XML" << true;
-    QTest::newRow("php") << 4u << "PHP" << true;
+    QTest::newRow("home") << uint(TCPage::Home) << QString() << false;
+    QTest::newRow("javascript") << uint(TCPage::Javascript) << "Javascript" << true;
+    QTest::newRow("css") << uint(TCPage::Css) << "CSS" << true;
+    QTest::newRow("html") << uint(TCPage::Html) << "HTML/XML" << true;
+    QTest::newRow("php") << uint(TCPage::Php) << "PHP" << true;
 }
 
 void TstShell::pageEventMovesEverything()
@@ -207,10 +229,10 @@ void TstShell::pageEventMovesEverything()
     QFETCH(bool, toolsEnabled);
     TCCompiler window;
     // Start from another page so every component has to move.
-    tcPostEvent(&window, new TCPageEvent(page == 2 ? 3 : 2));
-    settle();
+    tcPostEvent(&window, new TCPageEvent(page == TCPage::Css ? TCPage::Html : TCPage::Css));
+    QCoreApplication::sendPostedEvents();
     tcPostEvent(&window, new TCPageEvent(page));
-    settle();
+    QCoreApplication::sendPostedEvents();
 
     QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), int(page));
     QStringList activeButtons;
@@ -231,16 +253,16 @@ void TstShell::pageEventMovesEverything()
 void TstShell::samePageTwiceKeepsOneActive()
 {
     TCCompiler window;
-    EventRecorder recorder;
+    TCEventRecorder recorder;
     window.leftWidget()->callCSS();
     window.leftWidget()->callCSS();
-    settle();
-    QCOMPARE(recorder.seen, (QStringList{"page 2", "page 2"}));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(recorder.seen(), (QStringList{TCEventRecorder::page(TCPage::Css), TCEventRecorder::page(TCPage::Css)}));
     int active = 0;
     for (TCLeftButton *button : window.leftWidget()->languageButtons())
         active += button->objectName() == QLatin1String("active");
     QCOMPARE(active, 1);
-    QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), 2);
+    QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), int(TCPage::Css));
     QVERIFY(!window.helpDialog());
 }
 
@@ -252,20 +274,23 @@ void TstShell::menuTable_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("posts");
-    QTest::newRow("open files") << "&File" << "Open Files" << "Ctrl+O" << true << true << "app 9";
-    QTest::newRow("open folder") << "&File" << "Open Folder" << "Ctrl+Shift+O" << true << true << "app 10";
-    QTest::newRow("home") << "&File" << "&Home" << "Alt+Home" << false << false << "page 0";
-    QTest::newRow("close") << "&File" << "Close" << "Alt+F4" << true << true << "app 0";
-    QTest::newRow("javascript") << "&Compile" << "&Javascript" << "" << true << true << "page 1";
-    QTest::newRow("css") << "&Compile" << "&CSS" << "" << true << true << "page 2";
-    QTest::newRow("html") << "&Compile" << "&HTML/XML" << "" << true << true << "page 3";
+    using R = TCEventRecorder;
+    QTest::newRow("open files") << "&File" << "Open Files" << "Ctrl+O" << true << true << R::app(TCAction::OpenFiles);
+    QTest::newRow("open folder") << "&File" << "Open Folder" << "Ctrl+Shift+O" << true << true
+                                 << R::app(TCAction::OpenFolder);
+    QTest::newRow("home") << "&File" << "&Home" << "Alt+Home" << false << false << R::page(TCPage::Home);
+    QTest::newRow("close") << "&File" << "Close" << "Alt+F4" << true << true << R::app(TCAction::Close);
+    QTest::newRow("javascript") << "&Compile" << "&Javascript" << "" << true << true << R::page(TCPage::Javascript);
+    QTest::newRow("css") << "&Compile" << "&CSS" << "" << true << true << R::page(TCPage::Css);
+    QTest::newRow("html") << "&Compile" << "&HTML/XML" << "" << true << true << R::page(TCPage::Html);
     // Qt takes a hidden action out of service, so the PHP entry reads disabled too.
-    QTest::newRow("php") << "&Compile" << "&PHP" << "" << false << false << "page 4";
-    QTest::newRow("run") << "&Compile" << "&Run" << "Ctrl+R" << true << true << "compile 0";
-    QTest::newRow("help") << "&Help" << "TC Compiler Help" << "F1" << true << true << "app 6";
-    QTest::newRow("about") << "&Help" << "About TC Compiler" << "" << true << true << "app 4";
-    QTest::newRow("check for updates") << "&Help" << "Check for Updates..." << "" << true << true << "app 3";
-    QTest::newRow("contact") << "&Help" << "Contact" << "" << true << true << "app 7";
+    QTest::newRow("php") << "&Compile" << "&PHP" << "" << false << false << R::page(TCPage::Php);
+    QTest::newRow("run") << "&Compile" << "&Run" << "Ctrl+R" << true << true << R::compile(TCCompileState::Start);
+    QTest::newRow("help") << "&Help" << "TC Compiler Help" << "F1" << true << true << R::app(TCAction::Help);
+    QTest::newRow("about") << "&Help" << "About TC Compiler" << "" << true << true << R::app(TCAction::About);
+    QTest::newRow("check for updates") << "&Help" << "Check for Updates..." << "" << true << true
+                                       << R::app(TCAction::CheckForUpdate);
+    QTest::newRow("contact") << "&Help" << "Contact" << "" << true << true << R::app(TCAction::Contact);
 }
 
 void TstShell::menuTable()
@@ -295,20 +320,20 @@ void TstShell::menuTable()
     QCOMPARE(found->isVisible(), visible);
     QCOMPARE(found->isEnabled(), enabled);
 
-    EventRecorder recorder;
+    TCEventRecorder recorder;
     // A disabled action does not trigger; its slot is still wired to the event.
     found->setEnabled(true);
     found->trigger();
-    QCOMPARE(recorder.seen, QStringList()); // posted, not sent
-    QTest::qWait(20);
-    QCOMPARE(recorder.seen, QStringList{posts});
+    QCOMPARE(recorder.seen(), QStringList()); // posted, not sent
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(recorder.seen(), QStringList{posts});
 }
 
 void TstShell::languageBarAndToolBarPost()
 {
     TCLeftWidget bar;
     TCToolBar tools;
-    EventRecorder recorder;
+    TCEventRecorder recorder;
     const QList<TCLeftButton *> languages = bar.languageButtons();
     QVERIFY(languages.at(3)->isHidden()); // PHP
     for (TCLeftButton *button : languages)
@@ -316,9 +341,13 @@ void TstShell::languageBarAndToolBarPost()
     emit bar.runButton()->clicked();
     for (TCToolButton *button : tools.buttons())
         button->click();
-    QTest::qWait(20);
-    QCOMPARE(recorder.seen, (QStringList{"page 1", "page 2", "page 3", "page 4", "compile 0",
-                                         "app 9", "app 10", "compile 0", "app 6", "app 8"}));
+    QCoreApplication::sendPostedEvents();
+    using R = TCEventRecorder;
+    QCOMPARE(recorder.seen(),
+             (QStringList{R::page(TCPage::Javascript), R::page(TCPage::Css), R::page(TCPage::Html),
+                          R::page(TCPage::Php), R::compile(TCCompileState::Start), R::app(TCAction::OpenFiles),
+                          R::app(TCAction::OpenFolder), R::compile(TCCompileState::Start), R::app(TCAction::Help),
+                          R::app(TCAction::Share)}));
     QStringList texts;
     for (TCToolButton *button : tools.buttons())
         texts << button->text();
@@ -447,8 +476,8 @@ void TstShell::singleInstanceWindows()
     QPointer<TCAbout> oldAbout = about;
     QTest::keyClick(about, Qt::Key_Escape);
     QVERIFY(!about->isVisible());
-    tcPostEvent(&window, new TCAppEvent(4));
-    QTest::qWait(20);
+    tcPostEvent(&window, new TCAppEvent(TCAction::About));
+    QCoreApplication::sendPostedEvents();
     QVERIFY(oldAbout.isNull());
     QVERIFY(window.aboutDialog()->isVisible());
 }
@@ -461,7 +490,7 @@ void TstShell::helpRestoresWhenMinimized()
     QVERIFY(help && help->isVisible());
     help->showMinimized();
     QTRY_VERIFY(help->isMinimized());
-    tcPostEvent(&window, new TCAppEvent(6));
+    tcPostEvent(&window, new TCAppEvent(TCAction::Help));
     QTRY_VERIFY(!help->isMinimized());
     QCOMPARE(window.helpDialog(), help);
     QVERIFY(help->isVisible());
@@ -475,16 +504,16 @@ void TstShell::startUpShowsJavascriptAndHelp()
 {
     TCCompiler window;
     QCOMPARE(window.windowTitle(), QStringLiteral("TC Compiler"));
-    QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), 0);
+    QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), int(TCPage::Home));
     window.show();
     QVERIFY(window.helpDialog() && window.helpDialog()->isVisible());
-    QTRY_COMPARE(window.rightWidget()->pageWidget()->currentIndex(), 1);
+    QTRY_COMPARE(window.rightWidget()->pageWidget()->currentIndex(), int(TCPage::Javascript));
     QCOMPARE(window.leftWidget()->languageButtons().at(0)->objectName(), QStringLiteral("active"));
     QVERIFY(!window.styleSheet().isEmpty());
     QVERIFY(window.minimumSize() == QSize(850, 550));
 
-    // Close (action 0) ends the window.
-    tcPostEvent(&window, new TCAppEvent(0));
+    // Close ends the window.
+    tcPostEvent(&window, new TCAppEvent(TCAction::Close));
     QTRY_VERIFY(!window.isVisible());
 }
 
@@ -518,18 +547,18 @@ void TstShell::showingAgainKeepsPage_data()
 void TstShell::showingAgainKeepsPage()
 {
     QFETCH(bool, minimize);
-    EventRecorder recorder;
+    TCEventRecorder recorder;
     TCCompiler window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(window.rightWidget()->pageWidget()->currentIndex(), 1);
+    QTRY_COMPARE(window.rightWidget()->pageWidget()->currentIndex(), int(TCPage::Javascript));
     QPointer<TCHelpDialog> help = window.helpDialog();
     QVERIFY(help && help->isVisible());
     help->close();
     tcPostEvent(&window, new TCPageEvent(TCPage::Css));
-    QTRY_COMPARE(window.rightWidget()->pageWidget()->currentIndex(), 2);
+    QTRY_COMPARE(window.rightWidget()->pageWidget()->currentIndex(), int(TCPage::Css));
 
-    recorder.seen.clear();
+    recorder.clear();
     if (minimize) {
         window.showMinimized();
         QTRY_VERIFY(window.isMinimized());
@@ -541,9 +570,9 @@ void TstShell::showingAgainKeepsPage()
     QVERIFY(window.isVisible() && !window.isMinimized());
     // Anything the show posted is delivered before this marker.
     tcPostEvent(&window, new TCAppEvent(TCAction::Nothing));
-    QTRY_VERIFY(recorder.seen.contains(QStringLiteral("app 5")));
-    QCOMPARE(recorder.seen, QStringList{"app 5"});
-    QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), 2);
+    QTRY_VERIFY(recorder.hasSeen(TCEventRecorder::app(TCAction::Nothing)));
+    QCOMPARE(recorder.seen(), QStringList{TCEventRecorder::app(TCAction::Nothing)});
+    QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), int(TCPage::Css));
     QVERIFY(help);
     QCOMPARE(window.helpDialog(), help.data());
     QVERIFY(!help->isVisible());
@@ -630,9 +659,9 @@ void TstShell::missingStyleSheetStillWorks()
     {
         TCCompiler window;
         QVERIFY(window.styleSheet().isEmpty());
-        tcPostEvent(&window, new TCPageEvent(3));
-        settle();
-        QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), 3);
+        tcPostEvent(&window, new TCPageEvent(TCPage::Html));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(window.rightWidget()->pageWidget()->currentIndex(), int(TCPage::Html));
         QCOMPARE(window.leftWidget()->languageButtons().at(2)->objectName(), QStringLiteral("active"));
     }
     Q_INIT_RESOURCE(resources);

@@ -4,6 +4,7 @@
 #include "widgets/tccompiler.h"
 #include "widgets/tchelpdialog.h"
 
+#include "tcfixtures.h"
 #include "tcmodal.h"
 #include "tcupdateserver.h"
 #include "tcurlsink.h"
@@ -298,7 +299,7 @@ void TstUpdater::checkEndsQuietly()
     QFETCH(QStringList, boxTitles);
 
     TCUpdater::setSource(QUrl(m_server.url("/app/TCCompiler/")), m_key.publicKey(), allowLoopbackHttp);
-    m_server.routes["/app/TCCompiler/"] = UpdateServer::Route{status, reply, -1, false};
+    m_server.routes["/app/TCCompiler/"] = UpdateServer::Route{status, reply, -1};
     QList<int> modes;
     WindowWatcher<TCUpdater> watcher([&](TCUpdater *window) {
         modes << window->mode();
@@ -319,7 +320,7 @@ void TstUpdater::checkEndsQuietly()
 void TstUpdater::installDownloadsAndStartsSetup()
 {
     m_server.routes["/app/TCCompiler/"].body = signedReply("1.2", m_server.url("/setup.bin"), m_setup);
-    m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2, false};
+    m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2};
     QStringList downloading;
     bool progressShown = false;
     WindowWatcher<TCUpdater> watcher([&](TCUpdater *window) {
@@ -350,8 +351,8 @@ void TstUpdater::installDownloadsAndStartsSetup()
     ModalAnswerer boxes(QMessageBox::Yes);
     QVERIFY2(quitsApplication([this] { TCUpdater::runCheck(&m_host); }), "the application quits for the setup");
 
-    QCOMPARE(boxes.titles(), QStringList{"Updater"});
-    QCOMPARE(boxes.texts(), QStringList{"Application will be closed during installation. Do you want to proceed?"});
+    QCOMPARE(boxes.boxes(),
+             QStringList{"Updater: Application will be closed during installation. Do you want to proceed?"});
     QCOMPARE(downloading, (QStringList{"Updater", "Downloading Update...\n", "500x100"}));
     QVERIFY2(progressShown, "the bar shows part of the whole size");
     QCOMPARE(m_server.requests, (QStringList{"/app/TCCompiler/", "/setup.bin"}));
@@ -419,14 +420,25 @@ void TstUpdater::downloadOutcome()
     QFETCH(QStringList, left);
 
     const QString path = QStringLiteral("/dl/") + name;
-    m_server.routes[path] = UpdateServer::Route{status, m_setup, drop ? m_setup.size() / 2 : -1, drop};
-    if (!existing.isNull()) {
-        QVERIFY(QDir().mkpath(downloadFolder()));
-        QFile file(downloaded(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(existing);
-    }
+    m_server.routes[path] = UpdateServer::Route{status, m_setup, drop ? m_setup.size() / 2 : -1};
+    if (!existing.isNull())
+        TCFixtures::writeFile(downloaded(name), existing);
     const TCManifest manifest = manifestFor(m_server.url(path), damaged ? QByteArray("another program") : m_setup);
+    // A connection is dropped once the download shows progress: closed while the request
+    // still waits for its answer, Qt would send the request again.
+    WindowWatcher<TCUpdater> dropper([&](TCUpdater *window) {
+        auto *progress = window->findChild<QProgressBar *>();
+        if (!drop || window->mode() != TCUpdater::Downloading || !progress)
+            return true;
+        if (!m_server.holding())
+            return false;
+        if (progress->value() <= 0) {
+            m_server.sendMore(1000);
+            return false;
+        }
+        m_server.drop();
+        return true;
+    });
 
     ModalAnswerer answerer{QMessageBox::StandardButton(reuse)};
     answerer.onShown([&answerer](QMessageBox *box) {
@@ -435,9 +447,7 @@ void TstUpdater::downloadOutcome()
     });
     const bool quit = quitsApplication([&] { TCUpdater::downloadUpdate(manifest, &m_host); });
 
-    QStringList seen;
-    for (int i = 0; i < answerer.count(); ++i)
-        seen << answerer.titles().at(i) + QStringLiteral(": ") + answerer.texts().at(i);
+    const QStringList seen = answerer.boxes();
     QCOMPARE(seen.size(), boxes.size());
     for (int i = 0; i < boxes.size(); ++i) {
         if (boxes.at(i).endsWith(QLatin1Char('*')))
@@ -493,8 +503,8 @@ void TstUpdater::terminateQuestion()
 
     const QString url = m_server.url("/setup.bin");
     const QString setup = downloaded("setup.bin");
-    m_server.routes["/app/TCCompiler/"] = UpdateServer::Route{200, signedReply("1.2", url, m_setup), 0, false};
-    m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2, false};
+    m_server.routes["/app/TCCompiler/"] = UpdateServer::Route{200, signedReply("1.2", url, m_setup), 0};
+    m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2};
     bool stillOpenAfterAnswer = false;
     bool partialFile = false;
     QPointer<TCUpdater> asked;
@@ -520,11 +530,12 @@ void TstUpdater::terminateQuestion()
     });
     ModalAnswerer boxes{QMessageBox::StandardButton(answer)};
     // The reply ends while the question is open: it must wait for the answer.
-    boxes.onShown([&asked](QMessageBox *) {
-        QVERIFY(waitUntil([&asked] {
+    bool endedDuringQuestion = false;
+    boxes.onShown([&](QMessageBox *) {
+        endedDuringQuestion = QTest::qWaitFor([&asked] {
             auto *reply = asked ? asked->findChild<QNetworkReply *>() : nullptr;
             return reply && reply->isFinished();
-        }));
+        }, 60000);
     });
     const TCManifest manifest = manifestFor(url, m_setup);
     const bool quit = quitsApplication([&] {
@@ -534,8 +545,8 @@ void TstUpdater::terminateQuestion()
             TCUpdater::downloadUpdate(manifest, &m_host);
     });
 
-    QCOMPARE(boxes.texts(), QStringList{"Do you really want to terminate this process?"});
-    QCOMPARE(boxes.titles(), QStringList{"Updater"});
+    QCOMPARE(boxes.boxes(), QStringList{"Updater: Do you really want to terminate this process?"});
+    QVERIFY(endedDuringQuestion);
     const bool goOn = answer == QMessageBox::No;
     QCOMPARE(stillOpenAfterAnswer, goOn);
     if (mode == TCUpdater::Checking) {

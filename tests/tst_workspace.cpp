@@ -1,10 +1,12 @@
 #include "app/tcapplication.h"
+#include "app/tcconstants.h"
 #include "app/tcevents.h"
 #include "compilers/compileresult.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
 #include "compilers/tcrootcompiler.h"
 #include "files/tcfileinfo.h"
+#include "files/tcfileset.h"
 #include "files/tcfiletree.h"
 #include "files/tctreegroup.h"
 #include "files/tctreesection.h"
@@ -13,55 +15,30 @@
 #include "widgets/tchelpdialog.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tcrightwidget.h"
-#include "widgets/tctoolbar.h"
 
+#include "tceventrecorder.h"
 #include "tcfixtures.h"
 #include "tcmodal.h"
+#include "tcpagedriver.h"
 #include "tcurlsink.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
-#include <functional>
-
-// Acts on the results viewer once it shows, after noting its tab titles.
-struct ViewerHandler {
-    explicit ViewerHandler(std::function<void(CompileResultViewer *)> act)
-        : handler([this, act](CompileResultViewer *viewer) {
-              for (int i = 0; i < viewer->tabs()->count(); ++i)
-                  tabs << viewer->tabs()->tabText(i);
-              act(viewer);
-          })
-    {
-    }
-    bool done() const { return handler.done(); }
-    QStringList tabs;
-    TCFixtures::WindowHandler<CompileResultViewer> handler;
-};
-
+using TCFixtures::ViewerHandler;
 using TCFixtures::writeFile;
-
-static QLineEdit *pickerEdit(QWidget *page, const QString &placeholder)
-{
-    for (QLineEdit *edit : page->findChildren<QLineEdit *>()) {
-        if (edit->placeholderText() == placeholder)
-            return edit;
-    }
-    return nullptr;
-}
 
 class TstWorkspace : public QObject {
     Q_OBJECT
@@ -70,11 +47,9 @@ private slots:
     void init();
     void cleanup();
     void runDoesNothingWithoutPageOrFiles();
-    void runWithoutDestinationIsRefused_data();
-    void runWithoutDestinationIsRefused();
-    void compileThenQueueFailedFiles();
-    void closingResultsOpensOutputFolder();
-    void closingMergedResultsOpensItsFolder();
+    void runOutcome_data();
+    void runOutcome();
+    void contactOpensTheContactPage();
     void choosePromptsPostOnlyOnAnswer();
     void pageSwitchFeedsPanelAndLog();
     void logWidgetFollowsPages();
@@ -90,12 +65,15 @@ private slots:
     void viewerTreeShowsOnlyItsFiles();
 
 private:
+    // Moves every component to the page, as the language bar does.
     void go(unsigned int page)
     {
         tcPostEvent(m_window, new TCPageEvent(page));
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, TCPageEvent::EventType);
     }
     TCRightWidget *workspace() const { return m_window->rightWidget(); }
+    QWidget *optionPage(unsigned int page) const { return workspace()->pageWidget()->widget(int(page)); }
+    QString logText() const { return workspace()->logWidget()->currentPage()->toPlainText(); }
 
     QTemporaryDir m_dir;
     TCCompiler *m_window = nullptr;
@@ -113,7 +91,7 @@ void TstWorkspace::init()
 {
     m_window = new TCCompiler;
     m_urls.urls.clear();
-    go(1);
+    go(TCPage::Javascript);
 }
 
 void TstWorkspace::cleanup()
@@ -127,117 +105,212 @@ void TstWorkspace::runDoesNothingWithoutPageOrFiles()
     ModalAnswerer answerer(QMessageBox::Ok);
     TCLogWidget *log = workspace()->logWidget();
     log->append(QStringLiteral("earlier"));
-    // Files but the home page: nothing.
-    writeFile(m_dir.filePath("home/a.js"), "var a = 1;");
-    workspace()->currentSection()->addFiles({m_dir.filePath("home/a.js")}, true);
-    go(0);
-    tcPostEvent(m_window, new TCCompileEvent(0));
-    QTest::qWait(150);
-    // The JavaScript page without files in the CSS section: nothing either.
-    go(2);
-    tcPostEvent(m_window, new TCCompileEvent(0));
-    QTest::qWait(150);
+    // Files but the home page: nothing. The JavaScript page without files in the CSS
+    // section: nothing either.
+    workspace()->currentSection()->addFiles({writeFile(m_dir.filePath("home/a.js"), "var a = 1;")}, true);
+    for (unsigned int page : {TCPage::Home, TCPage::Css}) {
+        go(page);
+        tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
+        QCoreApplication::sendPostedEvents(nullptr, TCCompileEvent::EventType);
+        // The workspace starts a run 50 ms after the request.
+        QVERIFY(TCFixtures::outlastTimers(100));
+    }
     QCOMPARE(answerer.count(), 0);
-    go(1);
+    go(TCPage::Javascript);
     QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("earlier"));
     QVERIFY(m_urls.urls.isEmpty());
 }
 
-void TstWorkspace::runWithoutDestinationIsRefused_data()
+void TstWorkspace::runOutcome_data()
 {
     QTest::addColumn<uint>("page");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("javascript without folder") << 1u << "a.js";
-    QTest::newRow("php never has one") << 4u << "a.php";
+    // Written below the row's folder as src/...; see TCFixtures::sourceText.
+    QTest::addColumn<QStringList>("sources");
+    // Page actions (TCPageDriver); %dir% is the row's folder, which also holds a file "blocker".
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("start");            // the text the run request carries
+    QTest::addColumn<QStringList>("stopAfter");    // stop the run once these sources have ended
+    QTest::addColumn<QString>("pick");             // the queue action taken; empty: the results are closed
+    QTest::addColumn<bool>("desktop");             // a desktop program opens folders
+    QTest::addColumn<QStringList>("tabs");         // outcomes the results show, counted by the run
+    QTest::addColumn<QString>("queued");           // what becomes the section's list; empty: it stays
+    QTest::addColumn<QString>("opened");           // the folder opened, below the row's folder
+    QTest::addColumn<QStringList>("boxes");        // "title: text" of each message box
+    QTest::addColumn<QStringList>("outputs");      // below the row's folder; "!" in front: not there
+    QTest::addColumn<QString>("logStart");
+    QTest::addColumn<QString>("logEnd");
+
+    const QString refused = QStringLiteral(": Please choose an output destination folder.");
+    const QString terminate = QStringLiteral("Compiler: Do you really want to terminate this process?");
+    const QString started = QStringLiteral("Process Started!");
+    const QStringList toOut{"set|Output Folder|%dir%/out"};
+    const QStringList merged{"click|Compile into one file", "set|Output File|%dir%/out/all.min.js"};
+    const QStringList slow{"slow1.js", "slow2.js", "slow3.js", "slow4.js"};
+
+    QTest::newRow("no output folder")
+        << uint(TCPage::Javascript) << QStringList{"a.js"} << QStringList() << started << QStringList() << ""
+        << true << QStringList() << "" << "" << QStringList{refused} << QStringList() << "earlier" << "earlier";
+    QTest::newRow("php never has an output folder")
+        << uint(TCPage::Php) << QStringList{"a.php"} << QStringList() << started << QStringList() << "" << true
+        << QStringList() << "" << "" << QStringList{refused} << QStringList() << "earlier" << "earlier";
+    QTest::newRow("destination is a file")
+        << uint(TCPage::Javascript) << QStringList{"a.js"} << QStringList{"set|Output Folder|%dir%/blocker"}
+        << started << QStringList() << "" << true << QStringList() << "" << ""
+        << QStringList{": The output destination \"%dir%/blocker\" cannot be created or written to. Please choose "
+                       "another output destination."}
+        << QStringList{"!blocker/a.js"} << started + "\n" << "";
+    QTest::newRow("queue failed")
+        << uint(TCPage::Javascript) << QStringList{"bad.js", "lib/good.js"} << toOut << "Go!" << QStringList()
+        << "Add Failed Files to Queue" << true << QStringList{"Successful", "Failed"} << "failed" << ""
+        << QStringList() << QStringList{"out/lib/good.js", "!out/bad.js"} << "Go!\nFAILED: bad.js\n" << "";
+    QTest::newRow("queue pending")
+        << uint(TCPage::Javascript) << slow << toOut << started << QStringList{"slow1.js"}
+        << "Add Pending Files to Queue" << true << QStringList{"Successful", "Pending"} << "pending" << ""
+        << QStringList{terminate} << QStringList{"out/slow1.js"} << started + "\nOK: slow1.js" << "";
+    QTest::newRow("queue pending and failed")
+        << uint(TCPage::Javascript) << QStringList{"bad.js"} + slow << toOut << started << QStringList{"slow1.js"}
+        << "Add Pending and Failed Files to Queue" << true << QStringList{"Successful", "Failed", "Pending"}
+        << "pending failed" << "" << QStringList{terminate} << QStringList{"out/slow1.js", "!out/bad.js"}
+        << started + "\nFAILED: bad.js\n" << "";
+    QTest::newRow("closing opens the output folder")
+        << uint(TCPage::Css) << QStringList{"a.css"} << QStringList{"set|Output Folder|%dir%/out folder"} << started
+        << QStringList() << "" << true << QStringList{"Successful"} << "" << "out folder" << QStringList()
+        << QStringList{"out folder/a.css"} << started + "\nOK: a.css" << "";
+    QTest::newRow("merged run opens the folder holding its file")
+        << uint(TCPage::Javascript) << QStringList{"a.js", "b.js"} << merged << started << QStringList() << "" << true
+        << QStringList{"Successful"} << "" << "out" << QStringList() << QStringList{"out/all.min.js"}
+        << started + "\nOK: a.js" << "";
+    // Every file fails, so the run writes no merged file: its folder still opens.
+    QTest::newRow("merged run of failures opens the folder too")
+        << uint(TCPage::Javascript) << QStringList{"bad.js"} << merged << started << QStringList() << "" << true
+        << QStringList{"Failed"} << "" << "out" << QStringList() << QStringList{"!out/all.min.js"}
+        << started + "\nFAILED: bad.js" << "";
+    // No handler, and none of the openers Qt looks for on the path.
+    QTest::newRow("no desktop program for folders")
+        << uint(TCPage::Javascript) << QStringList{"a.js"} << toOut << started << QStringList() << "" << false
+        << QStringList{"Successful"} << "" << "" << QStringList() << QStringList{"out/a.js"} << started + "\nOK: a.js"
+        << "The output folder \"%dir%/out\" could not be opened: the desktop has no program for it.";
 }
 
-void TstWorkspace::runWithoutDestinationIsRefused()
+void TstWorkspace::runOutcome()
 {
     QFETCH(uint, page);
-    QFETCH(QString, file);
+    QFETCH(QStringList, sources);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, start);
+    QFETCH(QStringList, stopAfter);
+    QFETCH(QString, pick);
+    QFETCH(bool, desktop);
+    QFETCH(QStringList, tabs);
+    QFETCH(QString, queued);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, logStart);
+    QFETCH(QString, logEnd);
+
+    const QString dir = m_dir.filePath("run/" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    const QString src = dir + QStringLiteral("/src");
+    const auto inRow = [&dir](QStringList list) { return list.replaceInStrings(QStringLiteral("%dir%"), dir); };
+    writeFile(dir + "/blocker", "a file where a folder is expected");
+    const QStringList files = TCFixtures::writeSources(src, sources);
     go(page);
-    writeFile(m_dir.filePath("refuse/" + file), "x");
-    workspace()->currentSection()->addFiles({m_dir.filePath("refuse/" + file)}, true);
-    ModalAnswerer answerer(QMessageBox::Ok);
-    tcPostEvent(m_window, new TCCompileEvent(0));
-    QVERIFY(waitUntil([&] { return answerer.count() == 1; }, 5000));
-    QCOMPARE(answerer.texts(), QStringList{"Please choose an output destination folder."});
-    QCOMPARE(answerer.titles(), QStringList{QString()});
-}
-
-void TstWorkspace::compileThenQueueFailedFiles()
-{
-    const QString src = m_dir.filePath("queue/src");
-    const QString out = m_dir.filePath("queue/out");
-    writeFile(src + "/lib/good.js", "function add(first, second) { return first + second; }\n");
-    writeFile(src + "/bad.js", "function broken( { return ;\n");
     TCTreeSection *section = workspace()->currentSection();
-    section->addFiles({src + "/bad.js", src + "/lib/good.js"}, true);
-    pickerEdit(workspace()->pageWidget()->widget(1), QStringLiteral("Output Folder"))->setText(out);
+    section->addFiles(files, true);
+    const QString why = TCPageDriver::applyAll(optionPage(page), inRow(actions));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    workspace()->logWidget()->append(QStringLiteral("earlier"));
 
-    ViewerHandler handler([](CompileResultViewer *viewer) {
-        for (QAction *action : viewer->queueActions()) {
-            if (action->isVisible() && action->text() == QLatin1String("Add Failed Files to Queue"))
+    const QByteArray path = qgetenv("PATH");
+    const auto restore = qScopeGuard([this, path] {
+        qputenv("PATH", path);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
+    });
+    if (!desktop) {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        qputenv("PATH", QFile::encodeName(dir + "/no-programs"));
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+    }
+
+    // The run as its dialog ended it; the dialog is stopped once the named sources have ended.
+    CompileResult run;
+    int runDialogs = 0;
+    bool stopping = false;
+    QPointer<TCRootCompiler> seen;
+    WindowWatcher<TCRootCompiler> runWatcher([&](TCRootCompiler *dialog) {
+        if (dialog != seen) {
+            seen = dialog;
+            ++runDialogs;
+            connect(dialog, &TCRootCompiler::ended, dialog, [&run, dialog] { run = dialog->result(); });
+        }
+        if (stopAfter.isEmpty() || stopping)
+            return true;
+        const QStringList ended = dialog->result().successful() + dialog->result().failed();
+        for (const QString &name : stopAfter) {
+            if (!ended.contains(src + QLatin1Char('/') + name))
+                return false;
+        }
+        stopping = true;
+        dialog->close(); // asks first; the answerer says Yes
+        return true;
+    });
+    ModalAnswerer answerer(QMessageBox::Yes);
+    ViewerHandler viewer([&pick](CompileResultViewer *results) {
+        for (QAction *action : results->queueActions()) {
+            if (action->isVisible() && action->text() == pick)
                 action->trigger();
         }
+        if (results->isVisible())
+            results->close();
     });
-    tcPostEvent(m_window, new TCCompileEvent(0, QStringLiteral("Go!")));
-    QVERIFY(waitUntil([&] { return handler.done(); }, 120000));
-    QTest::qWait(50);
-    QCOMPARE(handler.tabs, (QStringList{"Successful (1)", "Failed (1)"}));
-    QVERIFY(QFile::exists(out + "/lib/good.js"));
-    QVERIFY(!QFile::exists(out + "/bad.js"));
-    // Only the failed file is queued; the root stays.
-    QCOMPARE(section->fileSet().files(), QStringList{src + "/bad.js"});
-    QCOMPARE(section->fileSet().root(), src);
-    QVERIFY(m_urls.urls.isEmpty());
-    // The activity log keeps the run from its start text on.
-    const QString log = workspace()->logWidget()->currentPage()->toPlainText();
-    QVERIFY2(log.startsWith(QLatin1String("Go!\nFAILED: bad.js\n")), qPrintable(log));
-}
 
-void TstWorkspace::closingResultsOpensOutputFolder()
-{
-    const QString src = m_dir.filePath("open/src");
-    const QString out = m_dir.filePath("open/out folder");
-    writeFile(src + "/a.css", "body { color: red; }\n");
-    go(2);
-    workspace()->currentSection()->addFiles({src + "/a.css"}, true);
-    pickerEdit(workspace()->pageWidget()->widget(2), QStringLiteral("Output Folder"))->setText(out);
-    ViewerHandler handler([](CompileResultViewer *viewer) { viewer->close(); });
-    tcPostEvent(m_window, new TCCompileEvent(0));
-    QVERIFY(waitUntil([&] { return handler.done(); }, 120000));
-    QVERIFY(waitUntil([&] { return !m_urls.urls.isEmpty(); }, 5000));
-    QCOMPARE(handler.tabs, QStringList{"Successful (1)"});
-    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
-    QCOMPARE(workspace()->currentSection()->fileSet().files(), QStringList{src + "/a.css"});
-}
+    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start, start));
+    // The run and the results are modal: once the wait ends, the workspace is done with them.
+    if (tabs.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.count(), boxes.size(), 120000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.done(), 120000);
+    QCoreApplication::sendPostedEvents();
 
-void TstWorkspace::closingMergedResultsOpensItsFolder()
-{
-    const QString src = m_dir.filePath("merged/src");
-    const QString out = m_dir.filePath("merged/out");
-    writeFile(src + "/bad.js", "function broken( { return ;\n");
-    QVERIFY(QDir().mkpath(out));
-    workspace()->currentSection()->addFiles({src + "/bad.js"}, true);
-    QWidget *page = workspace()->pageWidget()->widget(TCPage::Javascript);
-    QCheckBox *oneFile = nullptr;
-    for (QCheckBox *box : page->findChildren<QCheckBox *>()) {
-        if (box->text() == QLatin1String("Compile into one file"))
-            oneFile = box;
+    QCOMPARE(answerer.boxes(), inRow(boxes));
+    QCOMPARE(runDialogs, tabs.isEmpty() ? 0 : 1);
+    QStringList titles;
+    for (const QString &tab : tabs) {
+        const QStringList &outcome = tab == QLatin1String("Successful") ? run.successful()
+                                     : tab == QLatin1String("Failed")   ? run.failed()
+                                                                        : run.pending();
+        titles << QStringLiteral("%1 (%2)").arg(tab).arg(outcome.size());
     }
-    QVERIFY(oneFile);
-    oneFile->click();
-    pickerEdit(page, QStringLiteral("Output File"))->setText(out + "/all.min.js");
+    QCOMPARE(viewer.tabs(), titles);
+    QStringList expectedList = files;
+    if (!queued.isEmpty()) {
+        expectedList.clear();
+        for (const QString &outcome : queued.split(QLatin1Char(' ')))
+            expectedList += outcome == QLatin1String("failed") ? run.failed() : run.pending();
+        QVERIFY(!expectedList.isEmpty());
+    }
+    QCOMPARE(section->fileSet().files(), expectedList);
+    QCOMPARE(section->fileSet().root(), src);
+    QCOMPARE(m_urls.urls, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(dir + "/" + opened)});
+    for (const QString &output : outputs) {
+        const bool absent = output.startsWith(QLatin1Char('!'));
+        QVERIFY2(QFile::exists(dir + "/" + output.mid(absent ? 1 : 0)) != absent, qPrintable(output));
+    }
+    const QString log = logText();
+    QVERIFY2(log.startsWith(inRow({logStart}).first()), qPrintable(log));
+    QVERIFY2(log.endsWith(inRow({logEnd}).first()), qPrintable(log));
+}
 
-    // Every file fails, so the run writes no merged file: the folder still opens.
-    ViewerHandler handler([](CompileResultViewer *viewer) { viewer->close(); });
-    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
-    QVERIFY(waitUntil([&] { return handler.done(); }, 120000));
-    QVERIFY(waitUntil([&] { return !m_urls.urls.isEmpty(); }, 5000));
-    QCOMPARE(handler.tabs, QStringList{"Failed (1)"});
-    QVERIFY(!QFile::exists(out + "/all.min.js"));
-    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
+void TstWorkspace::contactOpensTheContactPage()
+{
+    OpenUrlSink browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+    tcPostEvent(m_window, new TCAppEvent(TCAction::Contact));
+    QCoreApplication::sendPostedEvents(nullptr, TCAppEvent::EventType);
+    QCOMPARE(browser.urls, QList<QUrl>{QUrl(QString::fromLatin1(TCSite::Contact))});
+    QVERIFY(m_urls.urls.isEmpty());
 }
 
 void TstWorkspace::choosePromptsPostOnlyOnAnswer()
@@ -247,38 +320,37 @@ void TstWorkspace::choosePromptsPostOnlyOnAnswer()
     writeFile(folder + "/sub/y.js", "var y;");
     QStringList captions;
     bool accept = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            captions << dialog->windowTitle();
-            if (accept) {
-                // Typed, as a user would: selecting in the view races with the dialog's
-                // file system model, which fills in the background.
-                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                QVERIFY(name);
-                name->setText(folder);
-                QMetaObject::invokeMethod(dialog, "accept");
-            } else {
-                dialog->reject();
-            }
+    WindowWatcher<QFileDialog> dialogs([&](QFileDialog *dialog) {
+        captions << dialog->windowTitle();
+        // Typed, as a user would: selecting in the view races with the dialog's file
+        // system model, which fills in the background.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (accept && name) {
+            name->setText(folder);
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
         }
+        return true;
     });
-    timer.start(30);
+    TCEventRecorder recorder;
     TCTreeSection *section = workspace()->currentSection();
-    tcPostEvent(m_window, new TCAppEvent(9));
-    QVERIFY(waitUntil([&] { return captions.size() == 1; }, 10000));
-    tcPostEvent(m_window, new TCAppEvent(10));
-    QVERIFY(waitUntil([&] { return captions.size() == 2; }, 10000));
-    QTest::qWait(50);
+    // A prompt runs inside the delivery of its request, so once that returns, whatever the
+    // answer posted is waiting to be delivered.
+    for (unsigned int action : {TCAction::OpenFiles, TCAction::OpenFolder}) {
+        tcPostEvent(m_window, new TCAppEvent(action));
+        QCoreApplication::sendPostedEvents(nullptr, TCAppEvent::EventType);
+    }
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(captions, (QStringList{"Choose Files", "Choose Folder"}));
+    QCOMPARE(recorder.seen(), (QStringList{TCEventRecorder::app(TCAction::OpenFiles),
+                                           TCEventRecorder::app(TCAction::OpenFolder)}));
     QVERIFY(section->fileSet().isEmpty());
 
     accept = true;
-    tcPostEvent(m_window, new TCAppEvent(10));
-    QVERIFY(waitUntil([&] { return section->fileSet().files().size() == 2; }, 10000));
+    tcPostEvent(m_window, new TCAppEvent(TCAction::OpenFolder));
+    QTRY_COMPARE_WITH_TIMEOUT(section->fileSet().files().size(), 2, 10000);
+    QCOMPARE(captions.size(), 3);
     QCOMPARE(section->fileSet().root(), folder);
     QCOMPARE(section->fileSet().fromFolder(), true);
 }
@@ -287,7 +359,7 @@ void TstWorkspace::pageSwitchFeedsPanelAndLog()
 {
     const QString folder = m_dir.filePath("panel");
     writeFile(folder + "/style.css", QByteArray(1025, 'a'));
-    go(2);
+    go(TCPage::Css);
     TCTreeSection *css = workspace()->currentSection();
     css->addFiles({folder + "/style.css"}, true);
     QTreeWidgetItem *top = css->tree()->topLevelItem(0);
@@ -305,12 +377,12 @@ void TstWorkspace::pageSwitchFeedsPanelAndLog()
     QVERIFY(valueTexts().contains(QStringLiteral("1.00 KB")));
 
     // The JavaScript section has no current item: the panel empties.
-    go(1);
+    go(TCPage::Javascript);
     QVERIFY(!valueTexts().contains(QStringLiteral("style.css")));
-    go(2);
+    go(TCPage::Css);
     QVERIFY(valueTexts().contains(QStringLiteral("style.css")));
     QVERIFY(workspace()->treeGroup()->isEnabled());
-    go(0);
+    go(TCPage::Home);
     QVERIFY(!workspace()->treeGroup()->isEnabled());
     QCOMPARE(workspace()->currentSection(), css);
 }
@@ -318,29 +390,29 @@ void TstWorkspace::pageSwitchFeedsPanelAndLog()
 void TstWorkspace::logWidgetFollowsPages()
 {
     m_window->show();
-    QTest::qWait(20);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     TCLogWidget *log = workspace()->logWidget();
     const QStringList titles{"Compilation Activity Log - Javascript", "Compilation Activity Log - CSS",
                              "Compilation Activity Log - HTML", "Compilation Activity Log - PHP"};
-    for (uint page = 1; page <= 4; ++page) {
+    for (unsigned int page : {TCPage::Javascript, TCPage::Css, TCPage::Html, TCPage::Php}) {
         go(page);
-        QCOMPARE(log->title(), titles.at(int(page) - 1));
+        QCOMPARE(log->title(), titles.at(int(page - TCPage::Javascript)));
         QVERIFY(log->isVisible());
     }
-    go(1);
-    tcPostEvent(m_window, new TCCompileEvent(3, QStringLiteral("first piece")));
-    tcPostEvent(m_window, new TCCompileEvent(3, QStringLiteral("second piece")));
-    tcPostEvent(m_window, new TCCompileEvent(2, QStringLiteral("standard output")));
+    go(TCPage::Javascript);
+    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::ErrorOutput, QStringLiteral("first piece")));
+    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::ErrorOutput, QStringLiteral("second piece")));
+    tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Output, QStringLiteral("standard output")));
     // Pieces of a tool's error output continue each other; standard output is not shown.
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, TCCompileEvent::EventType);
     QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("first piecesecond piece"));
     QCOMPARE(log->currentPage()->wordWrapMode(), QTextOption::NoWrap);
-    go(2);
+    go(TCPage::Css);
     QVERIFY(log->currentPage()->toPlainText().isEmpty());
-    go(0);
+    go(TCPage::Home);
     QVERIFY(!log->isVisible());
     QCOMPARE(log->title(), titles.at(1));
-    go(1);
+    go(TCPage::Javascript);
     QVERIFY(log->isVisible());
     QCOMPARE(log->currentPage()->toPlainText(), QStringLiteral("first piecesecond piece"));
 }
@@ -363,7 +435,6 @@ void TstWorkspace::logGripDrag()
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grip, &move);
         QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(10, 1 + dy));
-        QTest::qWait(30);
     };
     drag(-20);
     QTRY_COMPARE(log->height(), start + 20);
@@ -372,7 +443,7 @@ void TstWorkspace::logGripDrag()
     drag(30);
     QTRY_COMPARE(log->height(), 120);
     // The pages keep whatever the log gives up.
-    QCOMPARE(workspace()->pageWidget()->height() + log->height(), pagesStart + start);
+    QTRY_COMPARE(workspace()->pageWidget()->height() + log->height(), pagesStart + start);
 }
 
 void TstWorkspace::logGripFollowsPointer()
@@ -434,7 +505,8 @@ void TstWorkspace::runRequestsWhileBusyAreIgnored()
     writeFile(src + "/a.css", "body { color: red; }\n");
     go(TCPage::Css);
     workspace()->currentSection()->addFiles({src + "/a.css"}, true);
-    pickerEdit(workspace()->pageWidget()->widget(2), QStringLiteral("Output Folder"))->setText(out);
+    const QString why = TCPageDriver::apply(optionPage(TCPage::Css), "set|Output Folder|" + out);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 
     int mostRunDialogs = 0;
     QList<QPointer<CompileResultViewer>> viewers;
@@ -451,7 +523,7 @@ void TstWorkspace::runRequestsWhileBusyAreIgnored()
             if (duringResults && viewers.size() == 1) {
                 tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
                 QCoreApplication::sendPostedEvents(nullptr, TCCompileEvent::EventType);
-                // Open for longer than a run takes to start after its request.
+                // Closed by a timer that falls due well after the one a taken request starts.
                 QTimer::singleShot(200, viewer, &QWidget::close);
             } else {
                 viewer->close();
@@ -465,14 +537,14 @@ void TstWorkspace::runRequestsWhileBusyAreIgnored()
         tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
     // A run started from inside another ends before it, so this holds only once
     // every run is over.
-    QVERIFY(waitUntil([&] { return !m_urls.urls.isEmpty(); }, 120000));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_urls.urls.isEmpty(), 120000);
     QCOMPARE(viewers.size(), 1);
     QCOMPARE(mostRunDialogs, 1);
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(out)});
 
     // Once it is all over, Run works again.
     tcPostEvent(m_window, new TCCompileEvent(TCCompileState::Start));
-    QVERIFY(waitUntil([&] { return m_urls.urls.size() == 2; }, 120000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_urls.urls.size(), 2, 120000);
     QCOMPARE(viewers.size(), 2);
 }
 
@@ -490,7 +562,7 @@ void TstWorkspace::shortcutsWorkAfterFolderScan()
 
     // What "Choose Folder" posts once the user picked a folder.
     tcPostEvent(m_window, new TCFileEvent(TCFileKind::Folder, folder, false));
-    QVERIFY(waitUntil([&] { return workspace()->currentSection()->fileSet().files().size() == 2; }, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(workspace()->currentSection()->fileSet().files().size(), 2, 10000);
     QTRY_COMPARE(QApplication::activeWindow(), m_window);
     // F1 reaches the main window's menu: the manual opens again.
     QTest::keyClick(m_window, Qt::Key_F1);
@@ -501,9 +573,9 @@ void TstWorkspace::scanSkipsPageOutputFolder_data()
 {
     QTest::addColumn<uint>("page");
     QTest::addColumn<QString>("name");
-    QTest::newRow("javascript") << 1u << "a.js";
-    QTest::newRow("css") << 2u << "a.css";
-    QTest::newRow("html") << 3u << "a.html";
+    QTest::newRow("javascript") << uint(TCPage::Javascript) << "a.js";
+    QTest::newRow("css") << uint(TCPage::Css) << "a.css";
+    QTest::newRow("html") << uint(TCPage::Html) << "a.html";
 }
 
 // Each section skips the output folder its own page names.
@@ -515,11 +587,10 @@ void TstWorkspace::scanSkipsPageOutputFolder()
     writeFile(site + "/" + name, "x");
     writeFile(site + "/min/" + name, "x");
     go(page);
-    QLineEdit *output = pickerEdit(workspace()->pageWidget()->widget(int(page)), QStringLiteral("Output Folder"));
-    QVERIFY(output);
-    output->setText(site + "/min");
+    const QString why = TCPageDriver::apply(optionPage(page), "set|Output Folder|" + site + "/min");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     tcPostEvent(m_window, new TCFileEvent(TCFileKind::Folder, site, false));
-    QVERIFY(waitUntil([&] { return !workspace()->currentSection()->fileSet().root().isEmpty(); }, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!workspace()->currentSection()->fileSet().root().isEmpty(), 10000);
     QCOMPARE(workspace()->currentSection()->fileSet().files(), QStringList{site + "/" + name});
 }
 
@@ -533,18 +604,19 @@ void TstWorkspace::viewerTabsAndQueueMenu_data()
     QTest::addColumn<int>("pick");
     QTest::addColumn<int>("choice");
     QTest::newRow("only failed") << QStringList() << QStringList{"/r/a.js", "/r/b.js"} << QStringList()
-                                 << QStringList{"Failed (2)"} << QStringList{"Add Failed Files to Queue"} << 0 << 2;
+                                 << QStringList{"Failed (2)"} << QStringList{"Add Failed Files to Queue"} << 0
+                                 << int(CompileResultViewer::QueueFailed);
     QTest::newRow("pending and failed") << QStringList{"/r/s.js"} << QStringList{"/r/f.js"}
                                         << QStringList{"/r/p.js"}
                                         << QStringList{"Successful (1)", "Failed (1)", "Pending (1)"}
                                         << QStringList{"Add Pending Files to Queue", "Add Failed Files to Queue",
                                                        "Add Pending and Failed Files to Queue"}
-                                        << 2 << 3;
+                                        << 2 << int(CompileResultViewer::QueuePendingAndFailed);
     QTest::newRow("only pending, closed") << QStringList() << QStringList() << QStringList{"/r/p.js"}
                                           << QStringList{"Pending (1)"} << QStringList{"Add Pending Files to Queue"}
-                                          << -1 << 4;
+                                          << -1 << int(CompileResultViewer::OpenDestination);
     QTest::newRow("nothing at all") << QStringList() << QStringList() << QStringList() << QStringList()
-                                    << QStringList() << -1 << 4;
+                                    << QStringList() << -1 << int(CompileResultViewer::OpenDestination);
 }
 
 void TstWorkspace::viewerTabsAndQueueMenu()
@@ -582,7 +654,7 @@ void TstWorkspace::viewerTabsAndQueueMenu()
             QTest::keyClick(viewer, Qt::Key_Escape);
     });
     const int returned = CompileResultViewer::showResult(nullptr, result);
-    QCOMPARE(handler.tabs, tabs);
+    QCOMPARE(handler.tabs(), tabs);
     QCOMPARE(returned, choice);
     QCOMPARE(queueEnabled, !(failed.isEmpty() && pending.isEmpty()));
     if (queueEnabled)
@@ -597,7 +669,7 @@ void TstWorkspace::viewerTreeShowsOnlyItsFiles()
     writeFile(root + "/b/other.js", "3");
     writeFile(root + "/c/readme.txt", "4");
     CompileResult result;
-    result.setType(2);
+    result.setType(TCFileType::Javascript);
     result.setRoot(root);
     result.setPending({root + "/a/ok.js", root + "/a/bad.js", root + "/b/other.js"});
     result.markSuccessful(root + "/a/ok.js");

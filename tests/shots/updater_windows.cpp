@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
                        "Sizes and savings in the results window.\n"
                        "The whole run in the activity log."));
     server.routes[QStringLiteral("/app/TCCompiler/")].body = replyText(payload, key.sign(payload));
-    server.routes[setupPath] = UpdateServer::Route{200, setup, 256 * 1024, false};
+    server.routes[setupPath] = UpdateServer::Route{200, setup, 256 * 1024};
     QTimer trickle;
     QObject::connect(&trickle, &QTimer::timeout, [&server, &setup] {
         if (server.heldBytes() > setup.size() * 3 / 5)
