@@ -156,9 +156,8 @@ void TstWorkspace::runOutcome_data()
     QTest::newRow("destination is a file")
         << uint(TCPage::Javascript) << QStringList{"a.js"} << QStringList{"set|Output Folder|%dir%/blocker"}
         << started << QStringList() << "" << true << QStringList() << "" << ""
-        << QStringList{": The output destination \"%dir%/blocker\" cannot be created or written to. Please choose "
-                       "another output destination."}
-        << QStringList{"!blocker/a.js"} << started + "\n" << "";
+        << QStringList{": The output folder \"%dir%/blocker\" cannot be created or written. Nothing was compiled."}
+        << QStringList{"!blocker/a.js"} << started << "";
     QTest::newRow("queue failed")
         << uint(TCPage::Javascript) << QStringList{"bad.js", "lib/good.js"} << toOut << "Go!" << QStringList()
         << "Add Failed Files to Queue" << true << QStringList{"Successful", "Failed"} << "failed" << ""
