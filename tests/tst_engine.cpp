@@ -8,6 +8,7 @@
 #include "files/tcfileset.h"
 #include "compilers/tcmergedwriter.h"
 #include "compilers/tcoutputrules.h"
+#include "tceventrecorder.h"
 #include "tcfixtures.h"
 #include "tcmodal.h"
 
@@ -30,71 +31,21 @@ const QString Completed[] = {QString(), QStringLiteral("Javascript Compiler Comp
                              QStringLiteral("CSS Compilation Completed!"),
                              QStringLiteral("HTML/XML Compilation Completed!")};
 const int PageType[] = {0, TCFileType::Javascript, TCFileType::Css, TCFileType::Html};
+// Pages and compiler ids as the tables below use them.
+constexpr int Js = TCPage::Javascript, Css = TCPage::Css, Html = TCPage::Html;
+constexpr int Yui = TCCompilerId::Yui, Closure = TCCompilerId::Closure, Stylesheets = TCCompilerId::Stylesheets,
+              HtmlTool = TCCompilerId::HtmlCompressor;
 
-// A JavaScript source that keeps YUI Compressor busy for a second or so.
-QByteArray longScript(const QByteArray &marker)
-{
-    QByteArray text = "var marker = \"" + marker + "\";\n";
-    for (int i = 0; i < 700; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        text += "function f" + n + "(alpha, beta) {\n    var gamma = alpha * " + n
-              + " + beta;\n    if (gamma > 10) { return gamma - alpha; }\n    return gamma + beta;\n}\n";
-    }
-    return text;
-}
-
-// Fixture sources by name: a name starting with "bad" holds something the tool rejects.
-QByteArray sourceText(const QString &name)
-{
-    const QFileInfo info(name);
-    const bool bad = info.fileName().startsWith(QLatin1String("bad"));
-    const QString suffix = info.suffix();
-    if (suffix == QLatin1String("js")) {
-        if (bad)
-            return "function broken( {\n";
-        if (info.fileName().startsWith(QLatin1String("slow")))
-            return longScript(info.completeBaseName().toLatin1());
-        QByteArray marker;
-        for (const QChar c : info.completeBaseName()) {
-            if (c.isLetter() && c.unicode() < 128)
-                marker += char(c.unicode());
-        }
-        return "function add(first, second) {\n    var total = first + second;\n    return total;\n}\n"
-               "var marker = \"" + marker + "\";\n";
-    }
-    if (suffix == QLatin1String("css"))
-        return bad ? ".header { color : red; \n"
-                   : ".header { color : #ff0000; margin: 0px 0px; }\n.button-main { padding: 1px }\n";
-    if (suffix == QLatin1String("xml"))
-        return "<?xml version=\"1.0\"?>\n<root>\n   <item>  a </item>\n   <item>  b </item>\n</root>\n";
-    if (suffix == QLatin1String("php"))
-        return "<html>\n  <body>\n    <?php echo \"hi\";   ?>\n    <p>   x   </p>\n  </body>\n</html>\n";
-    return bad ? "<html><script>function( {</script></html>\n"
-               : "<html>\n  <body>\n    <p>  Hello   world </p>\n  </body>\n</html>\n";
-}
-
+using TCFixtures::longScript;
+using TCFixtures::sourceText;
+using TCFixtures::under;
 using TCFixtures::writeFile;
+using TCFixtures::writeSources;
 
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList writeSources(const QString &root, const QStringList &names)
-{
-    QStringList files;
-    for (const QString &name : names)
-        files << writeFile(root + QLatin1Char('/') + name, sourceText(name));
-    return files;
-}
-
-QStringList under(const QString &folder, const QStringList &names)
-{
-    QStringList paths;
-    for (const QString &name : names)
-        paths << folder + QLatin1Char('/') + name;
-    return paths;
 }
 
 TCFileSet fileSet(int page, int mode, const QString &root, const QString &destination, const QStringList &files)
@@ -110,9 +61,9 @@ TCFileSet fileSet(int page, int mode, const QString &root, const QString &destin
 CompileResult compileFor(int page, const TCFileSet &files, const QStringList &arguments)
 {
     switch (page) {
-    case 1:
+    case Js:
         return TCJavascriptCompiler::compile(nullptr, files, arguments);
-    case 2:
+    case Css:
         return TCCSSCompiler::compile(nullptr, files, arguments);
     default:
         return TCHTMLCompiler::compile(nullptr, files, arguments);
@@ -126,9 +77,9 @@ struct Job {
 
 std::unique_ptr<TCRootCompiler> makeDialog(int page)
 {
-    if (page == 1)
+    if (page == Js)
         return std::make_unique<TCJavascriptCompiler>();
-    if (page == 2)
+    if (page == Css)
         return std::make_unique<TCCSSCompiler>();
     return std::make_unique<TCHTMLCompiler>();
 }
@@ -162,46 +113,6 @@ TCRootCompiler *openRunDialog()
     return nullptr;
 }
 
-// Records the compile events that reach the application's filters.
-class EventLog : public QObject {
-public:
-    EventLog() { tcSubscribe(this); }
-    ~EventLog() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == TCCompileEvent::EventType) {
-            const auto *compile = static_cast<TCCompileEvent *>(event);
-            states << compile->state();
-            messages << compile->message();
-            receivers << QString::fromLatin1(watched->metaObject()->className());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    QStringList messagesOf(unsigned state) const
-    {
-        QStringList list;
-        for (int i = 0; i < states.size(); ++i) {
-            if (states.at(i) == state)
-                list << messages.at(i);
-        }
-        return list;
-    }
-    QStringList receiversOf(unsigned state) const
-    {
-        QStringList list;
-        for (int i = 0; i < states.size(); ++i) {
-            if (states.at(i) == state)
-                list << receivers.at(i);
-        }
-        return list;
-    }
-
-    QList<unsigned> states;
-    QStringList messages;
-    QStringList receivers;
-};
-
 QJsonArray jsonList(const QStringList &list)
 {
     return QJsonArray::fromStringList(list);
@@ -222,7 +133,7 @@ int compileInCopy(const QString &root, const QString &destination)
     QStringList files;
     for (const QString &name : QDir(root).entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name))
         files << root + QLatin1Char('/') + name;
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, destination, files), {});
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, destination, files), {});
     QJsonObject logs;
     for (const QString &file : files)
         logs.insert(file, result.logText(file));
@@ -350,37 +261,37 @@ void TstEngine::commandLines_data()
 
     const QString yui = QStringLiteral("yuicompressor.jar");
     QTest::newRow("YUI Compressor, JavaScript")
-        << 1 << 0 << QStringList{"--nomunge", "--line-break", "80"} << yui
+        << Js << Yui << QStringList{"--nomunge", "--line-break", "80"} << yui
         << QStringList{"--nomunge", "--line-break", "80", "-o", "<out>", "<in>"} << false;
     QTest::newRow("Closure Compiler")
-        << 1 << 1 << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS"} << QString("jscompiler.jar")
+        << Js << Closure << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS"} << QString("jscompiler.jar")
         << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS", "--js", "<in>", "--js_output_file", "<out>"}
         << false;
     QTest::newRow("Closure Compiler, merged, markers twice")
-        << 1 << 1 << QStringList{"__merged__", "--warning_level", "__keep-me_2__", "QUIET", "__merged__", "__keep-me_2__"}
+        << Js << Closure << QStringList{"__merged__", "--warning_level", "__keep-me_2__", "QUIET", "__merged__", "__keep-me_2__"}
         << QString("jscompiler.jar") << QStringList{"--warning_level", "QUIET", "--js", "<in>", "--js_output_file", "<out>"}
         << true;
     QTest::newRow("not markers")
-        << 1 << 0 << QStringList{"__merged", "_x_", "__a b__", "__MERGED__"} << yui
+        << Js << Yui << QStringList{"__merged", "_x_", "__a b__", "__MERGED__"} << yui
         << QStringList{"__merged", "_x_", "__a b__", "-o", "<out>", "<in>"} << false;
     QTest::newRow("YUI Compressor, CSS, no renaming map")
-        << 2 << 0 << QStringList{"--output-renaming-map", "--line-break", "0"} << yui
+        << Css << Yui << QStringList{"--output-renaming-map", "--line-break", "0"} << yui
         << QStringList{"--line-break", "0", "-o", "<out>", "<in>"} << false;
     QTest::newRow("Closure Stylesheets, renaming map")
-        << 2 << 2 << QStringList{"--rename", "CLOSURE", "--output-renaming-map"} << QString("csscompiler.jar")
+        << Css << Stylesheets << QStringList{"--rename", "CLOSURE", "--output-renaming-map"} << QString("csscompiler.jar")
         << QStringList{"--rename", "CLOSURE", "--output-renaming-map", "<out>.map.js", "<in>", "--output-file", "<out>"}
         << false;
     QTest::newRow("Closure Stylesheets, flag twice")
-        << 2 << 2 << QStringList{"--output-renaming-map", "--pretty-print", "--output-renaming-map"}
+        << Css << Stylesheets << QStringList{"--output-renaming-map", "--pretty-print", "--output-renaming-map"}
         << QString("csscompiler.jar")
         << QStringList{"--pretty-print", "--output-renaming-map", "--output-renaming-map", "<out>.map.js", "<in>",
                        "--output-file", "<out>"}
         << false;
     QTest::newRow("Closure Stylesheets, map format only")
-        << 2 << 2 << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED"} << QString("csscompiler.jar")
+        << Css << Stylesheets << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED"} << QString("csscompiler.jar")
         << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED", "<in>", "--output-file", "<out>"} << false;
     QTest::newRow("HTML Compressor, whatever the mode")
-        << 3 << 2 << QStringList{"--remove-intertag-spaces"} << QString("htmlcompressor.jar")
+        << Html << Stylesheets << QStringList{"--remove-intertag-spaces"} << QString("htmlcompressor.jar")
         << QStringList{"--remove-intertag-spaces", "--output", "<out>", "<in>"} << false;
 }
 
@@ -421,7 +332,7 @@ void TstEngine::outputPieces()
     const QString css = writeFile(dir.path() + "/nul.css", QByteArray("/*! keep\0this */\n.a { color: red; }\n", 36));
     const QString script = writeFile(dir.path() + "/bad.js", sourceText("bad.js"));
 
-    EventLog events;
+    TCEventRecorder events;
     QList<QByteArray> out;
     QList<QByteArray> err;
     TCProcessCss cssProcess;
@@ -435,8 +346,8 @@ void TstEngine::outputPieces()
     QVERIFY(cssProcess.waitForFinished(60000));
     jsProcess.startTool({script});
     QVERIFY(jsProcess.waitForFinished(60000));
-    QTRY_COMPARE(events.messagesOf(2).size(), out.size());
-    QTRY_COMPARE(events.messagesOf(3).size(), err.size());
+    QTRY_COMPARE(events.messagesOf(TCCompileState::Output).size(), out.size());
+    QTRY_COMPARE(events.messagesOf(TCCompileState::ErrorOutput).size(), err.size());
 
     const QByteArray all = out.join();
     QVERIFY2(all.contains(QByteArray("keep\0this", 9)), all.constData());
@@ -445,13 +356,13 @@ void TstEngine::outputPieces()
         if (!out.at(i).contains('\0'))
             continue;
         sawNul = true;
-        QVERIFY(events.messagesOf(2).at(i).endsWith(QLatin1String("keep")));
+        QVERIFY(events.messagesOf(TCCompileState::Output).at(i).endsWith(QLatin1String("keep")));
     }
     QVERIFY(sawNul);
-    const QStringList cssReceivers = events.receiversOf(2);
-    const QStringList jsReceivers = events.receiversOf(3);
+    const QStringList cssReceivers = events.receiversOf(TCCompileState::Output);
+    const QStringList jsReceivers = events.receiversOf(TCCompileState::ErrorOutput);
     QCOMPARE(QSet<QString>(cssReceivers.begin(), cssReceivers.end()), QSet<QString>{"TCProcessCss"});
-    QVERIFY(events.messagesOf(3).join(QString()).contains(QLatin1String("syntax error")));
+    QVERIFY(events.messagesOf(TCCompileState::ErrorOutput).join(QString()).contains(QLatin1String("syntax error")));
     QCOMPARE(QSet<QString>(jsReceivers.begin(), jsReceivers.end()), QSet<QString>{"TCProcessJavascript"});
 }
 
@@ -476,23 +387,23 @@ void TstEngine::realRun_data()
     QTest::addColumn<QStringList>("absent");
 
     QTest::newRow("YUI Compressor, JavaScript")
-        << 1 << 0 << QStringList() << QStringList{"bad.js", "app ü.js", "lib/deep/ütil ä.js", "lib/bad twö.js"}
+        << Js << Yui << QStringList() << QStringList{"bad.js", "app ü.js", "lib/deep/ütil ä.js", "lib/bad twö.js"}
         << QStringList{"bad.js", "lib/bad twö.js"} << QString("syntax error") << QStringList() << QStringList();
     QTest::newRow("Closure Compiler")
-        << 1 << 1 << QStringList{"--compilation_level", "SIMPLE_OPTIMIZATIONS"} << QStringList{"app ü.js", "bad.js"}
+        << Js << Closure << QStringList{"--compilation_level", "SIMPLE_OPTIMIZATIONS"} << QStringList{"app ü.js", "bad.js"}
         << QStringList{"bad.js"} << QString("Parse error") << QStringList() << QStringList();
     QTest::newRow("YUI Compressor, CSS")
-        << 2 << 0 << QStringList{"--output-renaming-map"} << QStringList{"style ü.css", "theme/dark.css"}
+        << Css << Yui << QStringList{"--output-renaming-map"} << QStringList{"style ü.css", "theme/dark.css"}
         << QStringList() << QString() << QStringList() << QStringList{"style ü.css.map.js"};
     QTest::newRow("Closure Stylesheets with renaming map")
-        << 2 << 2 << QStringList{"--rename", "CLOSURE", "--output-renaming-map"}
+        << Css << Stylesheets << QStringList{"--rename", "CLOSURE", "--output-renaming-map"}
         << QStringList{"style ü.css", "bad.css"} << QStringList{"bad.css"} << QString("Parse error")
         << QStringList{"style ü.css.map.js"} << QStringList{"bad.css.map.js"};
     QTest::newRow("Closure Stylesheets without renaming map")
-        << 2 << 2 << QStringList() << QStringList{"style ü.css"} << QStringList() << QString() << QStringList()
+        << Css << Stylesheets << QStringList() << QStringList{"style ü.css"} << QStringList() << QString() << QStringList()
         << QStringList{"style ü.css.map.js"};
     QTest::newRow("HTML Compressor: HTML, XML, PHP")
-        << 3 << 3 << QStringList{"--compress-js"} << QStringList{"index é.html", "feed.xml", "php/page.php", "bad.html"}
+        << Html << HtmlTool << QStringList{"--compress-js"} << QStringList{"index é.html", "feed.xml", "php/page.php", "bad.html"}
         << QStringList{"bad.html"} << QString("syntax error") << QStringList() << QStringList();
 }
 
@@ -515,7 +426,7 @@ void TstEngine::realRun()
     for (const QString &output : under(destination, failedNames))
         writeFile(output, "STALE");
 
-    EventLog events;
+    TCEventRecorder events;
     const CompileResult result = compileFor(page, fileSet(page, mode, root, destination, files), arguments);
 
     QVERIFY2(!result.isError(), qPrintable(result.message()));
@@ -535,7 +446,7 @@ void TstEngine::realRun()
             QVERIFY2(!QFile::exists(output), qPrintable(output));
             QVERIFY2(result.logText(files.at(i)).contains(failureText), qPrintable(result.logText(files.at(i))));
             // The tools name the file in their own words, in UTF-8.
-            if (page == 1)
+            if (page == Js)
                 QVERIFY2(result.logText(files.at(i)).contains(QFileInfo(files.at(i)).fileName()),
                          qPrintable(result.logText(files.at(i))));
         } else {
@@ -550,10 +461,10 @@ void TstEngine::realRun()
     for (const QString &path : under(destination, absent))
         QVERIFY2(!QFile::exists(path), qPrintable(path));
 
-    QCOMPARE(events.messagesOf(1), QStringList{"Process Ended!"});
-    QVERIFY(events.receiversOf(1).first().endsWith(QLatin1String("Compiler")));
+    QCOMPARE(events.messagesOf(TCCompileState::End), QStringList{"Process Ended!"});
+    QVERIFY(events.receiversOf(TCCompileState::End).first().endsWith(QLatin1String("Compiler")));
     if (!failedNames.isEmpty())
-        QVERIFY(!events.messagesOf(3).isEmpty());
+        QVERIFY(!events.messagesOf(TCCompileState::ErrorOutput).isEmpty());
 }
 
 void TstEngine::mergedRun()
@@ -566,9 +477,9 @@ void TstEngine::mergedRun()
     writeFile(merged, QByteArray(5000, 'S'));
 
     const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, merged, files), {"__merged__", "--nomunge"});
+        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, merged, files), {"__merged__", "--nomunge"});
 
-    QCOMPARE(result.message(), Completed[1]);
+    QCOMPARE(result.message(), Completed[Js]);
     QCOMPARE(result.successful(), QStringList({files.at(0), files.at(2)}));
     QCOMPARE(result.failed(), QStringList({files.at(1)}));
     QVERIFY(result.logText(files.at(1)).contains(QLatin1String("syntax error")));
@@ -596,7 +507,7 @@ void TstEngine::mergedIntoNewFolder()
     const QStringList files = writeSources(root, {"first.js", "second.js"});
     const QString merged = dir.path() + QStringLiteral("/no such folder/deeper/all.js");
 
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, merged, files), {"__merged__"});
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, merged, files), {"__merged__"});
 
     QCOMPARE(result.successful(), files);
     const QByteArray text = readFile(merged);
@@ -607,21 +518,21 @@ void TstEngine::mergedIntoNewFolder()
 void TstEngine::emptyFileSet_data()
 {
     QTest::addColumn<int>("page");
-    QTest::newRow("Javascript") << 1;
-    QTest::newRow("CSS") << 2;
-    QTest::newRow("HTML/XML") << 3;
+    QTest::newRow("Javascript") << Js;
+    QTest::newRow("CSS") << Css;
+    QTest::newRow("HTML/XML") << Html;
 }
 
 void TstEngine::emptyFileSet()
 {
     QFETCH(int, page);
     QTemporaryDir dir;
-    EventLog events;
+    TCEventRecorder events;
     const CompileResult result = compileFor(page, fileSet(page, 0, dir.path(), dir.path() + "/out", {}), {});
     QVERIFY(result.isError());
     QCOMPARE(result.message(), QStringLiteral("No File Supplied!"));
     QVERIFY(result.allFiles().isEmpty());
-    QCOMPARE(events.messagesOf(1), QStringList{"Process Ended!"});
+    QCOMPARE(events.messagesOf(TCCompileState::End), QStringList{"Process Ended!"});
     QVERIFY(!openRunDialog());
 }
 
@@ -658,7 +569,7 @@ void TstEngine::sourcesNeverOverwritten()
     const QStringList files = writeSources(root, names);
     const QString target = destination.isEmpty() ? root : root + QLatin1Char('/') + destination;
 
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, target, files), arguments);
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, target, files), arguments);
 
     QCOMPARE(result.failed(), under(root, failedNames));
     QCOMPARE(result.successful().size() + result.failed().size(), files.size());
@@ -696,7 +607,7 @@ void TstEngine::outputPaths()
     QCOMPARE(TCOutputRules::outputPath(root, destination, file), expected);
     // The run dialog uses the same rule.
     TCJavascriptCompiler dialog;
-    dialog.setFileSet(fileSet(1, 0, root, destination, {file}));
+    dialog.setFileSet(fileSet(Js, Yui, root, destination, {file}));
     QCOMPARE(dialog.outputPath(file), expected);
 }
 
@@ -759,13 +670,13 @@ void TstEngine::outOfOrder_data()
     QTest::addColumn<QStringList>("names");
 
     QTest::newRow("slow first file, fast later ones")
-        << 1 << 0 << QStringList() << QStringList{"slow one.js", "b.js", "c.js", "d.js", "e.js"};
+        << Js << Yui << QStringList() << QStringList{"slow one.js", "b.js", "c.js", "d.js", "e.js"};
     QTest::newRow("failing middle file")
-        << 1 << 0 << QStringList() << QStringList{"slow one.js", "b.js", "bad c.js", "d.js"};
+        << Js << Yui << QStringList() << QStringList{"slow one.js", "b.js", "bad c.js", "d.js"};
     QTest::newRow("merged, five files, the third failing")
-        << 1 << 0 << QStringList{"__merged__"} << QStringList{"slow one.js", "b.js", "bad c.js", "d.js", "e.js"};
+        << Js << Yui << QStringList{"__merged__"} << QStringList{"slow one.js", "b.js", "bad c.js", "d.js", "e.js"};
     QTest::newRow("CSS, failing middle file")
-        << 2 << 0 << QStringList() << QStringList{"a.css", "bad b.css", "c.css", "d.css"};
+        << Css << Yui << QStringList() << QStringList{"a.css", "bad b.css", "c.css", "d.css"};
 }
 
 void TstEngine::outOfOrder()
@@ -785,7 +696,7 @@ void TstEngine::outOfOrder()
     QList<QList<QByteArray>> outputs;
     for (int limit : {1, int(names.size())}) {
         const QString destination = dir.path() + QStringLiteral("/out%1").arg(limit) + (merged ? "/all.js" : "");
-        EventLog events;
+        TCEventRecorder events;
         results << runWithLimit(page, fileSet(page, mode, root, destination, files), arguments, limit);
         QList<QByteArray> bytes;
         if (merged)
@@ -840,11 +751,11 @@ void TstEngine::twoRunsAtOnce()
         if (!outer || outer->toolProcesses().isEmpty())
             return;
         opened = true;
-        inner = runWithLimit(1, fileSet(1, 0, dir.path() + "/second", secondOut, second), {"__merged__"}, 2);
+        inner = runWithLimit(Js, fileSet(Js, Yui, dir.path() + "/second", secondOut, second), {"__merged__"}, 2);
     });
     watch.start(10);
     const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, dir.path() + "/first", firstOut, first), {"__merged__"});
+        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, dir.path() + "/first", firstOut, first), {"__merged__"});
 
     QVERIFY(opened);
     QCOMPARE(result.successful(), first);
@@ -869,12 +780,12 @@ void TstEngine::colonPaths_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("names");
 
-    QTest::newRow("YUI Compressor, JavaScript") << 1 << 0 << QStringList() << QStringList{"a:b.js", "plain.js"};
+    QTest::newRow("YUI Compressor, JavaScript") << Js << Yui << QStringList() << QStringList{"a:b.js", "plain.js"};
     QTest::newRow("YUI Compressor, JavaScript, merged")
-        << 1 << 0 << QStringList{"__merged__"} << QStringList{"a:b.js", "plain.js"};
-    QTest::newRow("YUI Compressor, CSS") << 2 << 0 << QStringList() << QStringList{"x:y.css", "plain.css"};
-    QTest::newRow("Closure Compiler") << 1 << 1 << QStringList() << QStringList{"a:b.js"};
-    QTest::newRow("HTML Compressor") << 3 << 3 << QStringList() << QStringList{"p:q.html"};
+        << Js << Yui << QStringList{"__merged__"} << QStringList{"a:b.js", "plain.js"};
+    QTest::newRow("YUI Compressor, CSS") << Css << Yui << QStringList() << QStringList{"x:y.css", "plain.css"};
+    QTest::newRow("Closure Compiler") << Js << Closure << QStringList() << QStringList{"a:b.js"};
+    QTest::newRow("HTML Compressor") << Html << HtmlTool << QStringList() << QStringList{"p:q.html"};
 }
 
 void TstEngine::colonPaths()
@@ -934,14 +845,14 @@ void TstEngine::destinationRefused()
     const QString root = dir.path() + QStringLiteral("/sources");
     const QStringList files = writeSources(root, {"a.js", "b.js"});
 
-    EventLog events;
+    TCEventRecorder events;
     bool shown = false;
     WindowWatcher<TCRootCompiler> watcher([&](TCRootCompiler *) {
         shown = true;
         return true;
     });
     const CompileResult result = TCJavascriptCompiler::compile(
-        nullptr, fileSet(1, 0, root, dir.path() + QLatin1Char('/') + destination, files), arguments);
+        nullptr, fileSet(Js, Yui, root, dir.path() + QLatin1Char('/') + destination, files), arguments);
 
     QVERIFY(result.isError());
     QVERIFY2(result.message().contains(QStringLiteral("\"%1/%2\"").arg(dir.path(), named)), qPrintable(result.message()));
@@ -979,10 +890,10 @@ void TstEngine::mergedNotes()
     const QStringList files = writeSources(root, names);
     const QString merged = writeFile(dir.path() + "/out/all.js", "EARLIER");
 
-    EventLog events;
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(1, mode, root, merged, files), arguments);
+    TCEventRecorder events;
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, mode, root, merged, files), arguments);
 
-    QCOMPARE(result.message(), Completed[1]);
+    QCOMPARE(result.message(), Completed[Js]);
     const QStringList notes = events.messagesOf(TCCompileState::FileDone).filter(note);
     QCOMPARE(notes.size(), 1);
     QCOMPARE(readFile(merged) == "EARLIER", !replaced);
@@ -1061,13 +972,13 @@ void TstEngine::stopMidRun()
 
     const QStringList arguments = merged ? QStringList{"__merged__"} : QStringList();
     const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, fileSet(1, 0, root, destination, files), arguments);
+        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, destination, files), arguments);
 
     QVERIFY(asked);
     QCOMPARE(answerer.texts(), QStringList{"Do you really want to terminate this process?"});
     QCOMPARE(answerer.titles(), QStringList{"Compiler"});
     if (answer == QMessageBox::Cancel) {
-        QCOMPARE(result.message(), Completed[1]);
+        QCOMPARE(result.message(), Completed[Js]);
         QCOMPARE(result.successful(), files);
         return;
     }
@@ -1106,7 +1017,7 @@ void TstEngine::toolMissing()
 
     // No launcher: each file ends failed with what could not be started and where.
     QJsonObject report = runCopy();
-    QCOMPARE(report.value("message").toString(), Completed[1]);
+    QCOMPARE(report.value("message").toString(), Completed[Js]);
     QCOMPARE(stringList(report.value("failed")), files);
     QCOMPARE(report.value("java").toString().left(app.size() + 1), app + QLatin1Char('/'));
     for (const QString &file : files) {
