@@ -3,6 +3,8 @@
 #include "compilers/tcjavascriptcompiler.h"
 #include "compilers/tcpaths.h"
 #include "compilers/tcprocess.h"
+#include "compilers/tcprocesscss.h"
+#include "compilers/tcprocessjavascript.h"
 #include "files/tcfileset.h"
 
 #include <QApplication>

@@ -5,6 +5,8 @@
 #include "compilers/tcjavascriptcompiler.h"
 #include "compilers/tcpaths.h"
 #include "compilers/tcprocess.h"
+#include "compilers/tcprocesscss.h"
+#include "compilers/tcprocessjavascript.h"
 #include "files/tcfileset.h"
 #include "compilers/tcmergedwriter.h"
 #include "compilers/tcoutputrules.h"

@@ -1,7 +1,7 @@
 #include "compilers/tccsscompiler.h"
 
 #include "app/tcevents.h"
-#include "compilers/tcprocess.h"
+#include "compilers/tcprocesscss.h"
 
 TCCSSCompiler::TCCSSCompiler(QWidget *parent) : TCRootCompiler(parent)
 {

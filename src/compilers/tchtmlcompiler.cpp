@@ -1,6 +1,6 @@
 #include "compilers/tchtmlcompiler.h"
 
-#include "compilers/tcprocess.h"
+#include "compilers/tcprocesshtml.h"
 
 TCHTMLCompiler::TCHTMLCompiler(QWidget *parent) : TCRootCompiler(parent)
 {

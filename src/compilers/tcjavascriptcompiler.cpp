@@ -1,7 +1,7 @@
 #include "compilers/tcjavascriptcompiler.h"
 
 #include "app/tcevents.h"
-#include "compilers/tcprocess.h"
+#include "compilers/tcprocessjavascript.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -61,24 +61,3 @@ void TCProcess::__stdError()
     tcPostEvent(this, new TCCompileEvent(TCCompileState::ErrorOutput, toolText(data)));
     emit standardError(data);
 }
-
-TCProcessJavascript::TCProcessJavascript(QObject *parent) : TCProcess(parent) {}
-
-QString TCProcessJavascript::archivePath() const
-{
-    return compilerId() == TCCompilerId::Closure ? closureCompilerPath() : yuiCompressorPath();
-}
-
-TCProcessCss::TCProcessCss(QObject *parent) : TCProcess(parent) {}
-
-QString TCProcessCss::archivePath() const
-{
-    return compilerId() == TCCompilerId::Stylesheets ? closureStylesheetsPath() : yuiCompressorPath();
-}
-
-TCProcessHtml::TCProcessHtml(QObject *parent) : TCProcess(parent) {}
-
-QString TCProcessHtml::archivePath() const
-{
-    return htmlCompressorPath();
-}

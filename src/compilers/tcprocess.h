@@ -33,24 +33,3 @@ private slots:
 private:
     int m_compilerId = 0;
 };
-
-class TCProcessJavascript : public TCProcess {
-    Q_OBJECT
-public:
-    explicit TCProcessJavascript(QObject *parent = nullptr);
-    QString archivePath() const override;
-};
-
-class TCProcessCss : public TCProcess {
-    Q_OBJECT
-public:
-    explicit TCProcessCss(QObject *parent = nullptr);
-    QString archivePath() const override;
-};
-
-class TCProcessHtml : public TCProcess {
-    Q_OBJECT
-public:
-    explicit TCProcessHtml(QObject *parent = nullptr);
-    QString archivePath() const override;
-};
