@@ -12,13 +12,45 @@
 
 namespace {
 
-// Older runtimes start as before. Shared archives only for runtimes tried with every
-// kind of broken archive: newer ones handle them, and word their complaints, their own way.
+// Older runtimes start as before: the options were chosen on 17, and -Xlog is unknown
+// before 9. Shared archives only for runtimes tried with every kind of broken archive:
+// newer ones handle them, and word their complaints, their own way.
 const int FirstKnownJava = 17;
 const int LastSharingJava = 17;
 // Room left on the disk before a run may write an archive: a failed write ends the
 // run with an error after the tool has done its work.
 const qint64 DumpFreeSpace = 512 * 1024 * 1024;
+
+// What each tool starts with, chosen by timing a small and a large input of each
+// (jQuery for Closure Compiler, about 1 MB for the others): only what made none of them
+// slower. C1 alone ends the compiling of the start sooner and, on two cores, saves more
+// than C2's code brings, even on four copies of jQuery; but YUI Compressor runs large
+// scripts half again as long with it. A shared archive gives YUI Compressor nothing (its
+// classes are too old to be shared) and slows Closure Compiler: C2 then takes twice as
+// long. The serial collector helps YUI Compressor and Closure Stylesheets only.
+struct ToolStart {
+    const char *archive;
+    bool sharing;
+    QStringList options;
+};
+
+const ToolStart *toolStart(const QString &archive)
+{
+    static const QString c1 = QStringLiteral("-XX:TieredStopAtLevel=1");
+    static const QString serial = QStringLiteral("-XX:+UseSerialGC");
+    static const ToolStart tools[] = {
+        {"jscompiler.jar", false, {c1}},
+        {"yuicompressor.jar", false, {serial}},
+        {"csscompiler.jar", true, {c1, serial, QStringLiteral("-XX:-UsePerfData")}},
+        {"htmlcompressor.jar", true, {c1}},
+    };
+    const QString name = QFileInfo(archive).fileName();
+    for (const ToolStart &tool : tools) {
+        if (name == QLatin1String(tool.archive))
+            return &tool;
+    }
+    return nullptr;
+}
 
 // Sharing stays on when it can, and none of its complaints reaches the tool's output.
 const QStringList SharingOptions = {QStringLiteral("-Xshare:auto"), QStringLiteral("-Xlog:cds*=off")};
@@ -87,7 +119,8 @@ struct Names {
 
 bool sharingUsable(const Runtime &runtime, const QString &archive, const QString &folder)
 {
-    if (runtime.version < FirstKnownJava || runtime.version > LastSharingJava)
+    const ToolStart *tool = toolStart(archive);
+    if (!tool || !tool->sharing || runtime.version < FirstKnownJava || runtime.version > LastSharingJava)
         return false;
     if (folder.isEmpty() || folder.contains(QDir::listSeparator()) || !QFileInfo::exists(archive)
         || !QFileInfo::exists(baseArchive(runtime)))
@@ -113,9 +146,11 @@ Names namesOf(const Runtime &runtime, const QString &archive)
     const QFileInfo jar(archive);
     Names names;
     names.prefix = jar.completeBaseName() + QLatin1Char('-') + shortHash(jar.canonicalFilePath());
-    names.key = names.prefix + QLatin1Char('-')
-              + shortHash(fingerprint(jar) + fingerprint(QFileInfo(runtime.launcher))
-                          + fingerprint(QFileInfo(baseArchive(runtime))));
+    // The archives beside it count too: a tool's manifest may name them on its class path.
+    QString state = fingerprint(QFileInfo(runtime.launcher)) + fingerprint(QFileInfo(baseArchive(runtime)));
+    for (const QFileInfo &file : jar.dir().entryInfoList({QStringLiteral("*.jar")}, QDir::Files, QDir::Name))
+        state += fingerprint(file);
+    names.key = names.prefix + QLatin1Char('-') + shortHash(state);
     return names;
 }
 
@@ -142,9 +177,10 @@ void removeFiles(const QString &folder, const QString &pattern, const QString &k
 
 QStringList TCJavaStart::options(const QString &java, const QString &archive)
 {
-    if (runtimeOf(java).version < FirstKnownJava)
+    const ToolStart *tool = toolStart(archive);
+    if (!tool || runtimeOf(java).version < FirstKnownJava)
         return {};
-    QStringList list;
+    QStringList list = tool->options;
     const QString shared = sharedArchive(java, archive);
     if (!shared.isEmpty())
         list << SharingOptions << QStringLiteral("-XX:SharedArchiveFile=") + shared;
@@ -165,7 +201,7 @@ QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, co
     const QStringList list = options(java, archive);
     const Runtime runtime = runtimeOf(java);
     const QString folder = cacheFolder();
-    if (list.isEmpty() || !sharingUsable(runtime, archive, folder))
+    if (!sharingUsable(runtime, archive, folder))
         return list;
     const Names names = namesOf(runtime, archive);
     if (!completeArchive(folder, names.key).isEmpty() || !QDir().mkpath(folder)
@@ -226,17 +262,14 @@ void TCJavaStart::__finished(int exitCode, QProcess::ExitStatus status)
     // Java writes the archive on its way out: only a clean end leaves it whole.
     if (status == QProcess::NormalExit && exitCode == 0)
         publish();
-    release();
-    deleteLater();
+    done();
 }
 
 void TCJavaStart::__errorOccurred(QProcess::ProcessError error)
 {
     // A run that never started sends no finished().
-    if (error == QProcess::FailedToStart) {
-        release();
-        deleteLater();
-    }
+    if (error == QProcess::FailedToStart)
+        done();
 }
 
 void TCJavaStart::publish()
@@ -251,6 +284,14 @@ void TCJavaStart::publish()
         return;
     // Archives for an earlier archive or runtime at the same place are of no more use.
     removeFiles(folder, m_prefix + QStringLiteral("-*.jsa"), target);
+}
+
+void TCJavaStart::done()
+{
+    release();
+    // The process may be started again before this object is gone.
+    parent()->disconnect(this);
+    deleteLater();
 }
 
 void TCJavaStart::release()

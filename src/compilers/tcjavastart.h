@@ -36,6 +36,7 @@ private slots:
 
 private:
     void publish();
+    void done();
     void release();
 
     QLockFile *m_lock = nullptr;
