@@ -1,5 +1,10 @@
-// Measures what the JavaScript run dialog adds to 40 YUI Compressor runs, against the
-// same 40 command lines run one after another with a plain QProcess.
+// Measures the JavaScript run dialog against a plain loop that starts "java -jar <tool>"
+// for each file, one after the other, with no other Java option: 40 small files with
+// YUI Compressor, 40 small files with Closure Compiler, and 4 copies of jQuery with
+// Closure Compiler. Both sides must write byte-identical outputs.
+//   bench_compile [rounds]   (default 3; jQuery is read from the tools cache, see
+//                             scripts/setup-deps)
+#include "app/tcevents.h"
 #include "compilers/tcjavascriptcompiler.h"
 #include "compilers/tcpaths.h"
 #include "compilers/tcprocess.h"
@@ -13,54 +18,176 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-const int FileCount = 40;
-
-QStringList writeSources(const QString &root)
-{
-    QDir().mkpath(root);
+struct Group {
+    QString title;
+    int compilerId = TCCompilerId::Yui;
+    QStringList pageArguments;
+    QString root;
     QStringList files;
-    for (int i = 0; i < FileCount; ++i) {
+};
+
+struct Figures {
+    qint64 dialogTotal = 0;
+    qint64 loopTotal = 0;
+    qint64 dialogBest = -1;
+    qint64 loopBest = -1;
+    bool identical = true;
+};
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QStringList writeSmallSources(const QString &root, int count)
+{
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
         const QByteArray n = QByteArray::number(i);
-        const QString path = root + QStringLiteral("/module%1.js").arg(i, 2, 10, QLatin1Char('0'));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write("// generated module " + n + "\nfunction module" + n + "(first, second) {\n"
-                   "    var total = first + second * " + n + ";\n"
-                   "    for (var i = 0; i < total; i++) { total -= i; }\n    return total;\n}\n");
-        files << path;
+        files << writeFile(root + QStringLiteral("/module%1.js").arg(i, 2, 10, QLatin1Char('0')),
+                           "// generated module " + n + "\nfunction module" + n + "(first, second) {\n"
+                           "    var total = first + second * " + n + ";\n"
+                           "    for (var i = 0; i < total; i++) { total -= i; }\n    return total;\n}\n");
     }
     return files;
 }
 
-qint64 runDialog(const TCFileSet &set, int *successful)
+QString outputOf(const Group &group, const QString &file, const QString &destination)
 {
+    QString output = file;
+    output.replace(group.root, destination);
+    return output;
+}
+
+// What the run dialog hands the tool for one file, without any Java option.
+QStringList plainCommandLine(const Group &group, const QString &archive, const QString &file,
+                             const QString &output)
+{
+    QStringList arguments{QStringLiteral("-jar"), archive};
+    arguments << group.pageArguments;
+    if (group.compilerId == TCCompilerId::Closure)
+        arguments << QStringLiteral("--js") << file << QStringLiteral("--js_output_file") << output;
+    else
+        arguments << QStringLiteral("-o") << output << file;
+    return arguments;
+}
+
+qint64 runDialog(const Group &group, const QString &destination, int *successful)
+{
+    QDir(destination).removeRecursively();
+    TCFileSet set(TCFileType::Javascript);
+    set.setMode(group.compilerId);
+    set.setRoot(group.root);
+    set.setDestination(destination);
+    set.setFiles(group.files);
     QElapsedTimer clock;
     clock.start();
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, set, {});
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, set, group.pageArguments);
     const qint64 elapsed = clock.elapsed();
     *successful = result.successful().size();
     return elapsed;
 }
 
-qint64 runPlainLoop(const QList<QStringList> &commandLines, int *successful)
+qint64 runPlainLoop(const Group &group, const QString &destination, int *successful)
 {
+    QDir(destination).removeRecursively();
+    TCProcessJavascript tool;
+    tool.setCompilerId(group.compilerId);
+    const QString archive = tool.archivePath();
     QElapsedTimer clock;
     clock.start();
     *successful = 0;
-    for (const QStringList &arguments : commandLines) {
+    for (const QString &file : group.files) {
+        const QString output = outputOf(group, file, destination);
+        QDir().mkpath(QFileInfo(output).path());
         QProcess process;
-        process.start(javaPath(), arguments);
-        if (process.waitForFinished(-1) && QFile::exists(arguments.at(3)))
+        process.start(javaPath(), plainCommandLine(group, archive, file, output));
+        if (process.waitForFinished(-1) && process.exitCode() == 0 && QFile::exists(output))
             ++*successful;
     }
     return clock.elapsed();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool sameOutputs(const Group &group, const QString &dialog, const QString &loop)
+{
+    for (const QString &file : group.files) {
+        if (contents(outputOf(group, file, dialog)) != contents(outputOf(group, file, loop))) {
+            std::printf("  output differs: %s\n", qPrintable(QFileInfo(file).fileName()));
+            return false;
+        }
+    }
+    return true;
+}
+
+Figures measure(const Group &group, const QString &work, int rounds)
+{
+    const QString dialogOut = work + QStringLiteral("/dialog");
+    const QString loopOut = work + QStringLiteral("/loop");
+    const int count = group.files.size();
+    std::printf("\n%s: %d files, %d rounds\n", qPrintable(group.title), count, rounds);
+
+    // One file each first, so that neither side pays for a cold disk cache or for
+    // anything the first start of a tool leaves for the next.
+    Group first = group;
+    first.files = group.files.mid(0, 1);
+    int warm = 0;
+    runPlainLoop(first, loopOut, &warm);
+    runDialog(first, dialogOut, &warm);
+
+    Figures figures;
+    for (int round = 1; round <= rounds; ++round) {
+        int dialogOk = 0;
+        int loopOk = 0;
+        qint64 dialogMs = 0;
+        qint64 loopMs = 0;
+        // Alternate the order so that neither side always runs on a warmer machine.
+        if (round % 2) {
+            dialogMs = runDialog(group, dialogOut, &dialogOk);
+            loopMs = runPlainLoop(group, loopOut, &loopOk);
+        } else {
+            loopMs = runPlainLoop(group, loopOut, &loopOk);
+            dialogMs = runDialog(group, dialogOut, &dialogOk);
+        }
+        const bool identical = sameOutputs(group, dialogOut, loopOut);
+        figures.identical = figures.identical && identical;
+        figures.dialogTotal += dialogMs;
+        figures.loopTotal += loopMs;
+        figures.dialogBest = figures.dialogBest < 0 ? dialogMs : std::min(figures.dialogBest, dialogMs);
+        figures.loopBest = figures.loopBest < 0 ? loopMs : std::min(figures.loopBest, loopMs);
+        std::printf("round %d: run dialog %lld ms (%d compiled), plain loop %lld ms (%d compiled), ratio %.3f, "
+                    "outputs %s\n",
+                    round, static_cast<long long>(dialogMs), dialogOk, static_cast<long long>(loopMs), loopOk,
+                    double(dialogMs) / double(loopMs), identical ? "identical" : "DIFFERENT");
+        if (dialogOk != count || loopOk != count)
+            std::printf("  not every file compiled: the figures are not comparable\n");
+    }
+    std::printf("total: run dialog %lld ms, plain loop %lld ms, ratio %.3f (%+.1f%%)\n",
+                static_cast<long long>(figures.dialogTotal), static_cast<long long>(figures.loopTotal),
+                double(figures.dialogTotal) / double(figures.loopTotal),
+                100.0 * (double(figures.dialogTotal) / double(figures.loopTotal) - 1.0));
+    // The best round of each side is the least disturbed by other load on the machine.
+    std::printf("best round: run dialog %lld ms, plain loop %lld ms, ratio %.3f (%+.1f%%)\n",
+                static_cast<long long>(figures.dialogBest), static_cast<long long>(figures.loopBest),
+                double(figures.dialogBest) / double(figures.loopBest),
+                100.0 * (double(figures.dialogBest) / double(figures.loopBest) - 1.0));
+    return figures;
 }
 
 }
@@ -71,74 +198,53 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const QString cache = qEnvironmentVariableIsEmpty("TC_TOOLS_CACHE")
+                        ? QDir::homePath() + QStringLiteral("/.cache/tc-compiler")
+                        : qEnvironmentVariable("TC_TOOLS_CACHE");
+    const QString jquery = cache + QStringLiteral("/fixtures/jquery-3.7.1.js");
 
     QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/sources");
-    const QString destination = dir.path() + QStringLiteral("/out");
-    const QStringList files = writeSources(root);
-    if (files.size() != FileCount) {
-        std::fprintf(stderr, "cannot write the sources\n");
-        return 1;
+    QList<Group> groups;
+    const int smallCount = 40;
+    const QString yuiRoot = dir.path() + QStringLiteral("/yui/sources");
+    groups << Group{QStringLiteral("(a) small files, YUI Compressor"), TCCompilerId::Yui, {}, yuiRoot,
+                    writeSmallSources(yuiRoot, smallCount)};
+    const QString closureRoot = dir.path() + QStringLiteral("/closure/sources");
+    groups << Group{QStringLiteral("(b) small files, Closure Compiler, simple optimizations"), TCCompilerId::Closure,
+                    {QStringLiteral("--compilation_level"), QStringLiteral("SIMPLE_OPTIMIZATIONS")}, closureRoot,
+                    writeSmallSources(closureRoot, smallCount)};
+    const QByteArray large = contents(jquery);
+    if (large.startsWith("<missing>")) {
+        std::printf("%s is missing (scripts/setup-deps fetches it): no large files\n", qPrintable(jquery));
+    } else {
+        const QString largeRoot = dir.path() + QStringLiteral("/large/sources");
+        QStringList files;
+        for (const char *name : {"jquery-a.js", "jquery-b.js", "jquery-c.js", "jquery-d.js"})
+            files << writeFile(largeRoot + QLatin1Char('/') + QLatin1String(name), large);
+        groups << Group{QStringLiteral("(c) jQuery 3.7.1 under 4 names, Closure Compiler"), TCCompilerId::Closure,
+                        {}, largeRoot, files};
     }
-
-    TCFileSet set(TCFileType::Javascript);
-    set.setMode(0);
-    set.setRoot(root);
-    set.setDestination(destination);
-    set.setFiles(files);
-
-    // The very command lines the dialog gives its tool.
-    TCProcessJavascript process;
-    process.setCompilerId(0);
-    QList<QStringList> commandLines;
-    for (const QString &file : files) {
-        QString output = file;
-        output.replace(root, destination);
-        commandLines << process.commandArguments({QStringLiteral("-o"), output, file});
-    }
-    QDir().mkpath(destination);
-
-    // One run first, so that neither side pays for a cold disk cache.
-    int warm = 0;
-    runPlainLoop(commandLines.mid(0, 1), &warm);
-
-    std::printf("%d files, YUI Compressor, %d rounds\n", FileCount, rounds);
-    qint64 dialogTotal = 0;
-    qint64 loopTotal = 0;
-    qint64 dialogBest = -1;
-    qint64 loopBest = -1;
-    for (int round = 1; round <= rounds; ++round) {
-        int dialogOk = 0;
-        int loopOk = 0;
-        qint64 dialogMs = 0;
-        qint64 loopMs = 0;
-        // Alternate the order so that neither side always runs on a warmer machine.
-        if (round % 2) {
-            dialogMs = runDialog(set, &dialogOk);
-            loopMs = runPlainLoop(commandLines, &loopOk);
-        } else {
-            loopMs = runPlainLoop(commandLines, &loopOk);
-            dialogMs = runDialog(set, &dialogOk);
+    for (const Group &group : groups) {
+        if (group.files.contains(QString())) {
+            std::fprintf(stderr, "cannot write the sources\n");
+            return 1;
         }
-        dialogTotal += dialogMs;
-        loopTotal += loopMs;
-        dialogBest = dialogBest < 0 ? dialogMs : std::min(dialogBest, dialogMs);
-        loopBest = loopBest < 0 ? loopMs : std::min(loopBest, loopMs);
-        std::printf("round %d: run dialog %lld ms (%d compiled), plain QProcess loop %lld ms (%d compiled), "
-                    "ratio %.3f\n",
-                    round, static_cast<long long>(dialogMs), dialogOk, static_cast<long long>(loopMs), loopOk,
-                    double(dialogMs) / double(loopMs));
-        if (dialogOk != FileCount || loopOk != FileCount)
-            std::printf("  not every file compiled: the figures are not comparable\n");
     }
-    std::printf("total: run dialog %lld ms, plain QProcess loop %lld ms, ratio %.3f (%+.1f%%)\n",
-                static_cast<long long>(dialogTotal), static_cast<long long>(loopTotal),
-                double(dialogTotal) / double(loopTotal), 100.0 * (double(dialogTotal) / double(loopTotal) - 1.0));
-    // The best round of each side is the least disturbed by other load on the machine.
-    std::printf("best round: run dialog %lld ms, plain QProcess loop %lld ms, ratio %.3f (%+.1f%%)\n",
-                static_cast<long long>(dialogBest), static_cast<long long>(loopBest),
-                double(dialogBest) / double(loopBest), 100.0 * (double(dialogBest) / double(loopBest) - 1.0));
-    std::printf("fixed waits of the run dialog: 100 ms before the first file, 5 ms after each: %d ms\n",
-                100 + 5 * FileCount);
+
+    const int threads = QThread::idealThreadCount();
+    std::printf("N = QThread::idealThreadCount() = %d\n", threads);
+    QList<Figures> all;
+    for (int i = 0; i < groups.size(); ++i)
+        all << measure(groups.at(i), dir.path() + QStringLiteral("/out%1").arg(i), rounds);
+
+    std::printf("\nsummary (N = %d): run dialog / plain loop\n", threads);
+    for (int i = 0; i < groups.size(); ++i) {
+        const Figures &figures = all.at(i);
+        std::printf("%-58s total %.3f, best round %.3f, outputs %s\n", qPrintable(groups.at(i).title),
+                    double(figures.dialogTotal) / double(figures.loopTotal),
+                    double(figures.dialogBest) / double(figures.loopBest),
+                    figures.identical ? "byte-identical" : "DIFFERENT");
+    }
+    std::printf("fixed waits of the run dialog: 100 ms before the first file, 5 ms after each\n");
     return 0;
 }

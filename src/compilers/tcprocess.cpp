@@ -1,6 +1,7 @@
 #include "compilers/tcprocess.h"
 
 #include "app/tcevents.h"
+#include "compilers/tcjavastart.h"
 #include "compilers/tcpaths.h"
 
 QString toolText(const QByteArray &data)
@@ -31,7 +32,8 @@ TCProcess::TCProcess(QObject *parent) : QProcess(parent)
 
 QStringList TCProcess::commandArguments(const QStringList &arguments) const
 {
-    return QStringList{QStringLiteral("-jar"), archivePath()} + arguments;
+    return TCJavaStart::options(javaPath(), archivePath()) + QStringList{QStringLiteral("-jar"), archivePath()}
+         + arguments;
 }
 
 void TCProcess::startTool(const QStringList &arguments)
@@ -43,7 +45,10 @@ void TCProcess::startTool(const QStringList &arguments)
         setProcessEnvironment(environment);
     }
 #endif
-    start(javaPath(), commandArguments(arguments), QIODevice::ReadWrite);
+    const QString java = javaPath();
+    const QString archive = archivePath();
+    start(java, TCJavaStart::startOptions(this, java, archive) + QStringList{QStringLiteral("-jar"), archive} + arguments,
+          QIODevice::ReadWrite);
     // Nothing is ever written to a tool: one that reads its input sees the end at once.
     closeWriteChannel();
 }

@@ -18,7 +18,8 @@ public:
 
     // The archive this process runs for its compiler id.
     virtual QString archivePath() const = 0;
-    // "-jar", the archive, then the job's arguments, each one program argument.
+    // The Java start options, "-jar", the archive, then the job's arguments, each one
+    // program argument. A start may differ only by writing the shared class archive.
     QStringList commandArguments(const QStringList &arguments) const;
     void startTool(const QStringList &arguments);
 

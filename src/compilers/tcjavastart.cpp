@@ -1,0 +1,304 @@
+#include "compilers/tcjavastart.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+// Older runtimes start as before: the options were chosen on 17, and -Xlog is unknown
+// before 9. Shared archives only for runtimes tried with every kind of broken archive:
+// newer ones handle them, and word their complaints, their own way.
+const int FirstKnownJava = 17;
+const int LastSharingJava = 17;
+// Room left on the disk before a run may write an archive: a failed write ends the
+// run with an error after the tool has done its work.
+const qint64 DumpFreeSpace = 512 * 1024 * 1024;
+
+// What each tool starts with, chosen by timing a small and a large input of each
+// (jQuery for Closure Compiler, about 1 MB for the others): only what made none of them
+// slower. C1 alone ends the compiling of the start sooner and, on two cores, saves more
+// than C2's code brings, even on four copies of jQuery; but YUI Compressor runs large
+// scripts half again as long with it. A shared archive gives YUI Compressor nothing (its
+// classes are too old to be shared) and slows Closure Compiler: C2 then takes twice as
+// long. The serial collector helps YUI Compressor and Closure Stylesheets only.
+struct ToolStart {
+    const char *archive;
+    bool sharing;
+    QStringList options;
+};
+
+const ToolStart *toolStart(const QString &archive)
+{
+    static const QString c1 = QStringLiteral("-XX:TieredStopAtLevel=1");
+    static const QString serial = QStringLiteral("-XX:+UseSerialGC");
+    static const ToolStart tools[] = {
+        {"jscompiler.jar", false, {c1}},
+        {"yuicompressor.jar", false, {serial}},
+        {"csscompiler.jar", true, {c1, serial, QStringLiteral("-XX:-UsePerfData")}},
+        {"htmlcompressor.jar", true, {c1}},
+    };
+    const QString name = QFileInfo(archive).fileName();
+    for (const ToolStart &tool : tools) {
+        if (name == QLatin1String(tool.archive))
+            return &tool;
+    }
+    return nullptr;
+}
+
+// Sharing stays on when it can, and none of its complaints reaches the tool's output.
+const QStringList SharingOptions = {QStringLiteral("-Xshare:auto"), QStringLiteral("-Xlog:cds*=off")};
+
+struct Runtime {
+    QString launcher;
+    QString home;
+    int version = 0;
+};
+
+// The runtime a launcher belongs to, through links, and its major version from its
+// release file (0 when unknown).
+Runtime runtimeOf(const QString &java)
+{
+    Runtime runtime;
+    runtime.launcher = QFileInfo(java).canonicalFilePath();
+    if (runtime.launcher.isEmpty())
+        return runtime;
+    QDir home = QFileInfo(runtime.launcher).dir();
+    home.cdUp();
+    runtime.home = home.path();
+    QFile release(runtime.home + QStringLiteral("/release"));
+    if (!release.open(QIODevice::ReadOnly))
+        return runtime;
+    const QByteArray field("JAVA_VERSION=\"");
+    for (const QByteArray &line : release.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            const QByteArray version = line.mid(field.size());
+            int end = 0;
+            while (end < version.size() && version.at(end) >= '0' && version.at(end) <= '9')
+                ++end;
+            runtime.version = version.left(end).toInt();
+        }
+    }
+    return runtime;
+}
+
+// The runtime's own archive of its classes, which every dynamic archive builds on.
+QString baseArchive(const Runtime &runtime)
+{
+#ifdef Q_OS_WIN
+    return runtime.home + QStringLiteral("/bin/server/classes.jsa");
+#else
+    return runtime.home + QStringLiteral("/lib/server/classes.jsa");
+#endif
+}
+
+QString fingerprint(const QFileInfo &file)
+{
+    return file.canonicalFilePath() + QLatin1Char('\n') + QString::number(file.size()) + QLatin1Char('\n')
+         + QString::number(file.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n');
+}
+
+QString shortHash(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+}
+
+// Names of the shared archives of one tool archive: every one made for the archive at
+// its place starts with prefix; the one for the archive and runtime as they are now
+// with key, followed by its size, so that a cut-off file is never taken for complete.
+struct Names {
+    QString prefix;
+    QString key;
+};
+
+bool sharingUsable(const Runtime &runtime, const QString &archive, const QString &folder)
+{
+    const ToolStart *tool = toolStart(archive);
+    if (!tool || !tool->sharing || runtime.version < FirstKnownJava || runtime.version > LastSharingJava)
+        return false;
+    if (folder.isEmpty() || folder.contains(QDir::listSeparator()) || !QFileInfo::exists(archive)
+        || !QFileInfo::exists(baseArchive(runtime)))
+        return false;
+#ifdef Q_OS_WIN
+    // The launcher reads options in the ANSI code page.
+    for (const QChar c : folder) {
+        if (c.unicode() > 127)
+            return false;
+    }
+#endif
+    // Options the user hands every Java start could switch sharing off, and a run
+    // writing an archive would then fail.
+    for (const char *name : {"JAVA_TOOL_OPTIONS", "JDK_JAVA_OPTIONS", "_JAVA_OPTIONS"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return false;
+    }
+    return true;
+}
+
+Names namesOf(const Runtime &runtime, const QString &archive)
+{
+    const QFileInfo jar(archive);
+    Names names;
+    names.prefix = jar.completeBaseName() + QLatin1Char('-') + shortHash(jar.canonicalFilePath());
+    // The archives beside it count too: a tool's manifest may name them on its class path.
+    QString state = fingerprint(QFileInfo(runtime.launcher)) + fingerprint(QFileInfo(baseArchive(runtime)));
+    for (const QFileInfo &file : jar.dir().entryInfoList({QStringLiteral("*.jar")}, QDir::Files, QDir::Name))
+        state += fingerprint(file);
+    names.key = names.prefix + QLatin1Char('-') + shortHash(state);
+    return names;
+}
+
+// The complete shared archive for key, or nothing.
+QString completeArchive(const QString &folder, const QString &key)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList({key + QStringLiteral("-*.jsa")}, QDir::Files);
+    for (const QFileInfo &file : files) {
+        if (file.completeBaseName().mid(key.size() + 1) == QString::number(file.size()) && file.isReadable())
+            return file.filePath();
+    }
+    return QString();
+}
+
+void removeFiles(const QString &folder, const QString &pattern, const QString &keep = QString())
+{
+    for (const QFileInfo &file : QDir(folder).entryInfoList({pattern}, QDir::Files | QDir::System)) {
+        if (file.filePath() != keep)
+            QFile::remove(file.filePath());
+    }
+}
+
+}
+
+QStringList TCJavaStart::options(const QString &java, const QString &archive)
+{
+    const ToolStart *tool = toolStart(archive);
+    if (!tool || runtimeOf(java).version < FirstKnownJava)
+        return {};
+    QStringList list = tool->options;
+    const QString shared = sharedArchive(java, archive);
+    if (!shared.isEmpty())
+        list << SharingOptions << QStringLiteral("-XX:SharedArchiveFile=") + shared;
+    return list;
+}
+
+QString TCJavaStart::sharedArchive(const QString &java, const QString &archive)
+{
+    const Runtime runtime = runtimeOf(java);
+    const QString folder = cacheFolder();
+    if (!sharingUsable(runtime, archive, folder))
+        return QString();
+    return completeArchive(folder, namesOf(runtime, archive).key);
+}
+
+QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, const QString &archive)
+{
+    const QStringList list = options(java, archive);
+    const Runtime runtime = runtimeOf(java);
+    const QString folder = cacheFolder();
+    if (!sharingUsable(runtime, archive, folder))
+        return list;
+    const Names names = namesOf(runtime, archive);
+    if (!completeArchive(folder, names.key).isEmpty() || !QDir().mkpath(folder)
+        || QStorageInfo(folder).bytesAvailable() < DumpFreeSpace)
+        return list;
+
+    // One run at a time writes the archive, across every program that shares the cache.
+    auto *lock = new QLockFile(folder + QLatin1Char('/') + names.key + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        delete lock;
+        return list;
+    }
+    // The run that held the lock may have just put its archive in place.
+    if (!completeArchive(folder, names.key).isEmpty()) {
+        delete lock;
+        return options(java, archive);
+    }
+    // Whoever holds the lock alone writes archives for key: what is left is from runs
+    // that died or files that were damaged.
+    removeFiles(folder, names.key + QStringLiteral("-*.part"));
+    removeFiles(folder, names.key + QStringLiteral("-*.jsa"));
+    // Creating the file first proves the folder writable: Java ends the run with an
+    // error when it cannot write the archive.
+    QTemporaryFile dump(folder + QLatin1Char('/') + names.key + QStringLiteral("-XXXXXX.part"));
+    dump.setAutoRemove(false);
+    if (!dump.open()) {
+        delete lock;
+        return list;
+    }
+    dump.close();
+    new TCJavaStart(process, lock, dump.fileName(), names.key, names.prefix);
+    return list + SharingOptions + QStringList{QStringLiteral("-XX:ArchiveClassesAtExit=") + dump.fileName()};
+}
+
+QString TCJavaStart::cacheFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/cds");
+}
+
+TCJavaStart::TCJavaStart(QProcess *process, QLockFile *lock, const QString &dumpFile, const QString &key,
+                         const QString &prefix)
+    : QObject(process), m_lock(lock), m_dumpFile(dumpFile), m_key(key), m_prefix(prefix)
+{
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &TCJavaStart::__finished);
+    connect(process, &QProcess::errorOccurred, this, &TCJavaStart::__errorOccurred);
+}
+
+TCJavaStart::~TCJavaStart()
+{
+    release();
+}
+
+void TCJavaStart::__finished(int exitCode, QProcess::ExitStatus status)
+{
+    // Java writes the archive on its way out: only a clean end leaves it whole.
+    if (status == QProcess::NormalExit && exitCode == 0)
+        publish();
+    done();
+}
+
+void TCJavaStart::__errorOccurred(QProcess::ProcessError error)
+{
+    // A run that never started sends no finished().
+    if (error == QProcess::FailedToStart)
+        done();
+}
+
+void TCJavaStart::publish()
+{
+    const QFileInfo dump(m_dumpFile);
+    if (dump.size() <= 0)
+        return;
+    const QString folder = dump.path();
+    const QString target = folder + QLatin1Char('/') + m_key + QLatin1Char('-') + QString::number(dump.size())
+                         + QStringLiteral(".jsa");
+    if (!QFile::rename(m_dumpFile, target))
+        return;
+    // Archives for an earlier archive or runtime at the same place are of no more use.
+    removeFiles(folder, m_prefix + QStringLiteral("-*.jsa"), target);
+}
+
+void TCJavaStart::done()
+{
+    release();
+    // The process may be started again before this object is gone.
+    parent()->disconnect(this);
+    deleteLater();
+}
+
+void TCJavaStart::release()
+{
+    if (!m_dumpFile.isEmpty())
+        QFile::remove(m_dumpFile);
+    m_dumpFile.clear();
+    delete m_lock;
+    m_lock = nullptr;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class QLockFile;
+
+// Java options that make a tool start sooner without changing anything it writes:
+// the compiler and collector choices measured for each tool archive, and a
+// class-data-sharing archive of the tool's classes kept in the user's cache.
+// The first run that finds no complete shared archive writes one under a name of its
+// own, and only a clean end of that run puts it in place, so no run ever reads a
+// half-written archive. Every problem with an archive just means a start without one.
+class TCJavaStart : public QObject {
+    Q_OBJECT
+public:
+    // What a start of the tool archive gets before "-jar", as the cache is now.
+    static QStringList options(const QString &java, const QString &archive);
+    // The options for one start of process. While no shared archive is complete and
+    // no other run is writing it, this run writes it: it is published when process ends.
+    static QStringList startOptions(QProcess *process, const QString &java, const QString &archive);
+    // The complete shared archive a start of the tool archive uses now, or nothing.
+    static QString sharedArchive(const QString &java, const QString &archive);
+    // The folder holding the shared archives.
+    static QString cacheFolder();
+
+private:
+    TCJavaStart(QProcess *process, QLockFile *lock, const QString &dumpFile, const QString &key,
+                const QString &prefix);
+    ~TCJavaStart() override;
+
+private slots:
+    void __finished(int exitCode, QProcess::ExitStatus status);
+    void __errorOccurred(QProcess::ProcessError error);
+
+private:
+    void publish();
+    void done();
+    void release();
+
+    QLockFile *m_lock = nullptr;
+    QString m_dumpFile;
+    QString m_key;
+    QString m_prefix;
+};

@@ -1,0 +1,423 @@
+// The Java start options against the real tools: whatever state the shared class
+// archive is in, a tool writes what a plain "java -jar" writes and prints nothing more.
+#include "app/tcevents.h"
+#include "compilers/tcjavastart.h"
+#include "compilers/tcpaths.h"
+#include "compilers/tcprocess.h"
+
+#include "tcfixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using TCFixtures::writeFile;
+
+namespace {
+
+// What one run of a tool left: its output file, its two streams and its exit code.
+struct Run {
+    QByteArray output;
+    QByteArray standardOutput;
+    QByteArray standardError;
+    int exitCode = -1;
+};
+
+enum class Archive { None, Present, Corrupt, Truncated, Unreadable, Folder, OtherJar };
+
+// A small source for each tool, by compiler id.
+QByteArray source(int tool)
+{
+    switch (tool) {
+    case TCCompilerId::Stylesheets:
+        return ".a { color: red; }\n.b > .c { margin: 0 0 0 0; padding: 1px 2px; }\n";
+    case TCCompilerId::HtmlCompressor:
+        return "<html>\n<head><title>x</title></head>\n<body>\n  <p>  Hello   world </p>\n  <!-- c -->\n"
+               "</body>\n</html>\n";
+    default:
+        return "// six lines\nfunction total(first, second) {\n    var sum = first + second * 3;\n"
+               "    for (var i = 0; i < sum; i++) { sum -= i; }\n    return sum;\n}\n";
+    }
+}
+
+QString extension(int tool)
+{
+    if (tool == TCCompilerId::Stylesheets)
+        return QStringLiteral(".css");
+    return tool == TCCompilerId::HtmlCompressor ? QStringLiteral(".html") : QStringLiteral(".js");
+}
+
+QStringList toolArguments(int tool, const QString &input, const QString &output)
+{
+    switch (tool) {
+    case TCCompilerId::Closure:
+        return {QStringLiteral("--js"), input, QStringLiteral("--js_output_file"), output};
+    case TCCompilerId::Stylesheets:
+        return {input, QStringLiteral("--output-file"), output};
+    case TCCompilerId::HtmlCompressor:
+        return {QStringLiteral("--output"), output, input};
+    default:
+        return {QStringLiteral("-o"), output, input};
+    }
+}
+
+// The process the run dialog of the tool's language uses.
+std::unique_ptr<TCProcess> toolProcess(int tool)
+{
+    std::unique_ptr<TCProcess> process;
+    if (tool == TCCompilerId::Stylesheets)
+        process = std::make_unique<TCProcessCss>();
+    else if (tool == TCCompilerId::HtmlCompressor)
+        process = std::make_unique<TCProcessHtml>();
+    else
+        process = std::make_unique<TCProcessJavascript>();
+    process->setCompilerId(tool);
+    return process;
+}
+
+QString toolArchive(int tool)
+{
+    return toolProcess(tool)->archivePath();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The reference: the tool started with no option at all.
+Run plainRun(int tool, const QString &input, const QString &output)
+{
+    QProcess process;
+    process.start(javaPath(), QStringList{QStringLiteral("-jar"), toolArchive(tool)}
+                                  + toolArguments(tool, input, output));
+    Run run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.standardOutput = process.readAllStandardOutput();
+    run.standardError = process.readAllStandardError();
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = contents(output);
+    return run;
+}
+
+// A tool process as the run dialog starts it, collecting what the tool prints.
+class ToolRun {
+public:
+    ToolRun(int tool, const QString &input, const QString &output)
+        : m_process(toolProcess(tool)), m_arguments(toolArguments(tool, input, output)), m_output(output)
+    {
+        QObject::connect(m_process.get(), &TCProcess::standardOutput,
+                         [this](const QByteArray &data) { m_run.standardOutput += data; });
+        QObject::connect(m_process.get(), &TCProcess::standardError,
+                         [this](const QByteArray &data) { m_run.standardError += data; });
+        QObject::connect(m_process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                         [this](int exitCode, QProcess::ExitStatus status) {
+                             m_run.exitCode = status == QProcess::NormalExit ? exitCode : -1;
+                             m_finished = true;
+                         });
+    }
+    void start() { m_process->startTool(m_arguments); }
+    bool finished() const { return m_finished; }
+    Run result()
+    {
+        m_run.output = contents(m_output);
+        return m_run;
+    }
+    QStringList commandArguments() const { return m_process->commandArguments(m_arguments); }
+    // Whether the last start was the one writing the shared archive.
+    bool wroteArchive() const
+    {
+        for (const QString &argument : m_process->arguments()) {
+            if (argument.startsWith(QLatin1String("-XX:ArchiveClassesAtExit=")))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::unique_ptr<TCProcess> m_process;
+    QStringList m_arguments;
+    QString m_output;
+    Run m_run;
+    bool m_finished = false;
+};
+
+QStringList archiveFiles()
+{
+    return QDir(TCJavaStart::cacheFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                                       QDir::Name);
+}
+
+// The complete archive of a tool's archive, named as the cache names it.
+QString completeArchive(int tool)
+{
+    return TCJavaStart::sharedArchive(javaPath(), toolArchive(tool));
+}
+
+// Whether Java maps the shared archive for the tool: it refuses to start otherwise.
+bool javaTakes(const QString &shared, int tool)
+{
+    QProcess process;
+    process.start(javaPath(), {QStringLiteral("-Xshare:on"), QStringLiteral("-XX:SharedArchiveFile=") + shared,
+                               QStringLiteral("-cp"), toolArchive(tool), QStringLiteral("-version")});
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Another file of the same name, read as complete: its size is part of the name.
+QString renamedForSize(const QString &path, qint64 size)
+{
+    const QFileInfo info(path);
+    const QString key = info.completeBaseName().section(QLatin1Char('-'), 0, -2);
+    return info.path() + QLatin1Char('/') + key + QLatin1Char('-') + QString::number(size) + QStringLiteral(".jsa");
+}
+
+}
+
+Q_DECLARE_METATYPE(Archive)
+
+class TstJavaStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void archiveStates_data();
+    void archiveStates();
+    void failedRunKeepsNoArchive();
+    void simultaneousFirstRuns();
+    void cacheFollowsTestMode();
+
+private:
+    // Runs the tool once through TCProcess and waits for its end.
+    Run toolRun(int tool, const QString &input, const QString &output);
+    QTemporaryDir m_dir;
+};
+
+void TstJavaStart::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(QFileInfo(javaPath()).isExecutable(), qPrintable(javaPath()));
+    for (const int tool : {TCCompilerId::Yui, TCCompilerId::Closure, TCCompilerId::Stylesheets,
+                           TCCompilerId::HtmlCompressor})
+        QVERIFY2(QFileInfo(toolArchive(tool)).isFile(), qPrintable(toolArchive(tool)));
+    QVERIFY(m_dir.isValid());
+}
+
+void TstJavaStart::init()
+{
+    QDir(TCJavaStart::cacheFolder()).removeRecursively();
+}
+
+void TstJavaStart::cleanup()
+{
+    // A folder left without permissions would stop the next clean-up.
+    for (const QString &name : archiveFiles())
+        QFile::setPermissions(TCJavaStart::cacheFolder() + QLatin1Char('/') + name,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+Run TstJavaStart::toolRun(int tool, const QString &input, const QString &output)
+{
+    QFile::remove(output);
+    ToolRun run(tool, input, output);
+    run.start();
+    if (!QTest::qWaitFor([&] { return run.finished(); }, 120000))
+        return Run();
+    return run.result();
+}
+
+void TstJavaStart::archiveStates_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<bool>("shares");
+    QTest::addColumn<Archive>("archive");
+    const int html = TCCompilerId::HtmlCompressor;
+    const int stylesheets = TCCompilerId::Stylesheets;
+    QTest::newRow("HTML Compressor, no archive yet") << html << true << Archive::None;
+    QTest::newRow("HTML Compressor, archive present") << html << true << Archive::Present;
+    QTest::newRow("HTML Compressor, corrupt archive") << html << true << Archive::Corrupt;
+    QTest::newRow("HTML Compressor, truncated archive") << html << true << Archive::Truncated;
+    QTest::newRow("HTML Compressor, unreadable archive") << html << true << Archive::Unreadable;
+    QTest::newRow("HTML Compressor, folder in the archive's place") << html << true << Archive::Folder;
+    QTest::newRow("Closure Stylesheets, no archive yet") << stylesheets << true << Archive::None;
+    QTest::newRow("Closure Stylesheets, archive present") << stylesheets << true << Archive::Present;
+    QTest::newRow("Closure Stylesheets, archive made for another jar") << stylesheets << true << Archive::OtherJar;
+    // Measured slower with a shared archive, or no faster: these never make one.
+    QTest::newRow("YUI Compressor, no sharing") << int(TCCompilerId::Yui) << false << Archive::None;
+    QTest::newRow("Closure Compiler, no sharing") << int(TCCompilerId::Closure) << false << Archive::None;
+}
+
+void TstJavaStart::archiveStates()
+{
+    QFETCH(int, tool);
+    QFETCH(bool, shares);
+    QFETCH(Archive, archive);
+
+    const QString input = writeFile(m_dir.path() + QStringLiteral("/source") + extension(tool), source(tool));
+    const QString output = m_dir.path() + QStringLiteral("/out/source") + extension(tool);
+    QVERIFY(QDir().mkpath(QFileInfo(output).path()));
+    const Run expected = plainRun(tool, input, output);
+    QCOMPARE(expected.exitCode, 0);
+    QVERIFY(!expected.output.isEmpty());
+
+    // Every state but the first starts from an archive a real run made.
+    const int maker = archive == Archive::OtherJar ? TCCompilerId::HtmlCompressor : tool;
+    QString shared;
+    QByteArray made;
+    if (archive != Archive::None) {
+        const QString makerInput = writeFile(m_dir.path() + QStringLiteral("/maker") + extension(maker), source(maker));
+        QCOMPARE(toolRun(maker, makerInput, m_dir.path() + QStringLiteral("/out/maker") + extension(maker)).exitCode, 0);
+        shared = completeArchive(maker);
+        QVERIFY2(!shared.isEmpty(), qPrintable(archiveFiles().join(QLatin1Char(' '))));
+        made = contents(shared);
+        QVERIFY(!made.isEmpty());
+    }
+    switch (archive) {
+    case Archive::None:
+    case Archive::Present:
+        break;
+    case Archive::Corrupt: {
+        // Same size, so the name still reads as complete and Java itself must refuse it.
+        QByteArray garbage(made.size(), '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 7919) >> 3);
+        writeFile(shared, garbage);
+        break;
+    }
+    case Archive::Truncated:
+        QVERIFY(QFile::resize(shared, made.size() / 2));
+        break;
+    case Archive::Unreadable:
+        QVERIFY(QFile::setPermissions(shared, QFileDevice::Permissions()));
+        break;
+    case Archive::Folder:
+        QVERIFY(QFile::remove(shared));
+        QVERIFY(QDir().mkpath(shared));
+        break;
+    case Archive::OtherJar: {
+        // The other tool's archive under the name this tool's would have.
+        QCOMPARE(toolRun(tool, input, output).exitCode, 0);
+        const QString own = completeArchive(tool);
+        QVERIFY(!own.isEmpty());
+        QVERIFY(QFile::remove(own));
+        QVERIFY(QFile::rename(shared, renamedForSize(own, made.size())));
+        break;
+    }
+    }
+
+    // These reach Java, which has to refuse the broken ones by itself.
+    ToolRun run(tool, input, output);
+    const QStringList command = run.commandArguments();
+    if (archive == Archive::Present || archive == Archive::Corrupt || archive == Archive::OtherJar) {
+        const QString handed = completeArchive(tool);
+        QVERIFY2(command.contains(QStringLiteral("-XX:SharedArchiveFile=") + handed),
+                 qPrintable(command.join(QLatin1Char(' '))));
+        QCOMPARE(javaTakes(handed, tool), archive == Archive::Present);
+    }
+    QFile::remove(output);
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(run.finished(), 120000);
+    const Run result = run.result();
+    // Only where no usable archive is found does the run write one.
+    const bool unusable = archive == Archive::None || archive == Archive::Truncated || archive == Archive::Folder
+                        || (archive == Archive::Unreadable && !QFileInfo(shared).isReadable());
+    QCOMPARE(run.wroteArchive(), shares && unusable);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.standardOutput, expected.standardOutput);
+    QCOMPARE(result.standardError, expected.standardError);
+    QCOMPARE(result.output, expected.output);
+
+    // Nothing half-made is left behind, and a missing or cut-off archive is made anew.
+    const QStringList files = archiveFiles();
+    for (const QString &name : files)
+        QVERIFY2(!name.endsWith(QLatin1String(".part")) && !name.endsWith(QLatin1String(".lock")), qPrintable(name));
+    if (!shares) {
+        QVERIFY2(files.isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
+    } else if (archive == Archive::None || archive == Archive::Truncated) {
+        const QString fresh = completeArchive(tool);
+        QVERIFY2(!fresh.isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
+        QVERIFY(javaTakes(fresh, tool));
+        QVERIFY(run.commandArguments().contains(QStringLiteral("-XX:SharedArchiveFile=") + fresh));
+    }
+    if (archive == Archive::Present)
+        QCOMPARE(completeArchive(tool), shared);
+}
+
+void TstJavaStart::failedRunKeepsNoArchive()
+{
+    // Java writes the archive on a failed run's way out too; a later run makes a whole one.
+    const int tool = TCCompilerId::Stylesheets;
+    const QString input = writeFile(m_dir.path() + QStringLiteral("/broken.css"), ".a { color: red;\n.b {{ }\n");
+    const QString output = m_dir.path() + QStringLiteral("/out/broken.css");
+    QVERIFY(QDir().mkpath(QFileInfo(output).path()));
+    const Run expected = plainRun(tool, input, output);
+    QVERIFY(expected.exitCode > 0);
+
+    ToolRun run(tool, input, output);
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(run.finished(), 120000);
+    const Run result = run.result();
+    QVERIFY(run.wroteArchive());
+    QCOMPARE(result.exitCode, expected.exitCode);
+    QCOMPARE(result.standardOutput, expected.standardOutput);
+    QCOMPARE(result.standardError, expected.standardError);
+    QCOMPARE(archiveFiles(), QStringList());
+}
+
+void TstJavaStart::simultaneousFirstRuns()
+{
+    const int tool = TCCompilerId::HtmlCompressor;
+    const QString first = writeFile(m_dir.path() + QStringLiteral("/first.html"), source(tool));
+    const QString second =
+        writeFile(m_dir.path() + QStringLiteral("/second.html"), source(tool).replace("Hello", "Goodbye"));
+    const QString outputs = m_dir.path() + QStringLiteral("/simultaneous");
+    QVERIFY(QDir().mkpath(outputs));
+    const Run expectedFirst = plainRun(tool, first, outputs + QStringLiteral("/first.html"));
+    const Run expectedSecond = plainRun(tool, second, outputs + QStringLiteral("/second.html"));
+    QVERIFY(QFile::remove(outputs + QStringLiteral("/first.html")));
+    QVERIFY(QFile::remove(outputs + QStringLiteral("/second.html")));
+    QVERIFY(archiveFiles().isEmpty());
+
+    ToolRun one(tool, first, outputs + QStringLiteral("/first.html"));
+    ToolRun two(tool, second, outputs + QStringLiteral("/second.html"));
+    one.start();
+    two.start();
+    QTRY_VERIFY_WITH_TIMEOUT(one.finished() && two.finished(), 120000);
+
+    const Run resultOne = one.result();
+    const Run resultTwo = two.result();
+    QCOMPARE(resultOne.exitCode, 0);
+    QCOMPARE(resultTwo.exitCode, 0);
+    QCOMPARE(resultOne.output, expectedFirst.output);
+    QCOMPARE(resultTwo.output, expectedSecond.output);
+    QCOMPARE(resultOne.standardOutput + resultOne.standardError, QByteArray());
+    QCOMPARE(resultTwo.standardOutput + resultTwo.standardError, QByteArray());
+
+    QVERIFY(one.wroteArchive() != two.wroteArchive());
+    const QStringList files = archiveFiles();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(TCJavaStart::cacheFolder() + QLatin1Char('/') + files.first(), completeArchive(tool));
+    QVERIFY(javaTakes(completeArchive(tool), tool));
+}
+
+void TstJavaStart::cacheFollowsTestMode()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QVERIFY(TCJavaStart::cacheFolder().startsWith(cache + QLatin1Char('/')));
+    QStandardPaths::setTestModeEnabled(false);
+    const QString real = TCJavaStart::cacheFolder();
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(real != TCJavaStart::cacheFolder());
+}
+
+QTEST_MAIN(TstJavaStart)
+#include "tst_javastart.moc"
