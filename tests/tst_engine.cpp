@@ -2,6 +2,7 @@
 #include "compilers/compileresult.h"
 #include "compilers/tccsscompiler.h"
 #include "compilers/tchtmlcompiler.h"
+#include "compilers/tcjavastart.h"
 #include "compilers/tcjavascriptcompiler.h"
 #include "compilers/tcpaths.h"
 #include "compilers/tcprocess.h"
@@ -325,6 +326,7 @@ void TstEngine::commandLines()
         argument.replace(QLatin1String("<in>"), input).replace(QLatin1String("<out>"), output);
     expected.prepend(servicesPath(archive));
     expected.prepend(QStringLiteral("-jar"));
+    expected = TCJavaStart::options(javaPath(), servicesPath(archive)) + expected;
     QCOMPARE(job.process->commandArguments(job.dialog->toolArguments(job.dialog->currentFile(), output)), expected);
 }
 
@@ -1028,7 +1030,8 @@ void TstEngine::toolMissing()
                  qPrintable(log));
     }
     // Blanks in the application folder: launcher and archive stay single arguments.
-    QCOMPARE(stringList(report.value("command")),
+    const QStringList command = stringList(report.value("command"));
+    QCOMPARE(command.mid(command.indexOf(QStringLiteral("-jar"))),
              QStringList({"-jar", app + QStringLiteral("/services/yuicompressor.jar"), "input"}));
 
 #ifdef Q_OS_WIN

@@ -4,6 +4,9 @@
 #include "compilers/tcjavastart.h"
 #include "compilers/tcpaths.h"
 #include "compilers/tcprocess.h"
+#include "compilers/tcprocesscss.h"
+#include "compilers/tcprocesshtml.h"
+#include "compilers/tcprocessjavascript.h"
 
 #include "tcfixtures.h"
 
