@@ -197,6 +197,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A run takes minutes: show each round as it ends, also when the output is a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const QString cache = qEnvironmentVariableIsEmpty("TC_TOOLS_CACHE")
                         ? QDir::homePath() + QStringLiteral("/.cache/tc-compiler")
