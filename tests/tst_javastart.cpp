@@ -127,6 +127,7 @@ public:
                              m_finished = true;
                          });
     }
+    void setInputSize(qint64 bytes) { m_process->setInputSize(bytes); }
     void start() { m_process->startTool(m_arguments); }
     bool finished() const { return m_finished; }
     Run result()
@@ -198,6 +199,8 @@ private slots:
     void failedRunKeepsNoArchive();
     void simultaneousFirstRuns();
     void cacheFollowsTestMode();
+    void inputSize_data();
+    void inputSize();
 
 private:
     // Runs the tool once through TCProcess and waits for its end.
@@ -232,6 +235,7 @@ Run TstJavaStart::toolRun(int tool, const QString &input, const QString &output)
 {
     QFile::remove(output);
     ToolRun run(tool, input, output);
+    run.setInputSize(QFileInfo(input).size());
     run.start();
     if (!QTest::qWaitFor([&] { return run.finished(); }, 120000))
         return Run();
@@ -420,6 +424,46 @@ void TstJavaStart::cacheFollowsTestMode()
     const QString real = TCJavaStart::cacheFolder();
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(real != TCJavaStart::cacheFolder());
+}
+
+void TstJavaStart::inputSize_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("functions");
+    QTest::addColumn<bool>("quickCompilerOnly");
+
+    const int yui = TCCompilerId::Yui;
+    QTest::newRow("YUI Compressor, small script") << yui << 10 << true;
+    QTest::newRow("YUI Compressor, script of about 200 kB") << yui << 1200 << false;
+    QTest::newRow("Closure Compiler, small script") << int(TCCompilerId::Closure) << 10 << true;
+}
+
+void TstJavaStart::inputSize()
+{
+    QFETCH(int, tool);
+    QFETCH(int, functions);
+    QFETCH(bool, quickCompilerOnly);
+
+    QByteArray text;
+    for (int i = 0; i < functions; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "function f" + n + "(alpha, beta) {\n    var gamma = alpha * " + n
+              + " + beta;\n    if (gamma > 10) { return gamma - alpha; }\n    var list = [alpha, beta, gamma];\n"
+                "    for (var k = 0; k < list.length; k++) { gamma += list[k]; }\n    return gamma + beta;\n}\n";
+    }
+    const QString input = writeFile(m_dir.path() + "/input.js", text);
+    const QStringList options = TCJavaStart::options(javaPath(), toolArchive(tool), text.size());
+    QCOMPARE(options.contains(QStringLiteral("-XX:TieredStopAtLevel=1")), quickCompilerOnly);
+
+    // Whichever options the size picks, the tool writes and prints what a plain start does.
+    const Run plain = plainRun(tool, input, m_dir.path() + "/plain.js");
+    const Run run = toolRun(tool, input, m_dir.path() + "/run.js");
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY(!plain.output.isEmpty());
+    QCOMPARE(run.exitCode, plain.exitCode);
+    QCOMPARE(run.output, plain.output);
+    QCOMPARE(run.standardOutput, plain.standardOutput);
+    QCOMPARE(run.standardError, plain.standardError);
 }
 
 QTEST_MAIN(TstJavaStart)

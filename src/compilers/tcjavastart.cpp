@@ -32,6 +32,9 @@ struct ToolStart {
     const char *archive;
     bool sharing;
     QStringList options;
+    // Added for an input smaller than smallInput bytes.
+    QStringList smallInputOptions = {};
+    qint64 smallInput = 0;
 };
 
 const ToolStart *toolStart(const QString &archive)
@@ -40,7 +43,10 @@ const ToolStart *toolStart(const QString &archive)
     static const QString serial = QStringLiteral("-XX:+UseSerialGC");
     static const ToolStart tools[] = {
         {"jscompiler.jar", false, {c1}},
-        {"yuicompressor.jar", false, {serial}},
+        // Small inputs are over before C2 pays off: C1 alone, on one thread, leaves the
+        // other core to the next tool (40 small files two at a time: 0.54 → 0.51 of the
+        // plain loop). From about 200 kB on, C2's code wins again.
+        {"yuicompressor.jar", false, {serial}, {c1, QStringLiteral("-XX:CICompilerCount=1")}, 128 * 1024},
         {"csscompiler.jar", true, {c1, serial, QStringLiteral("-XX:-UsePerfData")}},
         {"htmlcompressor.jar", true, {c1}},
     };
@@ -175,12 +181,14 @@ void removeFiles(const QString &folder, const QString &pattern, const QString &k
 
 }
 
-QStringList TCJavaStart::options(const QString &java, const QString &archive)
+QStringList TCJavaStart::options(const QString &java, const QString &archive, qint64 inputSize)
 {
     const ToolStart *tool = toolStart(archive);
     if (!tool || runtimeOf(java).version < FirstKnownJava)
         return {};
     QStringList list = tool->options;
+    if (inputSize >= 0 && inputSize < tool->smallInput)
+        list << tool->smallInputOptions;
     const QString shared = sharedArchive(java, archive);
     if (!shared.isEmpty())
         list << SharingOptions << QStringLiteral("-XX:SharedArchiveFile=") + shared;
@@ -196,9 +204,10 @@ QString TCJavaStart::sharedArchive(const QString &java, const QString &archive)
     return completeArchive(folder, namesOf(runtime, archive).key);
 }
 
-QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, const QString &archive)
+QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, const QString &archive,
+                                      qint64 inputSize)
 {
-    const QStringList list = options(java, archive);
+    const QStringList list = options(java, archive, inputSize);
     const Runtime runtime = runtimeOf(java);
     const QString folder = cacheFolder();
     if (!sharingUsable(runtime, archive, folder))
@@ -218,7 +227,7 @@ QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, co
     // The run that held the lock may have just put its archive in place.
     if (!completeArchive(folder, names.key).isEmpty()) {
         delete lock;
-        return options(java, archive);
+        return options(java, archive, inputSize);
     }
     // Whoever holds the lock alone writes archives for key: what is left is from runs
     // that died or files that were damaged.

@@ -32,7 +32,7 @@ TCProcess::TCProcess(QObject *parent) : QProcess(parent)
 
 QStringList TCProcess::commandArguments(const QStringList &arguments) const
 {
-    return TCJavaStart::options(javaPath(), archivePath()) + QStringList{QStringLiteral("-jar"), archivePath()}
+    return TCJavaStart::options(javaPath(), archivePath(), m_inputSize) + QStringList{QStringLiteral("-jar"), archivePath()}
          + arguments;
 }
 
@@ -47,7 +47,7 @@ void TCProcess::startTool(const QStringList &arguments)
 #endif
     const QString java = javaPath();
     const QString archive = archivePath();
-    start(java, TCJavaStart::startOptions(this, java, archive) + QStringList{QStringLiteral("-jar"), archive} + arguments,
+    start(java, TCJavaStart::startOptions(this, java, archive, m_inputSize) + QStringList{QStringLiteral("-jar"), archive} + arguments,
           QIODevice::ReadWrite);
     // Nothing is ever written to a tool: one that reads its input sees the end at once.
     closeWriteChannel();

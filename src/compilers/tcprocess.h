@@ -15,6 +15,8 @@ public:
 
     void setCompilerId(int id) { m_compilerId = id; }
     int compilerId() const { return m_compilerId; }
+    // The size of the file the tool reads, when known: some start options depend on it.
+    void setInputSize(qint64 bytes) { m_inputSize = bytes; }
 
     // The archive this process runs for its compiler id.
     virtual QString archivePath() const = 0;
@@ -33,4 +35,5 @@ private slots:
 
 private:
     int m_compilerId = 0;
+    qint64 m_inputSize = -1;
 };

@@ -314,6 +314,7 @@ void TCRootCompiler::startJob(int index)
                         .arg(raw->process->errorString(), javaPath(), raw->process->archivePath());
         toolEnded(raw);
     });
+    process->setInputSize(QFileInfo(raw->file).size());
     ++m_runningTools;
     process->startTool(toolArguments(raw->file, outputArgument));
 }
