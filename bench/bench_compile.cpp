@@ -2,7 +2,8 @@
 // for each file, one after the other, with no other Java option: 40 small files with
 // YUI Compressor, 40 small files with Closure Compiler, and 4 copies of jQuery with
 // Closure Compiler. Both sides must write byte-identical outputs.
-//   bench_compile [rounds]   (default 3; jQuery is read from the tools cache, see
+//   bench_compile [rounds [groups]]   (rounds default 3; groups by letter, e.g. "ac";
+//                             jQuery is read from the tools cache, see
 //                             scripts/setup-deps)
 #include "app/tcevents.h"
 #include "compilers/tcjavascriptcompiler.h"
@@ -236,6 +237,12 @@ int main(int argc, char *argv[])
     const int threads = QThread::idealThreadCount();
     std::printf("N = QThread::idealThreadCount() = %d\n", threads);
     QList<Figures> all;
+    // A second argument picks groups by letter ("ac": only (a) and (c)).
+    const QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    for (int i = groups.size() - 1; i >= 0; --i) {
+        if (!only.isEmpty() && !only.contains(QLatin1Char('a' + i)))
+            groups.removeAt(i);
+    }
     for (int i = 0; i < groups.size(); ++i)
         all << measure(groups.at(i), dir.path() + QStringLiteral("/out%1").arg(i), rounds);
 
@@ -247,6 +254,6 @@ int main(int argc, char *argv[])
                     double(figures.dialogBest) / double(figures.loopBest),
                     figures.identical ? "byte-identical" : "DIFFERENT");
     }
-    std::printf("fixed waits of the run dialog: 100 ms before the first file, 5 ms after each\n");
+    std::printf("fixed wait of the run dialog: 100 ms before the first file\n");
     return 0;
 }

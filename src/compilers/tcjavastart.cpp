@@ -45,8 +45,10 @@ const ToolStart *toolStart(const QString &archive)
         {"jscompiler.jar", false, {c1}},
         // Small inputs are over before C2 pays off: C1 alone, on one thread, leaves the
         // other core to the next tool (40 small files two at a time: 0.54 → 0.51 of the
-        // plain loop). From about 200 kB on, C2's code wins again.
-        {"yuicompressor.jar", false, {serial}, {c1, QStringLiteral("-XX:CICompilerCount=1")}, 128 * 1024},
+        // plain loop, 0.49 without the performance counters' file). From about 200 kB on,
+        // C2's code wins again.
+        {"yuicompressor.jar", false, {serial},
+         {c1, QStringLiteral("-XX:CICompilerCount=1"), QStringLiteral("-XX:-UsePerfData")}, 128 * 1024},
         {"csscompiler.jar", true, {c1, serial, QStringLiteral("-XX:-UsePerfData")}},
         {"htmlcompressor.jar", true, {c1}},
     };
