@@ -198,14 +198,16 @@ void TstShell::unknownEventsPassThrough()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(pages->currentPage(), int(TCPage::Css));
 
+    const unsigned int noSuchAction = TCAction::OpenFolder + 1;
+    const unsigned int noSuchPage = TCPage::Php + 3;
     Receiver receiver;
     tcPostEvent(&receiver, new QEvent(QEvent::Type(1099)));
     tcPostEvent(&receiver, new TCAppEvent(TCAction::Nothing));
-    tcPostEvent(&receiver, new TCAppEvent(11)); // above every action
-    tcPostEvent(&receiver, new TCPageEvent(7)); // beyond every page
+    tcPostEvent(&receiver, new TCAppEvent(noSuchAction));
+    tcPostEvent(&receiver, new TCPageEvent(noSuchPage));
     QCoreApplication::sendPostedEvents();
     QCOMPARE(receiver.received, (QList<int>{1099, 1010, 1010, 1030}));
-    QCOMPARE(pages->currentPage(), 7); // stored, but no page of that number is shown
+    QCOMPARE(pages->currentPage(), int(noSuchPage)); // stored, but no page of that number is shown
     QCOMPARE(pages->currentIndex(), int(TCPage::Css));
     QVERIFY(!window.helpDialog() && !window.aboutDialog() && !window.shareDialog());
 }

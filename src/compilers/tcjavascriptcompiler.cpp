@@ -59,7 +59,7 @@ QStringList TCJavascriptCompiler::runNotes() const
 {
     if (isMerged() && createsSourceMap())
         return {tr("A merged output has no source map: Closure Compiler makes one map per file, "
-                               "so none is written.")};
+                   "so none is written.")};
     return {};
 }
 

@@ -181,41 +181,64 @@ void removeFiles(const QString &folder, const QString &pattern, const QString &k
     }
 }
 
+// What one start of a tool archive depends on, read once per start.
+struct Plan {
+    const ToolStart *tool = nullptr;
+    Runtime runtime;
+    QString folder;
+    bool sharing = false;
+    Names names;
+    QString shared; // the complete shared archive, or nothing
+};
+
+Plan planFor(const QString &java, const QString &archive)
+{
+    Plan plan;
+    plan.tool = toolStart(archive);
+    if (!plan.tool)
+        return plan;
+    plan.runtime = runtimeOf(java);
+    plan.folder = TCJavaStart::cacheFolder();
+    plan.sharing = sharingUsable(plan.runtime, archive, plan.folder);
+    if (plan.sharing) {
+        plan.names = namesOf(plan.runtime, archive);
+        plan.shared = completeArchive(plan.folder, plan.names.key);
+    }
+    return plan;
+}
+
+QStringList optionsOf(const Plan &plan, qint64 inputSize)
+{
+    if (!plan.tool || plan.runtime.version < FirstKnownJava)
+        return {};
+    QStringList list = plan.tool->options;
+    if (inputSize >= 0 && inputSize < plan.tool->smallInput)
+        list << plan.tool->smallInputOptions;
+    if (!plan.shared.isEmpty())
+        list << SharingOptions << QStringLiteral("-XX:SharedArchiveFile=") + plan.shared;
+    return list;
+}
+
 }
 
 QStringList TCJavaStart::options(const QString &java, const QString &archive, qint64 inputSize)
 {
-    const ToolStart *tool = toolStart(archive);
-    if (!tool || runtimeOf(java).version < FirstKnownJava)
-        return {};
-    QStringList list = tool->options;
-    if (inputSize >= 0 && inputSize < tool->smallInput)
-        list << tool->smallInputOptions;
-    const QString shared = sharedArchive(java, archive);
-    if (!shared.isEmpty())
-        list << SharingOptions << QStringLiteral("-XX:SharedArchiveFile=") + shared;
-    return list;
+    return optionsOf(planFor(java, archive), inputSize);
 }
 
 QString TCJavaStart::sharedArchive(const QString &java, const QString &archive)
 {
-    const Runtime runtime = runtimeOf(java);
-    const QString folder = cacheFolder();
-    if (!sharingUsable(runtime, archive, folder))
-        return QString();
-    return completeArchive(folder, namesOf(runtime, archive).key);
+    return planFor(java, archive).shared;
 }
 
 QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, const QString &archive,
                                       qint64 inputSize)
 {
-    const QStringList list = options(java, archive, inputSize);
-    const Runtime runtime = runtimeOf(java);
-    const QString folder = cacheFolder();
-    if (!sharingUsable(runtime, archive, folder))
-        return list;
-    const Names names = namesOf(runtime, archive);
-    if (!completeArchive(folder, names.key).isEmpty() || !QDir().mkpath(folder)
+    Plan plan = planFor(java, archive);
+    const QStringList list = optionsOf(plan, inputSize);
+    const QString folder = plan.folder;
+    const Names names = plan.names;
+    if (!plan.sharing || !plan.shared.isEmpty() || !QDir().mkpath(folder)
         || QStorageInfo(folder).bytesAvailable() < DumpFreeSpace)
         return list;
 
@@ -227,9 +250,10 @@ QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, co
         return list;
     }
     // The run that held the lock may have just put its archive in place.
-    if (!completeArchive(folder, names.key).isEmpty()) {
+    plan.shared = completeArchive(folder, names.key);
+    if (!plan.shared.isEmpty()) {
         delete lock;
-        return options(java, archive, inputSize);
+        return optionsOf(plan, inputSize);
     }
     // Whoever holds the lock alone writes archives for key: what is left is from runs
     // that died or files that were damaged.

@@ -135,11 +135,11 @@ bool TCRootCompiler::checkDestination()
     // Every file would fail alone with the tool's stack trace: say it once and start nothing.
     if (destination.isEmpty() || !QDir().mkpath(folder) || !info.isDir() || !info.isWritable()
         || (m_merged && QFileInfo(destination).isDir())) {
-        m_result.setError((m_merged ? tr("The output file \"%1\" cannot be created or written. "
-                                                     "Nothing was compiled.")
-                                    : tr("The output folder \"%1\" cannot be created or written. "
-                                                     "Nothing was compiled."))
-                              .arg(m_merged ? destination : folder));
+        const QString text = m_merged ? tr("The output file \"%1\" cannot be created or written. "
+                                           "Nothing was compiled.")
+                                        : tr("The output folder \"%1\" cannot be created or written. "
+                                           "Nothing was compiled.");
+        m_result.setError(text.arg(m_merged ? destination : folder));
         return false;
     }
     return true;
@@ -263,7 +263,7 @@ void TCRootCompiler::startJob(int index)
     if (m_merged) {
         if (m_rules.isSource(raw->output))
             return refuse(tr("Not compiled: the merged output file \"%1\" is one of the source "
-                                         "files, so nothing is written to it.")
+                             "files, so nothing is written to it.")
                               .arg(raw->output));
         if (!m_pieces->isValid())
             return refuse(tr("Not compiled: no temporary folder could be made in \"%1\" (%2).")
@@ -276,13 +276,12 @@ void TCRootCompiler::startJob(int index)
         QDir().mkpath(QFileInfo(raw->output).path());
         if (m_rules.isSource(raw->output))
             return refuse(tr("Not compiled: the output path \"%1\" is a source file, which is "
-                                         "left untouched.")
+                             "left untouched.")
                               .arg(raw->output));
+        // Only this run may create the output: a failing tool must not leave an old one to count.
+        if (QFile::exists(raw->output) && !QFile::remove(raw->output))
+            return refuse(tr("Not compiled: the earlier output \"%1\" could not be deleted.").arg(raw->output));
     }
-    // Only this run may create the output: a failing tool must not leave an old one to count.
-    if (QFile::exists(raw->output) && !m_merged && !QFile::remove(raw->output))
-        return refuse(tr("Not compiled: the earlier output \"%1\" could not be deleted.")
-                          .arg(raw->output));
 
     raw->process = newToolProcess();
     TCProcess *process = raw->process.get();
@@ -310,7 +309,7 @@ void TCRootCompiler::startJob(int index)
         if (error != QProcess::FailedToStart || raw->ended)
             return;
         raw->log << tr("The tool could not be started: %1. Java launcher looked for at \"%2\", "
-                                   "tool archive at \"%3\".")
+                       "tool archive at \"%3\".")
                         .arg(raw->process->errorString(), javaPath(), raw->process->archivePath());
         toolEnded(raw);
     });
