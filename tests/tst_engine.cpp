@@ -324,9 +324,7 @@ void TstEngine::commandLines()
 
     for (QString &argument : expected)
         argument.replace(QLatin1String("<in>"), input).replace(QLatin1String("<out>"), output);
-    expected.prepend(servicesPath(archive));
-    expected.prepend(QStringLiteral("-jar"));
-    expected = TCJavaStart::options(javaPath(), servicesPath(archive)) + expected;
+    expected = TCJavaStart::command(javaPath(), servicesPath(archive)) + expected;
     QCOMPARE(job.process->commandArguments(job.dialog->toolArguments(job.dialog->currentFile(), output)), expected);
 }
 

@@ -201,6 +201,10 @@ private slots:
     void cacheFollowsTestMode();
     void inputSize_data();
     void inputSize();
+    void toolErrors_data();
+    void toolErrors();
+    void launch_data();
+    void launch();
 
 private:
     // Runs the tool once through TCProcess and waits for its end.
@@ -452,7 +456,7 @@ void TstJavaStart::inputSize()
                 "    for (var k = 0; k < list.length; k++) { gamma += list[k]; }\n    return gamma + beta;\n}\n";
     }
     const QString input = writeFile(m_dir.path() + "/input.js", text);
-    const QStringList options = TCJavaStart::options(javaPath(), toolArchive(tool), text.size());
+    const QStringList options = TCJavaStart::command(javaPath(), toolArchive(tool), text.size());
     QCOMPARE(options.contains(QStringLiteral("-XX:TieredStopAtLevel=1")), quickCompilerOnly);
 
     // Whichever options the size picks, the tool writes and prints what a plain start does.
@@ -464,6 +468,85 @@ void TstJavaStart::inputSize()
     QCOMPARE(run.output, plain.output);
     QCOMPARE(run.standardOutput, plain.standardOutput);
     QCOMPARE(run.standardError, plain.standardError);
+}
+
+// What a tool prints when it fails, without the stack frames: those of the tool's own
+// entry point are not part of its message.
+QByteArray withoutFrames(const QByteArray &text)
+{
+    QByteArrayList kept;
+    for (const QByteArray &line : text.split('\n')) {
+        if (!line.startsWith("\tat "))
+            kept << line;
+    }
+    return kept.join('\n');
+}
+
+void TstJavaStart::toolErrors_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("present");
+
+    const int yui = TCCompilerId::Yui;
+    QTest::newRow("YUI Compressor, syntax error") << yui << QByteArray("function (a {\n var x = ;\n") << true;
+    QTest::newRow("YUI Compressor, missing input") << yui << QByteArray() << false;
+    QTest::newRow("Closure Compiler, syntax error") << int(TCCompilerId::Closure) << QByteArray("var = ;\n") << true;
+}
+
+void TstJavaStart::toolErrors()
+{
+    QFETCH(int, tool);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, present);
+
+    const QString input = m_dir.path() + "/broken.js";
+    if (present)
+        writeFile(input, text);
+    const QString plainOutput = m_dir.path() + "/broken-plain.js";
+    const QString runOutput = m_dir.path() + "/broken-run.js";
+    QFile::remove(plainOutput);
+    QFile::remove(runOutput);
+    const Run plain = plainRun(tool, input, plainOutput);
+    const Run run = toolRun(tool, input, runOutput);
+    QVERIFY(plain.exitCode > 0);
+    QCOMPARE(run.exitCode, plain.exitCode);
+    QCOMPARE(run.standardOutput, plain.standardOutput);
+    QVERIFY(!plain.standardError.isEmpty());
+    QCOMPARE(withoutFrames(run.standardError), withoutFrames(plain.standardError));
+    QCOMPARE(run.output, plain.output);
+}
+
+void TstJavaStart::launch_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString yui = toolArchive(TCCompilerId::Yui);
+    const QString closure = toolArchive(TCCompilerId::Closure);
+    QTest::newRow("YUI Compressor: its compressor class")
+        << yui << QStringList{"-cp", yui, "com.yahoo.platform.yui.compressor.YUICompressor"};
+    QTest::newRow("Closure Compiler: the archive's own entry point") << closure << QStringList{"-jar", closure};
+    // A class path would be split there.
+    const QString listed = m_dir.path() + QStringLiteral("/a") + QDir::listSeparator() + QStringLiteral("b/yuicompressor.jar");
+    QDir().mkpath(QFileInfo(listed).path());
+    QFile::copy(yui, listed);
+    QTest::newRow("YUI Compressor in a folder named with the list separator") << listed << QStringList{"-jar", listed};
+    // Java then names the missing archive in its message.
+    const QString missing = m_dir.path() + QStringLiteral("/none/yuicompressor.jar");
+    QTest::newRow("YUI Compressor missing") << missing << QStringList{"-jar", missing};
+}
+
+void TstJavaStart::launch()
+{
+    QFETCH(QString, archive);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(QFileInfo(archive).isFile(), !archive.contains(QLatin1String("/none/")));
+    const QStringList command = TCJavaStart::command(javaPath(), archive);
+    QVERIFY(command.size() > expected.size());
+    QCOMPARE(command.mid(command.size() - expected.size()), expected);
+    QVERIFY(!command.mid(0, command.size() - expected.size()).contains(archive));
 }
 
 QTEST_MAIN(TstJavaStart)

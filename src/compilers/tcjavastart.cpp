@@ -35,6 +35,8 @@ struct ToolStart {
     // Added for an input smaller than smallInput bytes.
     QStringList smallInputOptions = {};
     qint64 smallInput = 0;
+    // Started by this class of the archive instead of its own entry point.
+    const char *mainClass = nullptr;
 };
 
 const ToolStart *toolStart(const QString &archive)
@@ -47,8 +49,14 @@ const ToolStart *toolStart(const QString &archive)
         // other core to the next tool (40 small files two at a time: 0.54 → 0.51 of the
         // plain loop, 0.49 without the performance counters' file). From about 200 kB on,
         // C2's code wins again.
+        // Its entry point loads every class again through a loader of its own, which
+        // reopens the archive for each class: a third of a small file's start. It only
+        // keeps another Rhino on the class path from taking the place of its own, and the
+        // class path holds nothing but the archive (40 small files two at a time: 0.51 →
+        // 0.44 of the plain loop). Errors read the same, less the loader's stack frames.
         {"yuicompressor.jar", false, {serial},
-         {c1, QStringLiteral("-XX:CICompilerCount=1"), QStringLiteral("-XX:-UsePerfData")}, 128 * 1024},
+         {c1, QStringLiteral("-XX:CICompilerCount=1"), QStringLiteral("-XX:-UsePerfData")}, 128 * 1024,
+         "com.yahoo.platform.yui.compressor.YUICompressor"},
         {"csscompiler.jar", true, {c1, serial, QStringLiteral("-XX:-UsePerfData")}},
         {"htmlcompressor.jar", true, {c1}},
     };
@@ -219,11 +227,23 @@ QStringList optionsOf(const Plan &plan, qint64 inputSize)
     return list;
 }
 
+// How Java is told which archive to run, after the options.
+QStringList launchOf(const Plan &plan, const QString &archive)
+{
+    // A class path is a list: an archive whose path holds the separator is only safe
+    // behind -jar. So is a missing one: Java then names the archive, not a class.
+    if (plan.tool && plan.tool->mainClass && plan.runtime.version >= FirstKnownJava
+        && !archive.contains(QDir::listSeparator()) && QFileInfo(archive).isFile())
+        return {QStringLiteral("-cp"), archive, QLatin1String(plan.tool->mainClass)};
+    return {QStringLiteral("-jar"), archive};
 }
 
-QStringList TCJavaStart::options(const QString &java, const QString &archive, qint64 inputSize)
+}
+
+QStringList TCJavaStart::command(const QString &java, const QString &archive, qint64 inputSize)
 {
-    return optionsOf(planFor(java, archive), inputSize);
+    const Plan plan = planFor(java, archive);
+    return optionsOf(plan, inputSize) + launchOf(plan, archive);
 }
 
 QString TCJavaStart::sharedArchive(const QString &java, const QString &archive)
@@ -231,11 +251,12 @@ QString TCJavaStart::sharedArchive(const QString &java, const QString &archive)
     return planFor(java, archive).shared;
 }
 
-QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, const QString &archive,
+QStringList TCJavaStart::startCommand(QProcess *process, const QString &java, const QString &archive,
                                       qint64 inputSize)
 {
     Plan plan = planFor(java, archive);
-    const QStringList list = optionsOf(plan, inputSize);
+    const QStringList launch = launchOf(plan, archive);
+    const QStringList list = optionsOf(plan, inputSize) + launch;
     const QString folder = plan.folder;
     const Names names = plan.names;
     if (!plan.sharing || !plan.shared.isEmpty() || !QDir().mkpath(folder)
@@ -253,7 +274,7 @@ QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, co
     plan.shared = completeArchive(folder, names.key);
     if (!plan.shared.isEmpty()) {
         delete lock;
-        return optionsOf(plan, inputSize);
+        return optionsOf(plan, inputSize) + launch;
     }
     // Whoever holds the lock alone writes archives for key: what is left is from runs
     // that died or files that were damaged.
@@ -269,7 +290,8 @@ QStringList TCJavaStart::startOptions(QProcess *process, const QString &java, co
     }
     dump.close();
     new TCJavaStart(process, lock, dump.fileName(), names.key, names.prefix);
-    return list + SharingOptions + QStringList{QStringLiteral("-XX:ArchiveClassesAtExit=") + dump.fileName()};
+    return optionsOf(plan, inputSize) + SharingOptions
+         + QStringList{QStringLiteral("-XX:ArchiveClassesAtExit=") + dump.fileName()} + launch;
 }
 
 QString TCJavaStart::cacheFolder()

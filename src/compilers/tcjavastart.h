@@ -15,12 +15,13 @@ class QLockFile;
 class TCJavaStart : public QObject {
     Q_OBJECT
 public:
-    // What a start of the tool archive gets before "-jar", as the cache is now; some
-    // options depend on the size of the input, when it is known.
-    static QStringList options(const QString &java, const QString &archive, qint64 inputSize = -1);
-    // The options for one start of process. While no shared archive is complete and
+    // What a start of the tool archive gets before the tool's own arguments, as the cache
+    // is now: the options, then the archive to run. Some options depend on the size of
+    // the input, when it is known.
+    static QStringList command(const QString &java, const QString &archive, qint64 inputSize = -1);
+    // The same for one start of process. While no shared archive is complete and
     // no other run is writing it, this run writes it: it is published when process ends.
-    static QStringList startOptions(QProcess *process, const QString &java, const QString &archive,
+    static QStringList startCommand(QProcess *process, const QString &java, const QString &archive,
                                     qint64 inputSize = -1);
     // The complete shared archive a start of the tool archive uses now, or nothing.
     static QString sharedArchive(const QString &java, const QString &archive);

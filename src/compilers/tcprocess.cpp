@@ -32,8 +32,7 @@ TCProcess::TCProcess(QObject *parent) : QProcess(parent)
 
 QStringList TCProcess::commandArguments(const QStringList &arguments) const
 {
-    return TCJavaStart::options(javaPath(), archivePath(), m_inputSize) + QStringList{QStringLiteral("-jar"), archivePath()}
-         + arguments;
+    return TCJavaStart::command(javaPath(), archivePath(), m_inputSize) + arguments;
 }
 
 void TCProcess::startTool(const QStringList &arguments)
@@ -47,8 +46,7 @@ void TCProcess::startTool(const QStringList &arguments)
 #endif
     const QString java = javaPath();
     const QString archive = archivePath();
-    start(java, TCJavaStart::startOptions(this, java, archive, m_inputSize) + QStringList{QStringLiteral("-jar"), archive} + arguments,
-          QIODevice::ReadWrite);
+    start(java, TCJavaStart::startCommand(this, java, archive, m_inputSize) + arguments, QIODevice::ReadWrite);
     // Nothing is ever written to a tool: one that reads its input sees the end at once.
     closeWriteChannel();
 }
