@@ -53,7 +53,7 @@ const ToolStart *toolStart(const QString &archive)
         // reopens the archive for each class: a third of a small file's start. It only
         // keeps another Rhino on the class path from taking the place of its own, and the
         // class path holds nothing but the archive (40 small files two at a time: 0.51 →
-        // 0.44 of the plain loop). Errors read the same, less the loader's stack frames.
+        // 0.45 of the plain loop). Errors read the same, less the loader's stack frames.
         {"yuicompressor.jar", false, {serial},
          {c1, QStringLiteral("-XX:CICompilerCount=1"), QStringLiteral("-XX:-UsePerfData")}, 128 * 1024,
          "com.yahoo.platform.yui.compressor.YUICompressor"},

@@ -7,8 +7,9 @@
 class QLockFile;
 
 // Java options that make a tool start sooner without changing anything it writes:
-// the compiler and collector choices measured for each tool archive, and a
-// class-data-sharing archive of the tool's classes kept in the user's cache.
+// the compiler and collector choices measured for each tool archive, the class a tool
+// is started by, and a class-data-sharing archive of the tool's classes kept in the
+// user's cache.
 // The first run that finds no complete shared archive writes one under a name of its
 // own, and only a clean end of that run puts it in place, so no run ever reads a
 // half-written archive. Every problem with an archive just means a start without one.
