@@ -27,6 +27,13 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
+// The file's bytes; nothing when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A JavaScript source that keeps YUI Compressor busy for a second or so.
 inline QByteArray longScript(const QByteArray &marker)
 {

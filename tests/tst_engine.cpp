@@ -40,16 +40,11 @@ constexpr int Yui = TCCompilerId::Yui, Closure = TCCompilerId::Closure, Styleshe
               HtmlTool = TCCompilerId::HtmlCompressor;
 
 using TCFixtures::longScript;
+using TCFixtures::readFile;
 using TCFixtures::sourceText;
 using TCFixtures::under;
 using TCFixtures::writeFile;
 using TCFixtures::writeSources;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TCFileSet fileSet(int page, int mode, const QString &root, const QString &destination, const QStringList &files)
 {

@@ -20,6 +20,7 @@
 
 #include <memory>
 
+using TCFixtures::readFile;
 using TCFixtures::writeFile;
 
 namespace {
@@ -89,12 +90,6 @@ QString toolArchive(int tool)
     return toolProcess(tool)->archivePath();
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The reference: the tool started with no option at all.
 Run plainRun(int tool, const QString &input, const QString &output)
 {
@@ -107,7 +102,7 @@ Run plainRun(int tool, const QString &input, const QString &output)
     run.standardOutput = process.readAllStandardOutput();
     run.standardError = process.readAllStandardError();
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = contents(output);
+    run.output = readFile(output);
     return run;
 }
 
@@ -132,7 +127,7 @@ public:
     bool finished() const { return m_finished; }
     Run result()
     {
-        m_run.output = contents(m_output);
+        m_run.output = readFile(m_output);
         return m_run;
     }
     QStringList commandArguments() const { return m_process->commandArguments(m_arguments); }
@@ -289,7 +284,7 @@ void TstJavaStart::archiveStates()
         QCOMPARE(toolRun(maker, makerInput, m_dir.path() + QStringLiteral("/out/maker") + extension(maker)).exitCode, 0);
         shared = completeArchive(maker);
         QVERIFY2(!shared.isEmpty(), qPrintable(archiveFiles().join(QLatin1Char(' '))));
-        made = contents(shared);
+        made = readFile(shared);
         QVERIFY(!made.isEmpty());
     }
     switch (archive) {

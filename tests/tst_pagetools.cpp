@@ -192,8 +192,7 @@ int runNode(const QStringList &arguments, QString *printed)
 
 QString readText(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(TCFixtures::readFile(path));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "compilers/compileresult.h"
+#include "compilers/tcoutputrules.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -94,8 +95,8 @@ QString CompileResult::durationText(qint64 ms)
 
 QString CompileResult::shownPath(const QString &file) const
 {
-    const QString prefix = m_root.endsWith(QLatin1Char('/')) ? m_root : m_root + QLatin1Char('/');
-    return !m_root.isEmpty() && file.startsWith(prefix) ? file.mid(prefix.size()) : file;
+    const QString relative = TCOutputRules::relativePath(m_root, file);
+    return relative.isEmpty() ? file : relative;
 }
 
 QString CompileResult::sizeReport(const QString &file) const

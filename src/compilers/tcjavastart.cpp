@@ -133,12 +133,11 @@ struct Names {
     QString key;
 };
 
-bool sharingUsable(const Runtime &runtime, const QString &archive, const QString &folder)
+bool sharingUsable(const ToolStart *tool, const Runtime &runtime, const QString &folder)
 {
-    const ToolStart *tool = toolStart(archive);
     if (!tool || !tool->sharing || runtime.version < FirstKnownJava || runtime.version > LastSharingJava)
         return false;
-    if (folder.isEmpty() || folder.contains(QDir::listSeparator()) || !QFileInfo::exists(archive)
+    if (folder.isEmpty() || folder.contains(QDir::listSeparator())
         || !QFileInfo::exists(baseArchive(runtime)))
         return false;
 #ifdef Q_OS_WIN
@@ -192,6 +191,7 @@ void removeFiles(const QString &folder, const QString &pattern, const QString &k
 // What one start of a tool archive depends on, read once per start.
 struct Plan {
     const ToolStart *tool = nullptr;
+    bool archiveFound = false;
     Runtime runtime;
     QString folder;
     bool sharing = false;
@@ -205,9 +205,10 @@ Plan planFor(const QString &java, const QString &archive)
     plan.tool = toolStart(archive);
     if (!plan.tool)
         return plan;
+    plan.archiveFound = QFileInfo(archive).isFile();
     plan.runtime = runtimeOf(java);
     plan.folder = TCJavaStart::cacheFolder();
-    plan.sharing = sharingUsable(plan.runtime, archive, plan.folder);
+    plan.sharing = plan.archiveFound && sharingUsable(plan.tool, plan.runtime, plan.folder);
     if (plan.sharing) {
         plan.names = namesOf(plan.runtime, archive);
         plan.shared = completeArchive(plan.folder, plan.names.key);
@@ -233,7 +234,7 @@ QStringList launchOf(const Plan &plan, const QString &archive)
     // A class path is a list: an archive whose path holds the separator is only safe
     // behind -jar. So is a missing one: Java then names the archive, not a class.
     if (plan.tool && plan.tool->mainClass && plan.runtime.version >= FirstKnownJava
-        && !archive.contains(QDir::listSeparator()) && QFileInfo(archive).isFile())
+        && !archive.contains(QDir::listSeparator()) && plan.archiveFound)
         return {QStringLiteral("-cp"), archive, QLatin1String(plan.tool->mainClass)};
     return {QStringLiteral("-jar"), archive};
 }

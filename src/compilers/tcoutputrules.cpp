@@ -21,15 +21,23 @@ TCOutputRules::TCOutputRules(const QString &root, const QString &destination, co
     }
 }
 
+QString TCOutputRules::relativePath(const QString &root, const QString &file)
+{
+    if (root.isEmpty())
+        return QString();
+    QString prefix = QDir::cleanPath(root);
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    const QString path = QDir::cleanPath(file);
+    return path.startsWith(prefix) ? path.mid(prefix.size()) : QString();
+}
+
 QString TCOutputRules::outputPath(const QString &root, const QString &destination, const QString &file)
 {
     const QString base = QDir::cleanPath(destination);
-    QString prefix = root.isEmpty() ? QString() : QDir::cleanPath(root);
-    if (!prefix.isEmpty() && !prefix.endsWith(QLatin1Char('/')))
-        prefix += QLatin1Char('/');
-    const QString path = QDir::cleanPath(file);
-    const QString relative = !prefix.isEmpty() && path.startsWith(prefix) ? path.mid(prefix.size())
-                                                                          : QFileInfo(path).fileName();
+    QString relative = relativePath(root, file);
+    if (relative.isEmpty())
+        relative = QFileInfo(QDir::cleanPath(file)).fileName();
     return base.endsWith(QLatin1Char('/')) ? base + relative : base + QLatin1Char('/') + relative;
 }
 

@@ -14,6 +14,8 @@ public:
     // root counts, so a root that recurs inside the path is left alone; a file outside the
     // root keeps just its name.
     static QString outputPath(const QString &root, const QString &destination, const QString &file);
+    // The file's path below a leading root; empty when the file is not under it.
+    static QString relativePath(const QString &root, const QString &file);
     QString outputPath(const QString &file) const { return outputPath(m_root, m_destination, file); }
 
     // True when the path names one of the sources, under whatever spelling or link.

@@ -20,8 +20,8 @@ public:
 
     // The archive this process runs for its compiler id.
     virtual QString archivePath() const = 0;
-    // The Java start options, "-jar", the archive, then the job's arguments, each one
-    // program argument. A start may differ only by writing the shared class archive.
+    // The Java start command (options, then the archive to run), then the job's arguments,
+    // each one program argument. A start may differ only by writing the shared class archive.
     QStringList commandArguments(const QStringList &arguments) const;
     void startTool(const QStringList &arguments);
 

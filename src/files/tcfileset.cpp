@@ -77,6 +77,12 @@ QString TCFileSet::openFilter() const
     return filter;
 }
 
+QStringList TCFileSet::openPatterns() const
+{
+    const TCLanguage *language = TCLanguage::forFileType(m_type);
+    return language ? language->nameFilters + language->otherNameFilters : nameFilters();
+}
+
 QStringList TCFileSet::supportedFilters()
 {
     QStringList filters;

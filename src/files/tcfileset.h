@@ -42,6 +42,8 @@ public:
     QString iconPath() const;
     QStringList nameFilters() const;
     QString openFilter() const;
+    // Every pattern openFilter offers, in its order.
+    QStringList openPatterns() const;
     // What a scan or a tree shows of one folder: the files matching nameFilters and
     // every sub-folder (folders first, each by name), never a link. False when the
     // folder does not exist.

@@ -8,7 +8,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -29,17 +28,6 @@ TCSectionDrop::TCSectionDrop(TCTreeSection *section) : QObject(section), m_secti
 {
     section->setAcceptDrops(true);
     section->installEventFilter(this);
-}
-
-QStringList TCSectionDrop::patterns() const
-{
-    // What the section's "Choose Files" dialog offers, e.g. "HTML Files (*.html *.htm *.php);;XML Files (*.xml)".
-    static const QRegularExpression group(QStringLiteral("\\(([^)]*)\\)"));
-    QStringList patterns;
-    auto it = group.globalMatch(m_section->fileSet().openFilter());
-    while (it.hasNext())
-        patterns << it.next().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return patterns;
 }
 
 bool TCSectionDrop::eventFilter(QObject *watched, QEvent *event)
@@ -75,7 +63,8 @@ void TCSectionDrop::take(const QStringList &paths)
         tcPostEvent(m_section, new TCFileEvent(TCFileKind::Folder, QDir::fromNativeSeparators(paths.first()), false));
         return;
     }
-    const QStringList wanted = patterns();
+    // What the section's "Choose Files" dialog offers.
+    const QStringList wanted = m_section->fileSet().openPatterns();
     QStringList files;
     for (const QString &path : paths) {
         const QFileInfo info(path);

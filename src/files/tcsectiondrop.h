@@ -20,7 +20,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QStringList patterns() const;
     void take(const QStringList &paths);
 
     TCTreeSection *m_section = nullptr;

@@ -178,12 +178,11 @@ void TCRightWidget::__startCompilation()
     m_log->append(m_startMessage);
     files.setDestination(m_pages->outputPath());
     files.setMode(m_pages->compilerId());
-    const QStringList arguments = m_pages->arguments();
 
     CompileResult result;
     const TCLanguage *language = TCLanguage::forPage(unsigned(page));
     if (language && language->compile)
-        result = language->compile(this, files, arguments);
+        result = language->compile(this, files, m_pages->arguments());
     // A run refused before its first file has nothing to sum up: its box says why.
     if (!result.successful().isEmpty() || !result.failed().isEmpty())
         m_log->append(result.summary());
@@ -198,8 +197,8 @@ void TCRightWidget::__startCompilation()
         // A merged run's destination is the output file itself: open the folder
         // that holds it rather than handing a script to the desktop to run, also
         // when the run wrote no file there.
-        const bool merged = arguments.contains(QStringLiteral("__merged__"));
-        const QString folder = merged ? QFileInfo(files.destination()).absolutePath() : files.destination();
+        const QString merged = result.mergedFile();
+        const QString folder = merged.isEmpty() ? files.destination() : QFileInfo(merged).absolutePath();
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
             m_log->append(tr("The output folder \"%1\" could not be opened: the desktop has no program for it.")
                               .arg(folder));

@@ -1,5 +1,6 @@
 #include "widgets/components/tcmanifest.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,23 +121,10 @@ QString TCManifest::setupFileName(const QUrl &url)
 QString TCManifest::fileDigest(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file) || file.error() != QFileDevice::NoError)
         return QString();
-    MdContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        return QString();
-    QByteArray chunk;
-    while (!(chunk = file.read(1 << 16)).isEmpty()) {
-        if (EVP_DigestUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
-            return QString();
-    }
-    if (file.error() != QFileDevice::NoError)
-        return QString();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
-        return QString();
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 bool TCManifest::verifySignature(const QByteArray &payload, const QByteArray &signature,
