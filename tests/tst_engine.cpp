@@ -16,6 +16,7 @@
 #include "tcmodal.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -27,6 +28,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -126,15 +131,19 @@ QStringList stringList(const QJsonValue &value)
 
 // Runs in a copy of this program placed in another application folder, so that the
 // tools are looked for there; prints the result for the test that started it.
-int compileInCopy(const QString &root, const QString &destination)
+int compileInCopy(const QString &root, const QString &destination, bool merged)
 {
     QStringList files;
     for (const QString &name : QDir(root).entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name))
         files << root + QLatin1Char('/') + name;
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, destination, files), {});
+    const QStringList arguments = merged ? QStringList{QStringLiteral("__merged__")} : QStringList();
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, destination, files), arguments);
     QJsonObject logs;
-    for (const QString &file : files)
+    QJsonObject sizes;
+    for (const QString &file : files) {
         logs.insert(file, result.logText(file));
+        sizes.insert(file, result.outputSize(file));
+    }
     TCProcessJavascript process;
     const QJsonObject report{
         {QStringLiteral("error"), result.isError()},
@@ -143,6 +152,7 @@ int compileInCopy(const QString &root, const QString &destination)
         {QStringLiteral("failed"), jsonList(result.failed())},
         {QStringLiteral("pending"), jsonList(result.pending())},
         {QStringLiteral("logs"), logs},
+        {QStringLiteral("sizes"), sizes},
         {QStringLiteral("java"), javaPath()},
         {QStringLiteral("command"), jsonList(process.commandArguments({QStringLiteral("input")}))},
     };
@@ -152,6 +162,39 @@ int compileInCopy(const QString &root, const QString &destination)
     return 0;
 }
 
+
+// Starts this program as a child that compiles root's scripts into destination with YUI
+// Compressor and prints its result; environment changes apply to the child only.
+QProcess *startChildRun(const QString &program, const QString &root, const QString &destination, bool merged = false,
+                        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    auto *child = new QProcess;
+    child->setProcessEnvironment(environment);
+    QStringList arguments{QStringLiteral("--compile-in-copy"), root, destination};
+    if (merged)
+        arguments << QStringLiteral("merged");
+    child->start(program, arguments);
+    return child;
+}
+
+QJsonObject childReport(QProcess *child)
+{
+    if (!child->waitForFinished(120000))
+        return QJsonObject();
+    return QJsonDocument::fromJson(child->readAllStandardOutput()).object();
+}
+
+// Everything below folder, hidden entries too, as paths relative to it.
+QStringList entriesBelow(const QString &folder)
+{
+    QStringList list;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        list << QDir(folder).relativeFilePath(it.next());
+    list.sort();
+    return list;
+}
 
 }
 
@@ -190,6 +233,20 @@ private slots:
     void stopMidRun_data();
     void stopMidRun();
     void toolMissing();
+    void calcExpressions_data();
+    void calcExpressions();
+    void toolExitStatus_data();
+    void toolExitStatus();
+    void notUtf8_data();
+    void notUtf8();
+    void sameNameOutputs_data();
+    void sameNameOutputs();
+    void patternCharacters_data();
+    void patternCharacters();
+    void sourceMapNames_data();
+    void sourceMapNames();
+    void twoProgramsOneFolder();
+    void outputIsLink();
 };
 
 void TstEngine::initTestCase()
@@ -353,7 +410,8 @@ void TstEngine::outputPieces()
         if (!out.at(i).contains('\0'))
             continue;
         sawNul = true;
-        QVERIFY(events.messagesOf(TCCompileState::Output).at(i).endsWith(QLatin1String("keep")));
+        // The NUL shows as a mark, and what follows it is kept.
+        QVERIFY(events.messagesOf(TCCompileState::Output).at(i).contains(QStringLiteral("keep\u2400this")));
     }
     QVERIFY(sawNul);
     const QStringList cssReceivers = events.receiversOf(TCCompileState::Output);
@@ -419,7 +477,8 @@ void TstEngine::realRun()
     const QString root = dir.path() + QStringLiteral("/source folder ü/Ærø");
     const QString destination = dir.path() + QStringLiteral("/output é/min files");
     const QStringList files = writeSources(root, names);
-    // Outputs from an earlier run must not make a failing tool look successful.
+    // Outputs from an earlier run must not make a failing tool look successful, and stay
+    // as they were.
     for (const QString &output : under(destination, failedNames))
         writeFile(output, "STALE");
 
@@ -440,7 +499,7 @@ void TstEngine::realRun()
     for (int i = 0; i < names.size(); ++i) {
         const QString output = destination + QLatin1Char('/') + names.at(i);
         if (failedNames.contains(names.at(i))) {
-            QVERIFY2(!QFile::exists(output), qPrintable(output));
+            QCOMPARE(readFile(output), QByteArray("STALE"));
             QVERIFY2(result.logText(files.at(i)).contains(failureText), qPrintable(result.logText(files.at(i))));
             // The tools name the file in their own words, in UTF-8.
             if (page == Js)
@@ -538,19 +597,22 @@ void TstEngine::sourcesNeverOverwritten_data()
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QStringList>("failedNames");
+    QTest::addColumn<QString>("linkedOutput"); // an output made a link to the first source
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("destination is the source root")
-        << QString() << QStringList() << QStringList{"a.js", "lib/b ü.js"} << QStringList{"a.js", "lib/b ü.js"}
-        << QString("is a source file");
+        << QString() << QStringList() << QStringList{"a.js", "lib/b ü.js"} << QString()
+        << QString("cannot be used: the output of");
     QTest::newRow("merged output is a source")
-        << QString("a.js") << QStringList{"__merged__"} << QStringList{"a.js", "b.js"} << QStringList{"a.js", "b.js"}
+        << QString("a.js") << QStringList{"__merged__"} << QStringList{"a.js", "b.js"} << QString()
         << QString("is one of the source files");
     // A second run over a folder that holds the first run's outputs.
     QTest::newRow("output lands on another source")
-        << QString("min") << QStringList() << QStringList{"app.js", "min/app.js"} << QStringList{"app.js"}
-        << QString("is a source file");
+        << QString("min") << QStringList() << QStringList{"app.js", "min/app.js"} << QString()
+        << QString("cannot be used: the output of");
+    QTest::newRow("output is a link to a source")
+        << QString("out") << QStringList() << QStringList{"a.js", "b.js"} << QString("out/b.js")
+        << QString("cannot be used: the output of");
 }
 
 void TstEngine::sourcesNeverOverwritten()
@@ -558,20 +620,26 @@ void TstEngine::sourcesNeverOverwritten()
     QFETCH(QString, destination);
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, names);
-    QFETCH(QStringList, failedNames);
+    QFETCH(QString, linkedOutput);
     QFETCH(QString, reason);
 
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/site");
     const QStringList files = writeSources(root, names);
     const QString target = destination.isEmpty() ? root : root + QLatin1Char('/') + destination;
+    if (!linkedOutput.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(root + "/" + linkedOutput).path()));
+        QVERIFY(QFile::link(files.first(), root + "/" + linkedOutput));
+    }
 
+    TCEventRecorder events;
     const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, target, files), arguments);
 
-    QCOMPARE(result.failed(), under(root, failedNames));
-    QCOMPARE(result.successful().size() + result.failed().size(), files.size());
-    for (const QString &file : under(root, failedNames))
-        QVERIFY2(result.logText(file).contains(reason), qPrintable(result.logText(file)));
+    // Said once before the run, naming the output; no tool starts.
+    QVERIFY(result.isError());
+    QVERIFY2(result.message().contains(reason) && result.message().contains(target), qPrintable(result.message()));
+    QVERIFY(result.successful().isEmpty() && result.failed().isEmpty());
+    QVERIFY(events.messagesOf(TCCompileState::FileDone).isEmpty());
     for (int i = 0; i < files.size(); ++i)
         QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
 }
@@ -927,8 +995,12 @@ void TstEngine::stopMidRun()
     for (const char *name : {"one", "two", "three", "four"})
         files << writeFile(root + "/" + name + ".js", longScript(name));
     const QString destination = dir.path() + (merged ? "/out/all.js" : "/out");
+    // Yesterday's outputs: those of files not compiled now stay as they were.
     if (merged)
         writeFile(destination, "EARLIER");
+    else
+        for (const QString &file : files)
+            writeFile(destination + "/" + QFileInfo(file).fileName(), "EARLIER " + file.toUtf8());
 
     ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
     QPointer<TCJavascriptCompiler> dialog;
@@ -982,14 +1054,31 @@ void TstEngine::stopMidRun()
     // Every tool that was busy is gone before the run reports its end.
     QVERIFY(!toolsAtEnd.isEmpty());
     QCOMPARE(toolsAtEnd.count(QProcess::NotRunning), toolsAtEnd.size());
-    QCOMPARE(result.successful(), files.mid(0, recordedWhenAsked));
-    QCOMPARE(result.pending(), files.mid(recordedWhenAsked));
+    // A piece counts as compiled only once the merged file holding it is written: a
+    // stopped merged run compiled nothing into it.
+    const int compiled = merged ? 0 : recordedWhenAsked;
+    QCOMPARE(result.successful(), files.mid(0, compiled));
+    QCOMPARE(result.pending(), files.mid(compiled));
     QVERIFY(result.failed().isEmpty());
     QCOMPARE(result.isError(), recordedWhenAsked == 0);
     QCOMPARE(result.message(), recordedWhenAsked == 0 ? QStringLiteral("Process was Interupted!") : QString());
-    // A stopped merged run leaves the earlier merged file as it was.
-    if (merged)
+    if (merged) {
+        // The earlier merged file is kept, and not reported as this run's.
         QCOMPARE(readFile(destination), QByteArray("EARLIER"));
+        QVERIFY2(!result.summary().contains(QLatin1String("bytes")), qPrintable(result.summary()));
+        for (const QString &file : files.mid(0, recordedWhenAsked))
+            QVERIFY2(result.logText(file).contains(QLatin1String("stopped before the merged output")),
+                     qPrintable(result.logText(file)));
+    } else {
+        for (const QString &file : files) {
+            const QByteArray output = readFile(destination + "/" + QFileInfo(file).fileName());
+            if (result.pending().contains(file))
+                QCOMPARE(output, "EARLIER " + file.toUtf8());
+            else
+                QVERIFY(output.contains("\"" + QFileInfo(file).baseName().toUtf8() + "\""));
+        }
+        QCOMPARE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), files.size());
+    }
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
@@ -1005,11 +1094,8 @@ void TstEngine::toolMissing()
     const QStringList files = writeSources(root, {"one.js", "two.js"});
 
     auto runCopy = [&] {
-        QProcess child;
-        child.start(copy, {QStringLiteral("--compile-in-copy"), root, destination});
-        if (!child.waitForFinished(60000))
-            return QJsonObject();
-        return QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+        std::unique_ptr<QProcess> child(startChildRun(copy, root, destination));
+        return childReport(child.get());
     };
 
     // No launcher: each file ends failed with what could not be started and where.
@@ -1050,11 +1136,316 @@ void TstEngine::toolMissing()
     QVERIFY(QFile::exists(destination + "/one.js"));
 }
 
+void TstEngine::calcExpressions_data()
+{
+    QTest::addColumn<QByteArray>("rule");
+    QTest::addColumn<bool>("broken");
+
+    QTest::newRow("+ between blanks") << QByteArray(".a { width: calc(1.375rem + 1.5vw); }") << true;
+    QTest::newRow("nested calc()") << QByteArray(".a { width: calc(1px + calc(2px * 3)); }") << true;
+    QTest::newRow("var()") << QByteArray(".a { width: calc(var(--x) + 2px); }") << true;
+    QTest::newRow("- before (") << QByteArray(".a { width: calc(100% - (2 * 1rem)); }") << true;
+    QTest::newRow("negative number") << QByteArray(".a { width: calc(10px * -1); margin: -2px; }") << false;
+    QTest::newRow("- between blanks") << QByteArray(".a { width: calc(100% - 2px); }") << false;
+    QTest::newRow("/") << QByteArray(".a { width: calc(100% / 3); }") << false;
+    QTest::newRow("already unspaced in the source") << QByteArray(".a { width: calc(1px+2px); }") << false;
+}
+
+void TstEngine::calcExpressions()
+{
+    QFETCH(QByteArray, rule);
+    QFETCH(bool, broken);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.path() + "/src/style.css", rule + "\n.b { color: red; }\n");
+    const QString output = dir.path() + "/out/style.css";
+    writeFile(output, "EARLIER");
+
+    const CompileResult result = TCCSSCompiler::compile(nullptr, fileSet(Css, Yui, dir.path() + "/src", dir.path() + "/out", {file}), {});
+
+    QCOMPARE(result.failed().size(), int(broken));
+    if (broken) {
+        QVERIFY2(result.logText(file).contains(QLatin1String("YUI Compressor breaks calc() expressions"))
+                     && result.logText(file).contains(QLatin1String("Closure Stylesheets")),
+                 qPrintable(result.logText(file)));
+        QCOMPARE(readFile(output), QByteArray("EARLIER"));
+    } else {
+        QVERIFY(readFile(output).contains("calc("));
+    }
+    // The same sheet with Closure Stylesheets keeps its blanks and compiles.
+    const CompileResult closure =
+        TCCSSCompiler::compile(nullptr, fileSet(Css, Stylesheets, dir.path() + "/src", dir.path() + "/closure", {file}), {});
+    QCOMPARE(closure.successful(), QStringList{file});
+}
+
+void TstEngine::toolExitStatus_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("merged");
+
+    QTest::newRow("YUI Compressor") << Yui << false;
+    QTest::newRow("Closure Compiler") << Closure << false;
+    QTest::newRow("merged") << Yui << true;
+}
+
+void TstEngine::toolExitStatus()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, merged);
+#ifdef Q_OS_WIN
+    QSKIP("a full disk is made with a small tmpfs");
+#else
+    if (geteuid() != 0)
+        QSKIP("a full disk is made by mounting a small tmpfs, which needs root");
+    QTemporaryDir dir;
+    const QString disk = dir.path() + "/disk";
+    QVERIFY(QDir().mkpath(disk));
+    if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+        QSKIP("no tmpfs could be mounted here");
+    auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk}); });
+
+    const QString root = dir.path() + "/src";
+    // Merged: a small piece that fits before one that does not; neither counts.
+    QStringList files = writeSources(root, merged ? QStringList{"a small.js"} : QStringList());
+    files << writeFile(root + "/big.js", longScript("big"));
+    const QString destination = merged ? disk + "/out/all.js" : disk + "/out";
+    const QString output = merged ? destination : destination + "/big.js";
+    writeFile(output, "EARLIER");
+    // Leave room for a little: a tool's output is cut off where the disk ends.
+    QFile filler(disk + "/filler");
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {}
+    filler.close();
+    filler.resize(filler.size() - 8 * 1024);
+
+    const QStringList arguments = merged ? QStringList{"__merged__"} : QStringList();
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, mode, root, destination, files), arguments);
+
+    QStringList failed = result.failed();
+    failed.sort();
+    QCOMPARE(failed, files);
+    QVERIFY(result.successful().isEmpty());
+    QCOMPARE(readFile(output), QByteArray("EARLIER"));
+    const QString log = result.logText(files.last());
+    QVERIFY2(log.contains(QLatin1String("No space left on device")), qPrintable(log + "/" + result.message() + "/" + result.summary()));
+    if (merged) {
+        QVERIFY(result.isError());
+        QVERIFY2(result.message().contains(QLatin1String("No space left on device")), qPrintable(result.message()));
+        QVERIFY2(!result.summary().contains(QLatin1String("bytes")), qPrintable(result.summary()));
+    } else {
+        QVERIFY2(log.contains(QLatin1String("exit code")), qPrintable(log));
+        QCOMPARE(entriesBelow(destination), QStringList{"big.js"});
+    }
+#endif
+}
+
+void TstEngine::notUtf8_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("badLine"); // 0: compiles
+
+    QTest::newRow("YUI Compressor, script") << Js << Yui << QByteArray("var a = 1;\nvar s = \"caf\xe9\";\n") << 2;
+    QTest::newRow("YUI Compressor, style sheet") << Css << Yui << QByteArray(".a:before { content: \"caf\xe9\"; }\n") << 1;
+    QTest::newRow("Closure Stylesheets") << Css << Stylesheets << QByteArray("\n\n.a:before { content: \"\xe9\"; }\n") << 3;
+    QTest::newRow("HTML Compressor") << Html << HtmlTool << QByteArray("<html>\n<p>caf\xe9</p>\n</html>\n") << 2;
+    QTest::newRow("a lone continuation byte") << Js << Yui << QByteArray("var s = \"\x80\";\n") << 1;
+    QTest::newRow("an overlong form") << Js << Yui << QByteArray("var s = \"\xc0\xaf\";\n") << 1;
+    QTest::newRow("UTF-8 with a byte-order mark and CRLF")
+        << Js << Yui << QByteArray("\xef\xbb\xbfvar s = \"caf\xc3\xa9\";\r\nvar t = s;\r\n") << 0;
+    QTest::newRow("UTF-8, four bytes") << Css << Yui << QByteArray(".a:before { content: \"\xf0\x9f\x98\x80\"; }\n") << 0;
+}
+
+void TstEngine::notUtf8()
+{
+    QFETCH(int, page);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, source);
+    QFETCH(int, badLine);
+
+    QTemporaryDir dir;
+    const QString name = page == Js ? "f.js" : page == Css ? "f.css" : "f.html";
+    const QString file = writeFile(dir.path() + "/src/" + name, source);
+    const CompileResult result = compileFor(page, fileSet(page, mode, dir.path() + "/src", dir.path() + "/out", {file}), {});
+
+    if (badLine == 0) {
+        QCOMPARE(result.successful(), QStringList{file});
+        return;
+    }
+    QCOMPARE(result.failed(), QStringList{file});
+    const QString log = result.logText(file);
+    QVERIFY2(log.contains(QStringLiteral("line %1 holds bytes that are not UTF-8").arg(badLine))
+                 && log.contains(QLatin1String("Save the file as UTF-8")),
+             qPrintable(log));
+    QVERIFY(!QFile::exists(dir.path() + "/out/" + name));
+}
+
+void TstEngine::sameNameOutputs_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("outputs");   // per file; empty: it fails
+    QTest::addColumn<int>("sharedWith");        // the file named by the failure, or -1
+
+    QTest::newRow("same name, one file outside the root")
+        << "a/sub" << QStringList{"a/sub/x.js", "a/x.js"} << QStringList{"sub/x.js", "x.js"} << -1;
+    QTest::newRow("all under the root") << "a" << QStringList{"a/sub/x.js", "a/x.js"} << QStringList{"sub/x.js", "x.js"} << -1;
+    QTest::newRow("no root") << "" << QStringList{"a/b/x.js", "a/c/x.js"} << QStringList{"b/x.js", "c/x.js"} << -1;
+    QTest::newRow("one file twice") << "a" << QStringList{"a/x.js", "a/./x.js"} << QStringList{"x.js", ""} << 0;
+}
+
+void TstEngine::sameNameOutputs()
+{
+    QFETCH(QString, root);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, outputs);
+    QFETCH(int, sharedWith);
+
+    QTemporaryDir dir;
+    QStringList files;
+    for (const QString &name : names) {
+        const QString path = dir.path() + "/" + name;
+        files << (QFile::exists(path) ? path : writeFile(path, sourceText("x.js").replace("\"x\"", "\"" + name.toUtf8() + "\"")));
+    }
+    const QString out = dir.path() + "/out";
+    const QString rootPath = root.isEmpty() ? QString() : dir.path() + "/" + root;
+
+    const CompileResult result = runWithLimit(Js, fileSet(Js, Yui, rootPath, out, files), {}, int(files.size()));
+
+    for (int i = 0; i < files.size(); ++i) {
+        if (outputs.at(i).isEmpty()) {
+            QVERIFY(result.failed().contains(files.at(i)));
+            const QString log = result.logText(files.at(i));
+            QVERIFY2(log.contains(files.at(sharedWith)) && log.contains(QLatin1String("would be the same")), qPrintable(log));
+            continue;
+        }
+        QVERIFY(result.successful().contains(files.at(i)));
+        QCOMPARE(result.outputPath(files.at(i)), out + "/" + outputs.at(i));
+        QVERIFY2(readFile(out + "/" + outputs.at(i)).contains("\"" + names.at(i).toUtf8() + "\""), qPrintable(outputs.at(i)));
+    }
+}
+
+void TstEngine::patternCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("decoys"); // what the name would match as a pattern
+
+    QTest::newRow("*") << "src/x*.js" << QStringList{"src/xa.js", "src/x-secret.js"};
+    QTest::newRow("* in a folder") << "s*rc/p.js" << QStringList{"sXrc/p.js", "s-rc/p.js"};
+    QTest::newRow("?") << "src/y?.js" << QStringList{"src/ya.js"};
+    QTest::newRow("[") << "src/z[1].js" << QStringList{"src/z1.js"};
+    QTest::newRow("{") << "src/w{a,b}.js" << QStringList{"src/wa.js", "src/wb.js"};
+    QTest::newRow("!") << "src/!v.js" << QStringList{"src/v.js"};
+}
+
+void TstEngine::patternCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, decoys);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.path() + "/" + name, "var own = \"own file\";\nwindow.x = own;\n");
+    for (const QString &decoy : decoys)
+        writeFile(dir.path() + "/" + decoy, "window.secret = \"decoy " + decoy.toUtf8() + "\";\n");
+
+    const CompileResult result = TCJavascriptCompiler::compile(
+        nullptr, fileSet(Js, Closure, dir.path(), dir.path() + "/out", {file}), {"--compilation_level", "SIMPLE_OPTIMIZATIONS"});
+
+    QCOMPARE(result.successful(), QStringList{file});
+    const QByteArray output = readFile(dir.path() + "/out/" + name);
+    QVERIFY2(output.contains("own file") && !output.contains("decoy"), output.constData());
+}
+
+void TstEngine::sourceMapNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "src/app/p.js";
+    QTest::newRow("| in a folder") << "src/a|b/p.js";
+    QTest::newRow("| and blanks in the name") << "src/c d/p|q r.js";
+    QTest::newRow("* in a folder") << "src/x*/p.js";
+}
+
+void TstEngine::sourceMapNames()
+{
+    QFETCH(QString, name);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.path() + "/" + name, sourceText("p.js"));
+    const QString out = dir.path() + "/public/min";
+    const CompileResult result = TCJavascriptCompiler::compile(
+        nullptr, fileSet(Js, Closure, dir.path() + "/src", out, {file}),
+        {"--compilation_level", "SIMPLE_OPTIMIZATIONS", "--create_source_map=%outname%.map"});
+
+    QCOMPARE(result.successful(), QStringList{file});
+    const QString output = result.outputPath(file);
+    QVERIFY2(readFile(output).endsWith("//# sourceMappingURL=" + QFileInfo(output).fileName().toUtf8() + ".map\n"),
+             readFile(output).constData());
+    const QJsonObject map = QJsonDocument::fromJson(readFile(output + ".map")).object();
+    const QJsonArray sources = map.value("sources").toArray();
+    QCOMPARE(sources.size(), 1);
+    // A browser resolves the sources relative to the map.
+    const QString resolved = QDir::cleanPath(QFileInfo(output).path() + "/" + sources.at(0).toString());
+    QCOMPARE(resolved, file);
+    QCOMPARE(map.value("file").toString(), QFileInfo(output).fileName());
+    QVERIFY(!map.value("mappings").toString().isEmpty());
+    QCOMPARE(entriesBelow(QFileInfo(output).path()), QStringList({QFileInfo(output).fileName(), QFileInfo(output).fileName() + ".map"}));
+}
+
+void TstEngine::twoProgramsOneFolder()
+{
+    QTemporaryDir dir;
+    const QString out = dir.path() + "/out";
+    writeFile(dir.path() + "/s1/app.js", longScript("first run"));
+    writeFile(dir.path() + "/s2/app.js", longScript("second, longer run") + "var tail = 1;\n");
+
+    std::unique_ptr<QProcess> first(startChildRun(QCoreApplication::applicationFilePath(), dir.path() + "/s1", out));
+    std::unique_ptr<QProcess> second(startChildRun(QCoreApplication::applicationFilePath(), dir.path() + "/s2", out));
+    const QJsonObject reports[] = {childReport(first.get()), childReport(second.get())};
+
+    // Each run compiled its file and names the bytes it wrote; the output is one run's whole output.
+    const QByteArray output = readFile(out + "/app.js");
+    const bool fromFirst = output.contains("\"first run\"");
+    QVERIFY2(fromFirst != output.contains("\"second, longer run\""), output.left(200).constData());
+    QCOMPARE(output.count("var marker"), 1);
+    for (int i = 0; i < 2; ++i) {
+        const QString file = dir.path() + (i == 0 ? "/s1/app.js" : "/s2/app.js");
+        QCOMPARE(stringList(reports[i].value("successful")), QStringList{file});
+        if ((i == 0) == fromFirst)
+            QCOMPARE(reports[i].value("sizes").toObject().value(file).toInt(), output.size());
+    }
+    QCOMPARE(reports[0].value("sizes").toObject().size(), 1);
+    QCOMPARE(entriesBelow(out), QStringList{"app.js"});
+}
+
+void TstEngine::outputIsLink()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links are real links only elsewhere");
+#endif
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    const QStringList files = writeSources(root, {"f1.js", "f2.js"});
+    const QString out = dir.path() + "/out";
+    QVERIFY(QDir().mkpath(out));
+    // A link left where an output goes, pointing into the sources at a file that does not exist.
+    QVERIFY(QFile::link("../src/new-from-f2.js", out + "/f2.js"));
+
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, out, files), {});
+
+    QCOMPARE(result.successful(), files);
+    QVERIFY(!QFile::exists(root + "/new-from-f2.js"));
+    QVERIFY(!QFileInfo(out + "/f2.js").isSymLink());
+    QVERIFY(readFile(out + "/f2.js").contains("\"f\""));
+    QCOMPARE(QDir(root).entryList(QDir::Files), QStringList({"f1.js", "f2.js"}));
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], "--compile-in-copy") == 0)
-        return compileInCopy(app.arguments().at(2), app.arguments().at(3));
+    if (argc >= 4 && qstrcmp(argv[1], "--compile-in-copy") == 0)
+        return compileInCopy(app.arguments().at(2), app.arguments().at(3), argc > 4);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TstEngine test;
     QTEST_SET_MAIN_SOURCE_PATH

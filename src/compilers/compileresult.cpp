@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 void CompileResult::setError(const QString &message)
 {
@@ -48,7 +49,38 @@ void CompileResult::markFailed(const QString &file)
 
 void CompileResult::appendLog(const QString &file, const QString &text)
 {
-    m_logs[file] = m_logs.value(file) + QStringLiteral("\n") + text;
+    QString &log = m_logs[file];
+    log += QLatin1Char('\n');
+    log += text;
+}
+
+void CompileResult::setErrorCount(const QString &file, int count)
+{
+    if (count > 0)
+        m_errorCounts.insert(file, count);
+    else
+        m_errorCounts.remove(file);
+}
+
+int CompileResult::countErrors(const QString &log)
+{
+    // Closure Compiler's "file:line: ERROR - ...", also as a logged "SEVERE:" line, and
+    // YUI Compressor's "[ERROR] ...": one line per error.
+    static const QRegularExpression error(QStringLiteral("^\\s*(SEVERE:|\\[ERROR\\])|\\bERROR - "),
+                                          QRegularExpression::MultilineOption);
+    int count = 0;
+    for (auto match = error.globalMatch(log); match.hasNext(); match.next())
+        ++count;
+    return count;
+}
+
+void CompileResult::markPending(const QString &file)
+{
+    if (!m_successful.removeOne(file) && !m_failed.removeOne(file))
+        return;
+    m_outputs.remove(file);
+    m_errorCounts.remove(file);
+    m_pending.prepend(file);
 }
 
 QString CompileResult::logText(const QString &file) const
@@ -113,7 +145,9 @@ QString CompileResult::fileReport(const QString &file) const
 {
     QString report;
     if (m_successful.contains(file)) {
-        report = tr("OK: %1").arg(shownPath(file));
+        const int errors = errorCount(file);
+        report = errors > 0 ? tr("OK, compiled with errors (%1): %2").arg(errors).arg(shownPath(file))
+                            : tr("OK: %1").arg(shownPath(file));
         const QString sizes = sizeReport(file);
         if (!sizes.isEmpty())
             report += QStringLiteral(" — ") + sizes;
@@ -124,11 +158,23 @@ QString CompileResult::fileReport(const QString &file) const
     }
     // The tool's own words, indented under the file they belong to. The log joins its
     // pieces with line breaks of its own, so blank lines carry nothing.
+    int shown = 0;
+    int more = 0;
     for (QString line : logText(file).split(QLatin1Char('\n'))) {
         line.remove(QLatin1Char('\r'));
-        if (!line.trimmed().isEmpty())
-            report += QStringLiteral("\n    ") + line;
+        if (line.trimmed().isEmpty())
+            continue;
+        // The activity log keeps a few thousand lines: a tool's flood must not push the
+        // outcome line out of it. The results window has the whole log.
+        if (shown == ReportLines) {
+            ++more;
+            continue;
+        }
+        report += QStringLiteral("\n    ") + line;
+        ++shown;
     }
+    if (more > 0)
+        report += QStringLiteral("\n    ") + tr("[… %L1 more lines: see the results window …]").arg(more);
     return report;
 }
 
@@ -141,6 +187,16 @@ QString CompileResult::summary() const
                        : tr("%1: %2 of %3 files")
                              .arg(QFileInfo(m_mergedFile).fileName(), QString::number(done), QString::number(total));
     QStringList missing;
+    int withErrors = 0;
+    int errors = 0;
+    for (const QString &file : m_successful) {
+        if (const int count = errorCount(file)) {
+            ++withErrors;
+            errors += count;
+        }
+    }
+    if (withErrors > 0)
+        missing << tr("%1 compiled with errors (%2)").arg(withErrors).arg(errors);
     if (!m_failed.isEmpty())
         missing << tr("%1 failed").arg(m_failed.size());
     if (!m_pending.isEmpty())

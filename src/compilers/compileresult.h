@@ -12,6 +12,9 @@ class CompileResult {
     Q_DECLARE_TR_FUNCTIONS(CompileResult)
 
 public:
+    // Lines of a file's log that its report in the activity log shows.
+    static constexpr int ReportLines = 200;
+
     int type() const { return m_type; }
     void setType(int type) { m_type = type; }
     bool isError() const { return m_error; }
@@ -35,8 +38,16 @@ public:
     // from the output file now. The source's size is taken now as well.
     void markSuccessful(const QString &file, const QString &output = QString(), qint64 outputSize = -1);
     void markFailed(const QString &file);
+    // Moves a successful or failed file back to the front of pending, forgetting its output.
+    void markPending(const QString &file);
 
     void appendLog(const QString &file, const QString &text);
+    // Errors the tool reported for a file it still compiled (a page whose embedded script it
+    // could not read stays as it was, and the tool ends well).
+    int errorCount(const QString &file) const { return m_errorCounts.value(file); }
+    void setErrorCount(const QString &file, int count);
+    // How many lines of a tool's output report an error.
+    static int countErrors(const QString &log);
     QString logText(const QString &file) const;
 
     // Sizes of a successful file; -1 when unknown.
@@ -74,6 +85,7 @@ private:
     QStringList m_failed;
     QStringList m_pending;
     QMap<QString, QString> m_logs;
+    QMap<QString, int> m_errorCounts;
     struct Output {
         QString path;
         qint64 sourceSize = -1;

@@ -2,6 +2,9 @@
 
 #include "app/tcevents.h"
 #include "compilers/tcprocesscss.h"
+#include "compilers/tctoolchecks.h"
+
+#include <QFile>
 
 TCCSSCompiler::TCCSSCompiler(QWidget *parent) : TCRootCompiler(parent)
 {
@@ -44,4 +47,25 @@ QStringList TCCSSCompiler::jobArguments(const QString &file, const QString &outp
 QString TCCSSCompiler::completionText() const
 {
     return tr("CSS Compilation Completed!");
+}
+
+namespace {
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}
+
+QString TCCSSCompiler::finishOutput(const QString &file, const QString &toolOutput, const QString &) const
+{
+    // YUI Compressor drops the blanks that calc() needs around "+" and "-"; browsers then
+    // throw the rule away. Blanks the source already lacked are the source's own.
+    if (compilerId() != TCCompilerId::Yui)
+        return QString();
+    const QByteArray output = contentOf(toolOutput);
+    if (TCToolChecks::unspacedCalcOperators(output) > TCToolChecks::unspacedCalcOperators(contentOf(file)))
+        return tr("Not compiled: YUI Compressor breaks calc() expressions (it removes the blanks around "
+                  "\"+\" and \"-\" that browsers need). Closure Stylesheets on the same page keeps them.");
+    return QString();
 }

@@ -14,6 +14,7 @@ protected:
     TCProcess *createProcess() const override;
     QStringList jobArguments(const QString &file, const QString &output) const override;
     QString completionText() const override;
+    QString finishOutput(const QString &file, const QString &toolOutput, const QString &output) const override;
 
 private:
     bool m_renamingMap = false;

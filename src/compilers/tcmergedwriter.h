@@ -22,6 +22,8 @@ public:
     // file could not be opened every later piece fails with the same reason.
     bool append(int number, const QByteArray &piece, QString *why);
     int pieceCount() const { return m_pieces; }
+    // Why a write failed; empty while none has.
+    QString writeError() const { return m_writeError; }
     // Puts the pieces in place; with no piece written the earlier file is left alone.
     bool commit(QString *why);
     // Drops what was written; the earlier file stays as it was.
@@ -31,5 +33,6 @@ private:
     QString m_destination;
     std::unique_ptr<QSaveFile> m_file;
     QString m_openError;
+    QString m_writeError;
     int m_pieces = 0;
 };

@@ -12,13 +12,43 @@ QString canonicalPath(const QString &path)
 }
 
 TCOutputRules::TCOutputRules(const QString &root, const QString &destination, const QStringList &sources)
-    : m_root(root), m_destination(destination)
+    : m_root(root), m_base(root), m_destination(destination), m_files(sources)
 {
     for (const QString &file : sources) {
         const QString canonical = canonicalPath(file);
         if (!canonical.isEmpty())
             m_sources.insert(canonical);
+        if (relativePath(root, file).isEmpty())
+            m_base = QString();
     }
+    if (m_base.isEmpty())
+        m_base = commonFolder(sources);
+    QHash<QString, QString> first;
+    for (const QString &file : sources) {
+        const QString output = outputPath(file);
+        const auto earlier = first.constFind(output);
+        if (earlier == first.constEnd())
+            first.insert(output, file);
+        else
+            m_sharedWith.insert(file, earlier.value());
+    }
+}
+
+QString TCOutputRules::commonFolder(const QStringList &files)
+{
+    if (files.isEmpty())
+        return QString();
+    QStringList common = QFileInfo(QDir::cleanPath(files.first())).path().split(QLatin1Char('/'));
+    for (const QString &file : files) {
+        const QStringList parts = QFileInfo(QDir::cleanPath(file)).path().split(QLatin1Char('/'));
+        int same = 0;
+        while (same < common.size() && same < parts.size() && common.at(same) == parts.at(same))
+            ++same;
+        common = common.mid(0, same);
+    }
+    const QString folder = common.join(QLatin1Char('/'));
+    // Files with nothing in common but the top of the file system.
+    return folder.isEmpty() && !common.isEmpty() ? QStringLiteral("/") : folder;
 }
 
 QString TCOutputRules::relativePath(const QString &root, const QString &file)
@@ -39,6 +69,19 @@ QString TCOutputRules::outputPath(const QString &root, const QString &destinatio
     if (relative.isEmpty())
         relative = QFileInfo(QDir::cleanPath(file)).fileName();
     return base.endsWith(QLatin1Char('/')) ? base + relative : base + QLatin1Char('/') + relative;
+}
+
+QString TCOutputRules::sourceOutput(QString *file) const
+{
+    for (const QString &source : m_files) {
+        const QString output = outputPath(source);
+        if (isSource(output)) {
+            if (file)
+                *file = source;
+            return output;
+        }
+    }
+    return QString();
 }
 
 bool TCOutputRules::isSource(const QString &path) const

@@ -6,8 +6,10 @@
 
 QString toolText(const QByteArray &data)
 {
-    const int nul = data.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? data : data.left(nul));
+    QString text = QString::fromUtf8(data.constData(), data.size());
+    // A NUL would end the text in most of what shows it: it shows as the symbol for NUL.
+    text.replace(QChar(0), QChar(0x2400));
+    return text;
 }
 
 namespace {
@@ -51,16 +53,29 @@ void TCProcess::startTool(const QStringList &arguments)
     closeWriteChannel();
 }
 
+void TCProcess::postOutput(unsigned int state, const QByteArray &data)
+{
+    // The live output is for watching a tool at work; a tool that prints megabytes would
+    // keep the window busy drawing it. The file's report holds what was kept of it.
+    if (m_postedBytes >= LiveOutputBytes)
+        return;
+    m_postedBytes += data.size();
+    QString text = toolText(data);
+    if (m_postedBytes >= LiveOutputBytes)
+        text += QLatin1Char('\n') + tr("[… more output: see the file's report …]");
+    tcPostEvent(this, new TCCompileEvent(state, text));
+}
+
 void TCProcess::__stdOutput()
 {
     const QByteArray data = readAllStandardOutput();
-    tcPostEvent(this, new TCCompileEvent(TCCompileState::Output, toolText(data)));
+    postOutput(TCCompileState::Output, data);
     emit standardOutput(data);
 }
 
 void TCProcess::__stdError()
 {
     const QByteArray data = readAllStandardError();
-    tcPostEvent(this, new TCCompileEvent(TCCompileState::ErrorOutput, toolText(data)));
+    postOutput(TCCompileState::ErrorOutput, data);
     emit standardError(data);
 }

@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QStringList>
 
-// Tool output is text up to its first NUL, in UTF-8: the tools run under a UTF-8 locale.
+// Tool output is UTF-8 text (the tools run under a UTF-8 locale); a NUL byte shows as a mark.
 QString toolText(const QByteArray &data);
 
 // One tool archive run under the bundled Java launcher. Every piece of output
@@ -34,6 +34,11 @@ private slots:
     void __stdError();
 
 private:
+    // How much of a tool's output goes to the activity log while it runs.
+    static constexpr qint64 LiveOutputBytes = 64 * 1024;
+    void postOutput(unsigned int state, const QByteArray &data);
+
+    qint64 m_postedBytes = 0;
     int m_compilerId = 0;
     qint64 m_inputSize = -1;
 };

@@ -4,6 +4,9 @@
 #include "compilers/tcmergedwriter.h"
 #include "compilers/tcpaths.h"
 #include "compilers/tcprocess.h"
+#include "compilers/tctoolchecks.h"
+#include "compilers/tctooloutput.h"
+#include "compilers/tcuserfolder.h"
 #include "pages/tclabelelited.h"
 
 #include <QCloseEvent>
@@ -22,16 +25,62 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#endif
+
 // One file of the run, from its tool's start until its outcome is recorded.
 struct TCRootCompiler::Job {
     int number = 0; // the file's place in the run, from 1
     QString file;
     QString output;     // where the output ends up
     QString toolOutput; // where the tool writes it
+    // The tool's own folder: it writes there, and only a tool that succeeded has its
+    // output and side files moved into place, so an earlier output stays until then.
+    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TCProcess> process;
-    QStringList log;
+    TCToolOutput log;
     bool ended = false;
+    bool succeeded = false;
+    qint64 outputSize = -1;
 };
+
+namespace {
+// Closure Compiler reads a "--js" value with "*" as a pattern of files to compile; the
+// other characters of patterns are kept away from it as well.
+const QRegularExpression &patternCharacters()
+{
+    static const QRegularExpression pattern(QStringLiteral("[*?\\[\\]{}!]"));
+    return pattern;
+}
+
+// Replaces target by source, even when target is a link: it is never written through.
+bool replaceFile(const QString &source, const QString &target)
+{
+#ifdef Q_OS_WIN
+    QFile::remove(target);
+    return QFile::rename(source, target);
+#else
+    return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+#endif
+}
+
+// The folder's device and node: a folder deleted and made again is another folder.
+QByteArray folderIdentity(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(path).isDir() ? QByteArrayLiteral("dir") : QByteArray();
+#else
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return QByteArray();
+    return QByteArray::number(qulonglong(info.st_dev)) + ':' + QByteArray::number(qulonglong(info.st_ino));
+#endif
+}
+}
 
 TCRootCompiler::TCRootCompiler(QWidget *parent)
     : TCDialog(parent, Qt::Window | Qt::WindowCloseButtonHint)
@@ -142,6 +191,21 @@ bool TCRootCompiler::checkDestination()
         m_result.setError(text.arg(m_merged ? destination : folder));
         return false;
     }
+    // Said once, before any tool starts, instead of failing every file on its own.
+    if (m_merged && m_rules.isSource(destination)) {
+        m_result.setError(tr("The output file \"%1\" is one of the source files, which are left "
+                             "untouched. Nothing was compiled.")
+                              .arg(destination));
+        return false;
+    }
+    QString source;
+    if (!m_merged && !m_rules.sourceOutput(&source).isEmpty()) {
+        m_result.setError(tr("The output folder \"%1\" cannot be used: the output of \"%2\" would be "
+                             "written over a source file, and sources are left untouched. Choose "
+                             "another output folder. Nothing was compiled.")
+                              .arg(destination, source));
+        return false;
+    }
     return true;
 }
 
@@ -183,6 +247,17 @@ QStringList TCRootCompiler::toolArguments(const QString &file, const QString &ou
     return m_arguments + jobArguments(file, output);
 }
 
+QString TCRootCompiler::finishOutput(const QString &, const QString &, const QString &) const
+{
+    return QString();
+}
+
+bool TCRootCompiler::replacesInvalidText() const
+{
+    // Closure Compiler refuses such a file itself.
+    return compilerId() != TCCompilerId::Closure;
+}
+
 void TCRootCompiler::setProgressValue(int value)
 {
     m_progressBar->setValue(value);
@@ -210,11 +285,19 @@ void TCRootCompiler::start()
         return;
     m_running = true;
     m_clock.start();
+    const QString destination = m_fileSet.destination();
+    m_outputFolder = QDir::cleanPath(m_merged ? QFileInfo(destination).absolutePath() : destination);
+    m_outputFolderId = folderIdentity(m_outputFolder);
     if (m_merged) {
-        m_mergedWriter = std::make_unique<TCMergedWriter>(m_fileSet.destination());
-        const QString temp = QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/temp");
-        QDir().mkpath(temp);
-        m_pieces = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/run-XXXXXX"));
+        m_mergedWriter = std::make_unique<TCMergedWriter>(destination);
+        QString why;
+        const QString temp = tcUserFolder(QStandardPaths::DataLocation, QStringLiteral("temp"), &why);
+        if (temp.isEmpty())
+            m_piecesError = why;
+        else
+            m_pieces = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/run-XXXXXX"));
+        if (m_pieces && !m_pieces->isValid())
+            m_piecesError = tr("\"%1\": %2").arg(m_pieces->path(), m_pieces->errorString());
     }
     for (const QString &note : runNotes())
         postNote(note);
@@ -255,79 +338,162 @@ void TCRootCompiler::startJob(int index)
     job->output = outputPath(job->file);
     m_jobs.push_back(std::move(job));
 
-    auto refuse = [this, raw](const QString &why) {
-        raw->log << why;
+    const QString refused = prepareJob(raw);
+    if (!refused.isEmpty()) {
+        raw->log.appendLine(refused);
         raw->ended = true;
+        raw->folder.reset();
         ++m_finished;
-    };
-    if (m_merged) {
-        if (m_rules.isSource(raw->output))
-            return refuse(tr("Not compiled: the merged output file \"%1\" is one of the source "
-                             "files, so nothing is written to it.")
-                              .arg(raw->output));
-        if (!m_pieces->isValid())
-            return refuse(tr("Not compiled: no temporary folder could be made in \"%1\" (%2).")
-                              .arg(QFileInfo(m_pieces->path()).path(), m_pieces->errorString()));
-        raw->toolOutput = m_pieces->filePath(QStringLiteral("piece-%1.%2")
-                                                 .arg(raw->number)
-                                                 .arg(QFileInfo(raw->file).suffix()));
-    } else {
-        raw->toolOutput = raw->output;
-        QDir().mkpath(QFileInfo(raw->output).path());
-        if (m_rules.isSource(raw->output))
-            return refuse(tr("Not compiled: the output path \"%1\" is a source file, which is "
-                             "left untouched.")
-                              .arg(raw->output));
-        // Only this run may create the output: a failing tool must not leave an old one to count.
-        if (QFile::exists(raw->output) && !QFile::remove(raw->output))
-            return refuse(tr("Not compiled: the earlier output \"%1\" could not be deleted.").arg(raw->output));
+        return;
     }
 
     raw->process = newToolProcess();
     TCProcess *process = raw->process.get();
-    QString outputArgument = raw->toolOutput;
+    // Whatever a tool writes beside its output stays in its own folder.
+    process->setWorkingDirectory(raw->folder ? raw->folder->path() : m_pieces->path());
+    QString outputArgument = QFileInfo(raw->toolOutput).fileName();
     // YUI Compressor reads an output name holding ":" as a renaming pattern and, when the
-    // pattern does not match, writes over the source. It runs in the output's folder and
-    // gets a plain relative name; a name with ":" is given its real name afterwards.
-    if (process->archivePath() == yuiCompressorPath()) {
-        const QFileInfo target(raw->toolOutput);
-        process->setWorkingDirectory(target.absolutePath());
-        outputArgument = target.fileName();
-        if (outputArgument.contains(QLatin1Char(':'))) {
-            outputArgument = QStringLiteral(".tc-%1-%2.part")
-                                 .arg(raw->number)
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-            raw->toolOutput = target.absolutePath() + QLatin1Char('/') + outputArgument;
-        }
+    // pattern does not match, writes over the source: it gets a plain name, and the output
+    // its real name when it is put in place.
+    if (process->archivePath() == yuiCompressorPath() && outputArgument.contains(QLatin1Char(':'))) {
+        outputArgument = QStringLiteral("output-%1.part").arg(raw->number);
+        raw->toolOutput = QFileInfo(raw->toolOutput).absolutePath() + QLatin1Char('/') + outputArgument;
     }
-    connect(process, &TCProcess::standardOutput, this, [raw](const QByteArray &data) { raw->log << toolText(data); });
-    connect(process, &TCProcess::standardError, this, [raw](const QByteArray &data) { raw->log << toolText(data); });
+    QString input = raw->file;
+    // A path the tool would read as a pattern reaches it through a link of a plain name.
+    if (compilerId() == TCCompilerId::Closure && input.contains(patternCharacters())) {
+        const QString links = QFileInfo(raw->toolOutput).absolutePath() + QStringLiteral("/source-%1").arg(raw->number);
+        QString name = QFileInfo(input).fileName();
+        name.replace(patternCharacters(), QStringLiteral("_"));
+        QDir().mkpath(links);
+        input = links + QLatin1Char('/') + name;
+        QFile::link(QFileInfo(raw->file).absoluteFilePath(), input);
+    }
+    connect(process, &TCProcess::standardOutput, this,
+            [raw](const QByteArray &data) { raw->log.append(data, TCToolOutput::StandardOutput); });
+    connect(process, &TCProcess::standardError, this,
+            [raw](const QByteArray &data) { raw->log.append(data, TCToolOutput::StandardError); });
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            [this, raw] { toolEnded(raw); });
+            [this, raw](int exitCode, QProcess::ExitStatus status) { toolEnded(raw, exitCode, status); });
     connect(process, &QProcess::errorOccurred, this, [this, raw](QProcess::ProcessError error) {
         // A tool that never started sends no finished(): its file ends here.
         if (error != QProcess::FailedToStart || raw->ended)
             return;
-        raw->log << tr("The tool could not be started: %1. Java launcher looked for at \"%2\", "
-                       "tool archive at \"%3\".")
-                        .arg(raw->process->errorString(), javaPath(), raw->process->archivePath());
-        toolEnded(raw);
+        raw->log.appendLine(tr("The tool could not be started: %1. Java launcher looked for at \"%2\", "
+                               "tool archive at \"%3\".")
+                                .arg(raw->process->errorString(), javaPath(), raw->process->archivePath()));
+        toolEnded(raw, -1, QProcess::CrashExit);
     });
     process->setInputSize(QFileInfo(raw->file).size());
     ++m_runningTools;
-    process->startTool(toolArguments(raw->file, outputArgument));
+    process->startTool(toolArguments(input, outputArgument));
 }
 
-void TCRootCompiler::toolEnded(Job *job)
+QString TCRootCompiler::prepareJob(Job *job)
+{
+    const QString shared = m_merged ? QString() : m_rules.sharedOutput(job->file);
+    if (!shared.isEmpty())
+        return tr("Not compiled: its output \"%1\" would be the same as that of \"%2\", which is compiled.")
+            .arg(job->output, shared);
+    if (outputFolderGone())
+        return m_outputFolderGone;
+    if (replacesInvalidText()) {
+        QFile source(job->file);
+        if (source.open(QIODevice::ReadOnly)) {
+            if (const int line = TCToolChecks::firstInvalidUtf8Line(source.readAll()))
+                return tr("Not compiled: line %1 holds bytes that are not UTF-8, which the tool would "
+                          "replace for good. Save the file as UTF-8 and run it again.")
+                    .arg(line);
+        }
+    }
+    if (m_merged) {
+        if (!m_pieces || !m_pieces->isValid())
+            return tr("Not compiled: no temporary folder could be made (%1).").arg(m_piecesError);
+        job->toolOutput = m_pieces->filePath(QStringLiteral("piece-%1.%2")
+                                                 .arg(job->number)
+                                                 .arg(QFileInfo(job->file).suffix()));
+        return QString();
+    }
+    const QFileInfo output(job->output);
+    QDir().mkpath(output.path());
+    if (m_rules.isSource(job->output))
+        return tr("Not compiled: the output path \"%1\" is a source file, which is left untouched.").arg(job->output);
+    // A hidden folder beside the output: putting the output in place is then one rename.
+    job->folder = std::make_unique<QTemporaryDir>(output.path() + QStringLiteral("/.tc-XXXXXX"));
+    if (!job->folder->isValid())
+        return tr("Not compiled: no folder for the tool's output could be made in \"%1\" (%2).")
+            .arg(output.path(), job->folder->errorString());
+    job->toolOutput = job->folder->filePath(output.fileName());
+    return QString();
+}
+
+void TCRootCompiler::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
 {
     if (job->ended)
         return;
     job->ended = true;
     --m_runningTools;
     ++m_finished;
-    if (job->toolOutput != job->output && !m_merged && QFile::exists(job->toolOutput))
-        QFile::rename(job->toolOutput, job->output);
+    // What a tool leaves after an error may be cut off: it never counts, whatever it wrote.
+    if (!m_merged && outputFolderGone()) {
+        job->log.appendLine(m_outputFolderGone);
+    } else if (status != QProcess::NormalExit) {
+        if (exitCode >= 0)
+            job->log.appendLine(tr("The tool crashed; whatever it wrote is not used."));
+    } else if (exitCode != 0) {
+        job->log.appendLine(tr("The tool ended with exit code %1; whatever it wrote is not used.").arg(exitCode));
+    } else if (!QFileInfo(job->toolOutput).isFile()) {
+        job->log.appendLine(tr("The tool wrote no output."));
+    } else if (const QString why = finishOutput(job->file, job->toolOutput, job->output); !why.isEmpty()) {
+        job->log.appendLine(why);
+    } else {
+        job->outputSize = QFileInfo(job->toolOutput).size();
+        const QString refused = m_merged ? QString() : installOutput(job);
+        job->succeeded = refused.isEmpty();
+        if (!job->succeeded)
+            job->log.appendLine(refused);
+    }
+    job->folder.reset();
     scheduleProcess();
+}
+
+QString TCRootCompiler::installOutput(Job *job)
+{
+    if (outputFolderGone())
+        return m_outputFolderGone;
+    // The output and what the tool named after it (source maps, renaming maps) replace the
+    // earlier ones together.
+    const QFileInfo written(job->toolOutput);
+    const QFileInfo target(job->output);
+    const QString name = written.fileName();
+    const QDir folder = written.dir();
+    // Compared by hand: the name may hold the characters of a name filter's pattern.
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (entry != name && !entry.startsWith(name + QLatin1Char('.')))
+            continue;
+        const QString destination = target.path() + QLatin1Char('/') + target.fileName() + entry.mid(name.size());
+        if (m_rules.isSource(destination))
+            continue;
+        if (!replaceFile(folder.filePath(entry), destination))
+            return tr("Not compiled: \"%1\" could not be put in place (%2).")
+                .arg(destination, QString::fromLocal8Bit(strerror(errno)));
+    }
+    return QString();
+}
+
+bool TCRootCompiler::outputFolderGone()
+{
+    if (!m_outputFolderGone.isEmpty())
+        return true;
+    if (m_outputFolderId.isEmpty() || folderIdentity(m_outputFolder) == m_outputFolderId)
+        return false;
+    m_outputFolderGone = tr("Not compiled: the output folder \"%1\" is gone (deleted or replaced "
+                            "during the run).")
+                             .arg(m_outputFolder);
+    postNote(tr("The output folder \"%1\" is gone (deleted or replaced during the run): the files "
+                "not compiled yet fail.")
+                 .arg(m_outputFolder));
+    return true;
 }
 
 void TCRootCompiler::commitEnded()
@@ -343,14 +509,18 @@ void TCRootCompiler::commitEnded()
 
 void TCRootCompiler::commit(Job &job)
 {
-    for (const QString &text : qAsConst(job.log))
-        m_result.appendLog(job.file, text);
+    if (!job.log.isEmpty()) {
+        const QString log = job.log.text();
+        m_result.appendLog(job.file, log);
+        if (job.succeeded)
+            m_result.setErrorCount(job.file, CompileResult::countErrors(log));
+    }
     if (!m_merged) {
-        if (!job.process || !QFile::exists(job.output))
-            m_result.markFailed(job.file);
+        if (job.succeeded)
+            m_result.markSuccessful(job.file, job.output, job.outputSize);
         else
-            m_result.markSuccessful(job.file, job.output);
-    } else if (!job.process || !QFile::exists(job.toolOutput)) {
+            m_result.markFailed(job.file);
+    } else if (!job.succeeded) {
         m_result.markFailed(job.file);
     } else {
         QFile piece(job.toolOutput);
@@ -368,6 +538,7 @@ void TCRootCompiler::commit(Job &job)
             info.dir().remove(name);
         if (written) {
             m_result.markSuccessful(job.file, m_mergedWriter->destination(), data.size());
+            m_mergedFiles << job.file;
         } else {
             m_result.appendLog(job.file, why);
             m_result.markFailed(job.file);
@@ -384,13 +555,32 @@ void TCRootCompiler::finishRun()
         m_result.setMessage(completionText());
     if (m_mergedWriter) {
         QString why;
-        if (m_mergedWriter->pieceCount() == 0)
+        if (m_mergedWriter->pieceCount() == 0 && m_mergedWriter->writeError().isEmpty()) {
             postNote(tr("No output written: every file failed. \"%1\" was left as it was.")
                          .arg(m_mergedWriter->destination()));
-        else if (!m_mergedWriter->commit(&why))
+        } else if (m_mergedWriter->commit(&why)) {
+            m_mergedWritten = true;
+        } else {
+            revertMerged(false, why);
+            postNote(why);
             m_result.setError(why);
+        }
     }
     forceClose();
+}
+
+void TCRootCompiler::revertMerged(bool stopped, const QString &why)
+{
+    // A piece counts only once the merged file holding it is written.
+    // Stopped, they go back before the files that did not run, in file order.
+    for (int i = 0; i < m_mergedFiles.size(); ++i) {
+        const QString &file = m_mergedFiles.at(stopped ? m_mergedFiles.size() - 1 - i : i);
+        m_result.markPending(file);
+        m_result.appendLog(file, why);
+        if (!stopped)
+            m_result.markFailed(file);
+    }
+    m_mergedFiles.clear();
 }
 
 void TCRootCompiler::postNote(const QString &text)
@@ -403,8 +593,13 @@ void TCRootCompiler::end()
     m_running = false;
     m_ended = true;
     // A run that did not finish keeps the earlier merged file as it was.
-    if (m_mergedWriter)
+    if (m_mergedWriter) {
         m_mergedWriter->discard();
+        if (!m_mergedWritten)
+            revertMerged(true, tr("Not written: the run was stopped before the merged output \"%1\" was "
+                                  "written, which was left as it was.")
+                                   .arg(m_fileSet.destination()));
+    }
     m_pieces.reset();
     m_result.setElapsedMs(m_clock.isValid() ? m_clock.elapsed() : 0);
     if (m_merged)
@@ -453,6 +648,7 @@ void TCRootCompiler::stopTools()
             job->process->kill();
             job->process->waitForFinished();
         }
+        job->folder.reset();
     }
     m_runningTools = 0;
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QStringList>
 
 #include <deque>
@@ -83,6 +84,11 @@ protected:
     virtual QString completionText() const = 0;
     // Lines for the activity log about the run as a whole, posted when it starts.
     virtual QStringList runNotes() const { return {}; }
+    // Checks or completes what the tool wrote for file (its output lies at toolOutput, and
+    // goes to output) before it is put in place; a text says why the file fails instead.
+    virtual QString finishOutput(const QString &file, const QString &toolOutput, const QString &output) const;
+    // Whether the tool turns bytes that are not UTF-8 into replacement characters without a word.
+    bool replacesInvalidText() const;
 
     void setProgressValue(int value);
     void setFileText(const QString &text);
@@ -95,7 +101,11 @@ private:
 
     void applyMarkers();
     void startJob(int index);
-    void toolEnded(Job *job);
+    QString prepareJob(Job *job);
+    void toolEnded(Job *job, int exitCode, QProcess::ExitStatus status);
+    QString installOutput(Job *job);
+    bool outputFolderGone();
+    void revertMerged(bool stopped, const QString &why);
     void commitEnded();
     void commit(Job &job);
     void finishRun();
@@ -112,6 +122,7 @@ private:
     std::unique_ptr<TCMergedWriter> m_mergedWriter;
     // A merged run's tools write into a folder of their own, gone at the end of the run.
     std::unique_ptr<QTemporaryDir> m_pieces;
+    QString m_piecesError;
     bool m_askBeforeClose = true;
     bool m_running = false;
     bool m_closeRequested = false;
@@ -120,6 +131,13 @@ private:
     bool m_processScheduled = false;
     bool m_ended = false;
     QElapsedTimer m_clock;
+    // The output folder as the run found it, to notice it being deleted or replaced.
+    QString m_outputFolder;
+    QByteArray m_outputFolderId;
+    QString m_outputFolderGone;
+    // Files whose pieces are in the merged file, compiled only once it is written.
+    QStringList m_mergedFiles;
+    bool m_mergedWritten = false;
 
     int m_toolLimit = 1;
     int m_next = 0;

@@ -1,0 +1,130 @@
+#include "compilers/tctoolchecks.h"
+
+namespace {
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Length of the valid UTF-8 sequence at i, or 0 when it is not one.
+int sequenceLength(const QByteArray &data, int i)
+{
+    const auto byte = [&data](int at) { return static_cast<unsigned char>(data.at(at)); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned int low = 0;
+    unsigned int code = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, low = 0x80, code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, low = 0x800, code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, low = 0x10000, code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > data.size())
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if (!isContinuation(byte(i + k)))
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past Unicode's end are not UTF-8.
+    if (code < low || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+        || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Counts the unspaced operators in the calc() body from `from` (just after its opening
+// parenthesis) to its closing one; returns where the body ends.
+int countInCalc(const QByteArray &css, int from, int *count)
+{
+    int depth = 1;
+    int i = from;
+    for (; i < css.size() && depth > 0; ++i) {
+        const char c = css.at(i);
+        if (c == '(') {
+            ++depth;
+            continue;
+        }
+        if (c == ')') {
+            --depth;
+            continue;
+        }
+        if (c != '+' && c != '-')
+            continue;
+        const char before = i > from ? css.at(i - 1) : '(';
+        const char after = i + 1 < css.size() ? css.at(i + 1) : ')';
+        // The value before the sign, blanks skipped: an operator follows a value.
+        int k = i - 1;
+        while (k >= from && isBlank(css.at(k)))
+            --k;
+        const char value = k >= from ? css.at(k) : '(';
+        const bool afterValue = (value >= '0' && value <= '9') || value == '%' || value == ')' || value == '.'
+                             || (isNameChar(value) && value != '-');
+        if (!afterValue)
+            continue;
+        // A hyphen right after a letter belongs to a name, as does an exponent's sign.
+        if (c == '-' && isNameChar(before) && !(before >= '0' && before <= '9'))
+            continue;
+        if ((before == 'e' || before == 'E') && after >= '0' && after <= '9')
+            continue;
+        if (!isBlank(before) || !isBlank(after))
+            ++*count;
+    }
+    return i;
+}
+}
+
+namespace TCToolChecks {
+
+int firstInvalidUtf8Line(const QByteArray &data)
+{
+    int line = 1;
+    int i = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < data.size()) {
+        const char c = data.at(i);
+        if (c == '\n') {
+            ++line;
+            ++i;
+            continue;
+        }
+        const int length = sequenceLength(data, i);
+        if (length == 0)
+            return line;
+        i += length;
+    }
+    return 0;
+}
+
+int unspacedCalcOperators(const QByteArray &css)
+{
+    int count = 0;
+    const QByteArray lower = css.toLower();
+    int i = 0;
+    while ((i = lower.indexOf("calc(", i)) >= 0) {
+        // "calc(" that ends a longer name ("xcalc(") is another function; "-webkit-calc(" is calc.
+        if (i > 0 && isNameChar(lower.at(i - 1)) && lower.at(i - 1) != '-') {
+            i += 5;
+            continue;
+        }
+        i = countInCalc(css, i + 5, &count);
+    }
+    return count;
+}
+
+} // namespace TCToolChecks

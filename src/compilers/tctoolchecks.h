@@ -1,0 +1,17 @@
+#pragma once
+#include <QByteArray>
+
+// Checks around tools that damage a file without saying so: the program never edits what a
+// tool wrote, but it must not pass such a result off as compiled.
+namespace TCToolChecks {
+
+// The line (from 1) of the first byte that is not valid UTF-8, after an optional byte-order
+// mark; 0 when every byte is.
+int firstInvalidUtf8Line(const QByteArray &data);
+
+// How many "+" and "-" operators inside calc() expressions of a style sheet miss the blank on
+// either side that browsers need ("calc(1rem+2px)" is thrown away). Signs of numbers and the
+// hyphens of names are not operators.
+int unspacedCalcOperators(const QByteArray &css);
+
+} // namespace TCToolChecks

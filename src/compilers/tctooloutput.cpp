@@ -1,0 +1,61 @@
+#include "compilers/tctooloutput.h"
+#include "compilers/tcprocess.h"
+
+void TCToolOutput::append(const QByteArray &data, Channel channel)
+{
+    if (data.isEmpty())
+        return;
+    QByteArray piece;
+    // Pieces of two streams do not continue each other's lines.
+    const QByteArray &last = m_tail.isEmpty() ? m_head : m_tail;
+    if (channel != m_channel && !last.isEmpty() && !last.endsWith('\n'))
+        piece += '\n';
+    piece += data;
+    m_channel = channel;
+    m_size += piece.size();
+    if (m_tail.isEmpty() && m_head.size() < HeadBytes) {
+        const int room = HeadBytes - m_head.size();
+        m_head += piece.left(room);
+        if (piece.size() <= room)
+            return;
+        piece = piece.mid(room);
+    }
+    m_tail += piece;
+    // Cut in large steps, so that each byte is moved a bounded number of times.
+    if (m_tail.size() > 2 * TailBytes) {
+        const int cut = m_tail.size() - TailBytes;
+        m_tail.remove(0, cut);
+        m_dropped += cut;
+    }
+}
+
+void TCToolOutput::appendLine(const QString &text)
+{
+    append(text.toUtf8() + '\n', Program);
+}
+
+QString TCToolOutput::text() const
+{
+    QByteArray tail = m_tail;
+    qint64 dropped = m_dropped;
+    if (tail.size() > TailBytes) {
+        dropped += tail.size() - TailBytes;
+        tail.remove(0, tail.size() - TailBytes);
+    }
+    if (dropped == 0)
+        return toolText(m_head + tail);
+    // Whole lines on both sides of the gap.
+    QByteArray head = m_head;
+    const int headEnd = head.lastIndexOf('\n');
+    if (headEnd >= 0) {
+        dropped += head.size() - headEnd - 1;
+        head.truncate(headEnd + 1);
+    }
+    const int tailStart = tail.indexOf('\n');
+    if (tailStart >= 0) {
+        dropped += tailStart + 1;
+        tail.remove(0, tailStart + 1);
+    }
+    return toolText(head) + tr("[… %L1 bytes of the tool's output left out …]").arg(dropped) + QLatin1Char('\n')
+         + toolText(tail);
+}
