@@ -11,6 +11,7 @@
 #include "files/tcfileset.h"
 #include "compilers/tcmergedwriter.h"
 #include "compilers/tcoutputrules.h"
+#include "compilers/tctooloutput.h"
 #include "tceventrecorder.h"
 #include "tcfixtures.h"
 #include "tcmodal.h"
@@ -247,6 +248,15 @@ private slots:
     void sourceMapNames();
     void twoProgramsOneFolder();
     void outputIsLink();
+    void hugeToolOutput();
+    void nulInSource();
+    void compiledWithErrors();
+    void noHome();
+    void unusableDataFolder_data();
+    void unusableDataFolder();
+    void outputFolderRemoved_data();
+    void outputFolderRemoved();
+    void toolCrash();
 };
 
 void TstEngine::initTestCase()
@@ -1439,6 +1449,209 @@ void TstEngine::outputIsLink()
     QVERIFY(!QFileInfo(out + "/f2.js").isSymLink());
     QVERIFY(readFile(out + "/f2.js").contains("\"f\""));
     QCOMPARE(QDir(root).entryList(QDir::Files), QStringList({"f1.js", "f2.js"}));
+}
+
+void TstEngine::hugeToolOutput()
+{
+    // Closure warns about every "default" property at ECMAScript 3: megabytes of warnings.
+    QByteArray script = "var o = {};\n";
+    for (int i = 0; i < 20000; ++i)
+        script += "o.default = " + QByteArray::number(i) + ";\n";
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.path() + "/src/big.js", script);
+
+    TCEventRecorder events;
+    const CompileResult result = TCJavascriptCompiler::compile(
+        nullptr, fileSet(Js, Closure, dir.path() + "/src", dir.path() + "/out", {file}), {"--language_in=ECMASCRIPT3"});
+
+    QCOMPARE(result.successful(), QStringList{file});
+    // The first and the last part are kept, with how much was left out between.
+    const QString log = result.logText(file);
+    QVERIFY2(log.size() < TCToolOutput::HeadBytes + TCToolOutput::TailBytes + 1000, qPrintable(QString::number(log.size())));
+    QVERIFY(log.contains(QLatin1String("big.js:2:2: WARNING")));
+    QVERIFY(log.contains(QLatin1String("bytes of the tool's output left out")));
+    QVERIFY2(log.contains(QLatin1String("0 error(s), 20000 warning(s)")), qPrintable(log.right(300)));
+    // The activity log gets a bounded share while the tool runs, and the file's report
+    // keeps its outcome line on top of a bounded block.
+    int live = 0;
+    for (const QString &piece : events.messagesOf(TCCompileState::ErrorOutput) + events.messagesOf(TCCompileState::Output))
+        live += piece.size();
+    QVERIFY2(live < 200 * 1024, qPrintable(QString::number(live)));
+    const QStringList reports = events.messagesOf(TCCompileState::FileDone);
+    QCOMPARE(reports.size(), 1);
+    const QStringList lines = reports.first().split(QLatin1Char('\n'));
+    QVERIFY2(lines.first().startsWith(QLatin1String("OK: big.js")), qPrintable(lines.first()));
+    QVERIFY(lines.size() <= CompileResult::ReportLines + 2);
+    QVERIFY(lines.last().contains(QLatin1String("more lines: see the results window")));
+}
+
+void TstEngine::nulInSource()
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.path() + "/src/nul.js", QByteArray("var a = 1;\n\0var b = 2;\n", 23));
+    const CompileResult result =
+        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Closure, dir.path() + "/src", dir.path() + "/out", {file}), {});
+
+    QCOMPARE(result.failed(), QStringList{file});
+    // What follows the NUL in the tool's message is kept, the NUL shown as a mark.
+    const QString log = result.logText(file);
+    QVERIFY2(log.contains(QStringLiteral("Character '\u2400' (U+0000) is not a valid identifier start char")), qPrintable(log));
+    QVERIFY2(log.contains(QLatin1String("error(s)")), qPrintable(log));
+}
+
+void TstEngine::compiledWithErrors()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/site";
+    const QString modern = writeFile(root + "/modern.html",
+                                     "<html><head><script>\nclass A { #x = 1; get x() { return this.#x; } }\n"
+                                     "const f = (a) => a?.b ?? 3;\n</script></head><body><p>  hi   there </p></body></html>\n");
+    const QString plain = writeFile(root + "/plain.html", sourceText("plain.html"));
+
+    TCEventRecorder events;
+    const CompileResult result = TCHTMLCompiler::compile(nullptr, fileSet(Html, HtmlTool, root, dir.path() + "/out", {modern, plain}),
+                                                         {"--type", "html", "--compress-js", "--js-compressor", "closure"});
+
+    // The page works, its script left as it was: compiled, and said to be with errors.
+    QCOMPARE(result.successful(), QStringList({modern, plain}));
+    const int errors = result.errorCount(modern);
+    QVERIFY(errors > 0);
+    QCOMPARE(result.errorCount(plain), 0);
+    const QStringList reports = events.messagesOf(TCCompileState::FileDone);
+    QCOMPARE(reports.size(), 2);
+    QVERIFY2(reports.at(0).startsWith(QStringLiteral("OK, compiled with errors (%1): modern.html").arg(errors)), qPrintable(reports.at(0)));
+    QVERIFY2(reports.at(1).startsWith(QLatin1String("OK: plain.html")), qPrintable(reports.at(1)));
+    QVERIFY2(result.summary().contains(QStringLiteral("1 compiled with errors (%1)").arg(errors)), qPrintable(result.summary()));
+}
+
+void TstEngine::noHome()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    const QStringList files = writeSources(root, {"one.js", "two.js"});
+    const QStringList topBefore = QDir("/").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QByteArray home = qgetenv("HOME");
+    qunsetenv("HOME");
+    auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+
+    const CompileResult result =
+        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, dir.path() + "/out/all.js", files), {"__merged__"});
+
+    QCOMPARE(result.successful(), files);
+    QVERIFY(readFile(dir.path() + "/out/all.js").contains("// Data 2"));
+    // Nothing was made at the top of the file system.
+    QCOMPARE(QDir("/").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), topBefore);
+}
+
+void TstEngine::unusableDataFolder_data()
+{
+    QTest::addColumn<bool>("temporaryToo");
+    QTest::newRow("data folder below a file") << false;
+    QTest::newRow("the temporary folder too") << true;
+}
+
+void TstEngine::unusableDataFolder()
+{
+    QFETCH(bool, temporaryToo);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    const QStringList files = writeSources(root, {"one.js", "two.js"});
+    const QString blocker = writeFile(dir.path() + "/a file", "not a folder");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", dir.path() + "/home");
+    environment.insert("XDG_DATA_HOME", blocker);
+    if (temporaryToo)
+        environment.insert("TMPDIR", blocker);
+
+    std::unique_ptr<QProcess> child(
+        startChildRun(QCoreApplication::applicationFilePath(), root, dir.path() + "/out/all.js", true, environment));
+    const QJsonObject report = childReport(child.get());
+
+    if (!temporaryToo) {
+        QCOMPARE(stringList(report.value("successful")), files);
+        return;
+    }
+    QCOMPARE(stringList(report.value("failed")), files);
+    const QString log = report.value("logs").toObject().value(files.first()).toString();
+    QVERIFY2(log.contains(blocker + "/"), qPrintable(log));
+    QVERIFY2(!log.contains(QLatin1String("\"\"")), qPrintable(log));
+}
+
+void TstEngine::outputFolderRemoved_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("deleted and made again") << true;
+}
+
+void TstEngine::outputFolderRemoved()
+{
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    QStringList files;
+    for (const char *name : {"one", "two", "three"})
+        files << writeFile(root + "/" + name + ".js", longScript(name));
+    const QString out = dir.path() + "/out";
+
+    // Once the first tool runs, the output folder goes.
+    bool removed = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        TCRootCompiler *dialog = openRunDialog();
+        if (removed || !dialog || dialog->toolProcesses().isEmpty()
+            || dialog->toolProcesses().first()->state() != QProcess::Running)
+            return;
+        removed = QDir(out).removeRecursively();
+        if (replaced)
+            QDir().mkpath(out);
+    });
+    watch.start(10);
+    TCEventRecorder events;
+    const CompileResult result = runWithLimit(Js, fileSet(Js, Yui, root, out, files), {}, 1);
+
+    QVERIFY(removed);
+    QCOMPARE(result.failed(), files);
+    for (const QString &file : files)
+        QVERIFY2(result.logText(file).contains(QStringLiteral("the output folder \"%1\" is gone").arg(out)),
+                 qPrintable(result.logText(file)));
+    int notes = 0;
+    for (const QString &message : events.messagesOf(TCCompileState::FileDone))
+        notes += message.startsWith(QStringLiteral("The output folder \"%1\" is gone").arg(out));
+    QCOMPARE(notes, 1);
+    // Nothing was made again in its place.
+    QCOMPARE(QFileInfo::exists(out), replaced);
+    if (replaced)
+        QCOMPARE(entriesBelow(out), QStringList());
+}
+
+void TstEngine::toolCrash()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    const QStringList files{writeFile(root + "/one.js", longScript("one")), writeFile(root + "/two.js", sourceText("two.js"))};
+    const QString out = dir.path() + "/out";
+    writeFile(out + "/one.js", "EARLIER one");
+
+    bool killed = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        TCRootCompiler *dialog = openRunDialog();
+        if (killed || !dialog || dialog->toolProcesses().isEmpty()
+            || dialog->toolProcesses().first()->state() != QProcess::Running)
+            return;
+        dialog->toolProcesses().first()->kill();
+        killed = true;
+    });
+    watch.start(10);
+    const CompileResult result = runWithLimit(Js, fileSet(Js, Yui, root, out, files), {}, 1);
+
+    QVERIFY(killed);
+    QCOMPARE(result.failed(), QStringList{files.at(0)});
+    QCOMPARE(result.successful(), QStringList{files.at(1)});
+    QVERIFY2(result.logText(files.at(0)).contains(QLatin1String("The tool crashed")), qPrintable(result.logText(files.at(0))));
+    QCOMPARE(readFile(out + "/one.js"), QByteArray("EARLIER one"));
+    QCOMPARE(entriesBelow(out), QStringList({"one.js", "two.js"}));
 }
 
 int main(int argc, char *argv[])
