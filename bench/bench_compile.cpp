@@ -1,12 +1,16 @@
 // Measures the JavaScript run dialog against a plain loop that starts "java -jar <tool>"
 // for each file, one after the other, with no other Java option: 40 small files with
 // YUI Compressor, 40 small files with Closure Compiler, and 4 copies of jQuery with
-// Closure Compiler. Both sides must write byte-identical outputs.
+// Closure Compiler. Both sides must write byte-identical outputs. Then (d): a script that
+// makes Closure Compiler print some 18 MB of warnings, against an ordinary one-file run: the
+// longest turn of the event loop and the program's peak memory, with an activity log showing
+// what the window's log shows.
 //   bench_compile [rounds [groups]]   (rounds default 3; groups by letter, e.g. "ac";
 //                             jQuery is read from the tools cache, see
 //                             scripts/setup-deps)
 #include "app/tcevents.h"
 #include "compilers/tcjavascriptcompiler.h"
+#include "compilers/tclogwidget.h"
 #include "compilers/tcpaths.h"
 #include "compilers/tcprocess.h"
 #include "compilers/tcprocesscss.h"
@@ -20,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -191,6 +196,112 @@ Figures measure(const Group &group, const QString &work, int rounds)
     return figures;
 }
 
+// The longest the event loop went without serving a timer that is due every millisecond:
+// the longest turn of the loop, give or take a millisecond.
+class TurnClock : public QObject {
+public:
+    TurnClock()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_since.isValid())
+                m_longest = std::max(m_longest, m_since.elapsed());
+            m_since.start();
+        });
+        m_timer.start(1);
+    }
+    qint64 longest() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// What the window's activity log does with a run's events.
+class LogFeeder : public QObject {
+public:
+    explicit LogFeeder(TCLogWidget *log) : m_log(log) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == TCCompileEvent::EventType) {
+            auto *compile = static_cast<TCCompileEvent *>(event);
+            if (compile->state() == TCCompileState::ErrorOutput)
+                m_log->appendLive(compile->message());
+            else if (compile->state() == TCCompileState::FileDone)
+                m_log->appendFileReport(compile->message());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TCLogWidget *m_log;
+};
+
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+struct TurnFigures {
+    qint64 ms = 0;
+    qint64 longestTurnMs = 0;
+    qint64 peakKb = 0; // above the resident size at the start
+    qint64 logBytes = 0;
+};
+
+TurnFigures measureTurns(const Group &group, const QString &destination)
+{
+    // Lets the peak resident size start again from the current one.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 before = statusKb("VmRSS:");
+    TurnClock clock;
+    int successful = 0;
+    TurnFigures figures;
+    figures.ms = runDialog(group, destination, &successful);
+    figures.longestTurnMs = clock.longest();
+    figures.peakKb = statusKb("VmHWM:") - before;
+    return figures;
+}
+
+void measureFlood(const QString &work)
+{
+    std::printf("\n(d) a tool that prints a lot: Closure Compiler at ECMAScript 3 on 60,000 lines "
+                "\"o.default = N;\", against one ordinary file\n");
+    QByteArray script = "var o = {};\n";
+    for (int i = 0; i < 60000; ++i)
+        script += "o.default = " + QByteArray::number(i) + ";\n";
+    const Group flood{QStringLiteral("flood"), TCCompilerId::Closure, {QStringLiteral("--language_in=ECMASCRIPT3")},
+                      work + QStringLiteral("/flood"), {writeFile(work + QStringLiteral("/flood/flood.js"), script)}};
+    const Group ordinary{QStringLiteral("ordinary"), TCCompilerId::Closure, {QStringLiteral("--language_in=ECMASCRIPT3")},
+                         work + QStringLiteral("/ordinary"), writeSmallSources(work + QStringLiteral("/ordinary"), 1)};
+    TCLogWidget log;
+    log.resize(800, 150);
+    log.show();
+    LogFeeder feeder(&log);
+    // Once each first, so that both runs find the program's own caches warm.
+    int warm = 0;
+    runDialog(ordinary, work + QStringLiteral("/out-warm"), &warm);
+    const TurnFigures plain = measureTurns(ordinary, work + QStringLiteral("/out-ordinary"));
+    const TurnFigures loud = measureTurns(flood, work + QStringLiteral("/out-flood"));
+    std::printf("ordinary file: %lld ms, longest event-loop turn %lld ms, peak memory +%.1f MB\n",
+                static_cast<long long>(plain.ms), static_cast<long long>(plain.longestTurnMs), plain.peakKb / 1024.0);
+    std::printf("18 MB of warnings: %lld ms, longest event-loop turn %lld ms (target <= 100), peak memory +%.1f MB, "
+                "%.1f MB more than the ordinary run (target <= 30)\n",
+                static_cast<long long>(loud.ms), static_cast<long long>(loud.longestTurnMs), loud.peakKb / 1024.0,
+                (loud.peakKb - plain.peakKb) / 1024.0);
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -255,5 +366,7 @@ int main(int argc, char *argv[])
                     figures.identical ? "byte-identical" : "DIFFERENT");
     }
     std::printf("fixed wait of the run dialog: 100 ms before the first file\n");
+    if (only.isEmpty() || only.contains(QLatin1Char('d')))
+        measureFlood(dir.path() + QStringLiteral("/d"));
     return 0;
 }
