@@ -2,6 +2,9 @@
 // Answers modal windows from a timer, since a modal window runs its own event loop.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -97,3 +100,17 @@ private:
     std::function<bool(Window *)> m_hook;
     QList<QPointer<Window>> m_done;
 };
+
+// Chooses files in a file dialog as a user types them into its name field: in their folder,
+// each name in quotes. Typed, as selecting in the view races with the dialog's file system
+// model, which fills in the background.
+inline void chooseFiles(QFileDialog *dialog, const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &path : paths)
+        names << QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+    dialog->setDirectory(QFileInfo(paths.value(0)).path());
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(names.join(QLatin1Char(' ')));
+    QMetaObject::invokeMethod(dialog, "accept");
+}

@@ -76,13 +76,15 @@ inline QString sha256Hex(const QByteArray &data)
 }
 
 // A tiny HTTP server on the loopback address. A route can stop after its first bytes, to be
-// released later or to have its connection dropped there.
+// released later or to have its connection dropped there, and can leave out the body's length
+// (the body then ends where the connection does).
 class UpdateServer : public QTcpServer {
 public:
     struct Route {
         int status = 200;
         QByteArray body;
         qint64 holdAt = -1;
+        bool sendsLength = true;
     };
 
     UpdateServer()
@@ -146,9 +148,10 @@ private:
         requests << path;
         const Route route = routes.value(path, Route{404, "missing", -1});
         const QByteArray reason = route.status == 200 ? "OK" : route.status == 404 ? "Not Found" : "Server Error";
+        const QByteArray length =
+            route.sendsLength ? "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n" : QByteArray();
         socket->write("HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reason
-                      + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                      + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n\r\n");
+                      + "\r\nContent-Type: application/octet-stream\r\n" + length + "Connection: close\r\n\r\n");
         if (route.holdAt < 0) {
             socket->write(route.body);
             socket->disconnectFromHost();

@@ -8,11 +8,14 @@
 #include "pages/tccsspage.h"
 #include "pages/tchtmlpage.h"
 #include "pages/tcjspage.h"
+#include "pages/tclabelelited.h"
+#include "pages/tcscrollarea.h"
 #include "widgets/tccompiler.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tcrightwidget.h"
 
 #include "tcfixtures.h"
+#include "tcpagedriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +23,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -41,6 +45,9 @@ private slots:
     void dropKeepsTheSectionsLanguage();
     void droppedFolderIsScanned();
     void fileInfoMakesRoomForTheControls();
+    void fileInfoLeavesScrollBarsFree_data();
+    void fileInfoLeavesScrollBarsFree();
+    void fileInfoWatchesOnlyThePagesForms();
     void formattingFollowsDebugging();
     void columnFieldsTakeDigitsOnly_data();
     void columnFieldsTakeDigitsOnly();
@@ -48,6 +55,12 @@ private slots:
 private:
     TCRightWidget *workspace() const { return m_window->rightWidget(); }
     QString logText() const { return workspace()->logWidget()->currentPage()->toPlainText(); }
+    QWidget *page(unsigned int number) const { return workspace()->pageWidget()->widget(int(number)); }
+    // The panel's rows below its header; hidden while the panel is folded.
+    QWidget *fileInfoContent() const
+    {
+        return workspace()->fileInfo()->findChild<TCLabelElited *>(QStringLiteral("label"))->parentWidget();
+    }
     // Drags the paths over the widget and drops them there, through the window as the
     // desktop does, so the drop lands where Qt routes it; true when both were accepted.
     bool drop(QWidget *target, const QStringList &paths);
@@ -165,6 +178,83 @@ void TstChoosing::fileInfoMakesRoomForTheControls()
     m_window->resize(1400, 900);
     QTRY_VERIFY(workspace()->pageWidget()->width() > narrow);
     QVERIFY(panel->height() < open / 2);
+}
+
+void TstChoosing::fileInfoLeavesScrollBarsFree_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("compiler");
+    QTest::addColumn<bool>("scrolls");
+    // The Closure Compiler options are taller than the YUI ones: the bar comes with them.
+    QTest::newRow("room for the YUI options") << QSize(1400, 900) << "YUI" << false;
+    QTest::newRow("Closure options scroll") << QSize(1400, 900) << "Closure Compiler" << true;
+    QTest::newRow("short window") << QSize(1400, 560) << "YUI" << true;
+    QTest::newRow("smallest window") << QSize(850, 550) << "Closure Compiler" << true;
+}
+
+void TstChoosing::fileInfoLeavesScrollBarsFree()
+{
+    QFETCH(QSize, window);
+    QFETCH(QString, compiler);
+    QFETCH(bool, scrolls);
+
+    TCFileInfo *panel = workspace()->fileInfo();
+    QWidget *pages = workspace()->pageWidget();
+    auto *area = page(TCPage::Javascript)->findChild<TCScrollArea *>();
+    QVERIFY(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    QScrollBar *across = area->horizontalScrollBar();
+    m_window->resize(window);
+    QCOMPARE(TCPageDriver::apply(page(TCPage::Javascript), "click|" + compiler), QString());
+    QTRY_VERIFY(panel->isVisible());
+    if (!scrolls) {
+        QTRY_VERIFY(!bar->isVisible());
+        QTRY_COMPARE(panel->geometry().right(), pages->width() - 6 - 1);
+        return;
+    }
+    // Settled once the bar has something to scroll.
+    QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+    const auto barArea = [pages](QScrollBar *scrollBar) {
+        return QRect(scrollBar->mapTo(pages, QPoint(0, 0)), scrollBar->size());
+    };
+    // Beside the bar, and on the bottom edge or on the bar across when that shows too.
+    QTRY_VERIFY2(!panel->geometry().intersects(barArea(bar))
+                     && panel->geometry().bottom() + 1 == (across->isVisible() ? barArea(across).top() : pages->height()),
+                 qPrintable(QStringLiteral("panel at %1,%2, bar at %3,%4")
+                                .arg(panel->x()).arg(panel->y()).arg(barArea(bar).x()).arg(barArea(bar).y())));
+
+    // A click on the bar's lower arrow, delivered where the pointer is, scrolls the page.
+    const QRect track = barArea(bar);
+    const QPoint arrow(track.center().x(), track.bottom() - track.width() / 2);
+    QCOMPARE(bar->value(), 0);
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, pages->mapTo(m_window, arrow));
+    QTRY_VERIFY(bar->value() > 0);
+}
+
+void TstChoosing::fileInfoWatchesOnlyThePagesForms()
+{
+    TCFileInfo *panel = workspace()->fileInfo();
+    QTRY_VERIFY(panel->isVisible());
+    auto *toggle = panel->findChild<QPushButton *>(QStringLiteral("close"));
+    QVERIFY(toggle);
+    // Too narrow for both: the panel folds by itself; the user opens it anyway.
+    m_window->resize(850, 900);
+    QTRY_VERIFY(fileInfoContent()->isHidden());
+    toggle->click();
+    QVERIFY(!fileInfoContent()->isHidden());
+
+    // Another window's widget of the same name changing size is none of the panel's business.
+    QWidget elsewhere;
+    auto *otherForm = new QWidget(&elsewhere);
+    otherForm->setObjectName(QStringLiteral("form"));
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    otherForm->resize(otherForm->width() + 40, otherForm->height() + 40);
+    QVERIFY(!fileInfoContent()->isHidden());
+
+    // The page's own form growing still makes the panel fold out of its way.
+    QCOMPARE(TCPageDriver::apply(page(TCPage::Javascript), "click|Closure Compiler"), QString());
+    QTRY_VERIFY(fileInfoContent()->isHidden());
 }
 
 void TstChoosing::formattingFollowsDebugging()

@@ -1,3 +1,5 @@
+#include "tcfixtures.h"
+#include "tcmodal.h"
 #include "tcpagedriver.h"
 
 #include "app/tcevents.h"
@@ -21,6 +23,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -175,6 +178,7 @@ private slots:
     void pickerValue_data();
     void pickerValue();
     void pickerClear();
+    void pickerKeepsTheDialogsFiles();
     void subWidgetTitle();
     void elidedTitle();
 
@@ -284,6 +288,34 @@ void TstPages::pickerClear()
     QVERIFY(!clear->isEnabled());
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.last().at(0).toString(), QString());
+}
+
+void TstPages::pickerKeepsTheDialogsFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A ";" in a name is allowed on the disk, and the dialog gives such a name as it is.
+    const QStringList chosen{TCFixtures::writeFile(dir.filePath("jquery;1.7.js"), "var $;\n"),
+                             TCFixtures::writeFile(dir.filePath("app.js"), "var app;\n")};
+    TCJSPage page;
+    QCOMPARE(applyAll(&page, {"click|Closure Compiler"}), QString());
+    QString why;
+    auto *picker = qobject_cast<TCFilePicker *>(TCPageDriver::option(&page, "Externs:", &why));
+    QVERIFY2(picker, qPrintable(why));
+    QStringList captions;
+    WindowWatcher<QFileDialog> dialogs([&](QFileDialog *dialog) {
+        captions << dialog->windowTitle();
+        chooseFiles(dialog, chosen);
+        return true;
+    });
+    picker->findChildren<QPushButton *>().at(0)->click(); // Browse...
+    QCOMPARE(captions, QStringList{"The file containing JavaScript externs. You may specify multiple."});
+    QCOMPARE(picker->value().toStringList(), chosen);
+    QCOMPARE(page.arguments().filter(QStringLiteral("--externs=")),
+             (QStringList{"--externs=" + chosen.at(0), "--externs=" + chosen.at(1)}));
+
+    picker->findChildren<QPushButton *>().at(1)->click(); // Clear
+    QCOMPARE(page.arguments().filter(QStringLiteral("--externs=")), QStringList());
 }
 
 void TstPages::subWidgetTitle()

@@ -16,6 +16,7 @@
 #include "tcurlsink.h"
 
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,6 +27,21 @@
 #include <QtTest>
 
 using TCFixtures::writeFile;
+
+namespace {
+// Every item of the tree in order, as "name|source|output|saving" and "|open" for an expanded item.
+QStringList treeRows(QTreeWidget *tree)
+{
+    QStringList rows;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QStringList cells;
+        for (int column = 0; column < CompileResultWidget::ColumnCount; ++column)
+            cells << (*it)->text(column);
+        rows << cells.join(QLatin1Char('|')) + ((*it)->isExpanded() ? QStringLiteral("|open") : QString());
+    }
+    return rows;
+}
+}
 
 class TstResults : public QObject {
     Q_OBJECT
@@ -42,6 +58,10 @@ private slots:
     void logDropsOldestLines();
     void liveOutputGivesWayToFileReport();
     void viewerShowsSizesAndSummary();
+    void sizeText_data();
+    void sizeText();
+    void treeShowsSizes_data();
+    void treeShowsSizes();
     void mergedRunNamesItsFile();
 
 private:
@@ -282,11 +302,8 @@ void TstResults::viewerShowsSizesAndSummary()
 
     // The successful tree opens on its files, each with its saving; the first is selected.
     auto *done = qobject_cast<CompileResultWidget *>(viewer.tabs()->widget(0));
-    QStringList shown;
-    for (QTreeWidgetItemIterator it(done->tree()); *it; ++it)
-        shown << (*it)->text(0) + QLatin1Char('|') + (*it)->text(1) + QLatin1Char('|')
-                     + ((*it)->isExpanded() ? "open" : "");
-    QCOMPARE(shown, (QStringList{"site||open", "js||open", "app||open", "main.js|75.0% saved|", "lib.js|25.0% larger|"}));
+    QCOMPARE(treeRows(done->tree()), (QStringList{"site||||open", "js||||open", "app||||open",
+                                                  "main.js|1,000 B|250 B|75.0% saved", "lib.js|400 B|500 B|25.0% larger"}));
     QCOMPARE(done->tree()->currentItem()->text(0), QStringLiteral("main.js"));
     QCOMPARE(done->details()->text(), QStringLiteral("main.js: 1,000 → 250 bytes, 75.0% saved\nOutput: ")
                                           + QDir::toNativeSeparators(out + "/js/app/main.js"));
@@ -299,6 +316,106 @@ void TstResults::viewerShowsSizesAndSummary()
     QVERIFY(failed->text()->lineWrapMode() != QTextEdit::NoWrap
             && failed->text()->wordWrapMode() != QTextOption::NoWrap);
     QVERIFY(!failed->details()->isVisibleTo(failed));
+}
+
+void TstResults::sizeText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing") << qint64(0) << "0 B";
+    QTest::newRow("just below a kilobyte") << qint64(1023) << "1,023 B";
+    QTest::newRow("a kilobyte") << qint64(1024) << "1.0 KB";
+    QTest::newRow("rounded") << qint64(3000) << "2.9 KB";
+    QTest::newRow("rounds up to a megabyte") << qint64(1048575) << "1.0 MB";
+    QTest::newRow("a megabyte and a half") << qint64(1572864) << "1.5 MB";
+    QTest::newRow("no larger unit") << qint64(5) * 1024 * 1024 * 1024 << "5,120.0 MB";
+}
+
+void TstResults::sizeText()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(CompileResultWidget::sizeText(bytes), expected);
+}
+
+void TstResults::treeShowsSizes_data()
+{
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<QStringList>("rows"); // the tree of every entry, in order
+    const QStringList sources{"site||||open", "js||||open", "app||||open", "main.js|1,000 B|250 B|75.0% saved",
+                              "bad.js|||", "big.js|2.9 KB|1.5 KB|48.8% saved", "later.js|||",
+                              "lib.js|400 B|500 B|25.0% larger"};
+    QTest::newRow("separate outputs") << false << sources;
+    QTest::newRow("merged") << true << sources + QStringList{"bundle.min.js|4.3 KB|1.8 KB|59.1% saved"};
+}
+
+void TstResults::treeShowsSizes()
+{
+    QFETCH(bool, merged);
+    QFETCH(QStringList, rows);
+
+    const QString folder = m_dir.filePath(QStringLiteral("tree/") + QTest::currentDataTag());
+    const QString root = folder + "/site";
+    const QStringList sources{writeFile(root + "/js/app/main.js", QByteArray(1000, 'a')),
+                              writeFile(root + "/js/bad.js", QByteArray(50, 'b')),
+                              writeFile(root + "/js/big.js", QByteArray(3000, 'c')),
+                              writeFile(root + "/js/later.js", QByteArray(70, 'd')),
+                              writeFile(root + "/js/lib.js", QByteArray(400, 'e'))};
+    const QString bundle = folder + "/out/bundle.min.js";
+    CompileResult result;
+    result.setType(TCFileType::Javascript);
+    result.setRoot(root);
+    result.setPending(sources);
+    const QVector<QPair<int, int>> compiled{{0, 250}, {2, 1536}, {4, 500}};
+    for (const auto &file : compiled) {
+        const QString source = sources.at(file.first);
+        const QString output = merged ? bundle : folder + "/out/" + QFileInfo(source).fileName();
+        result.markSuccessful(source, output, file.second);
+    }
+    result.markFailed(sources.at(1));
+    if (merged) {
+        // Headers and separators make the merged file a little larger than its parts.
+        writeFile(bundle, QByteArray(1800, 'm'));
+        result.setMergedFile(bundle);
+    }
+
+    // Every entry: failed and not-run files in the same tree keep empty cells.
+    CompileResultWidget all(result, CompileResultWidget::AllEntries);
+    QCOMPARE(treeRows(all.tree()), rows);
+    for (QTreeWidgetItemIterator it(all.tree()); *it; ++it) {
+        const QString path = (*it)->data(0, Qt::ToolTipRole).toString();
+        if ((*it)->text(CompileResultWidget::SourceColumn).isEmpty())
+            continue;
+        // The sizes line up on the right, each cell with the file's exact figures.
+        const QString exact = path == bundle ? QStringLiteral("4,400 → 1,800 bytes, 59.1% saved")
+                                             : result.sizeReport(path);
+        for (int column = CompileResultWidget::SourceColumn; column < CompileResultWidget::ColumnCount; ++column) {
+            QCOMPARE((*it)->toolTip(column), exact);
+            QVERIFY((*it)->textAlignment(column) & Qt::AlignRight);
+        }
+    }
+
+    // The window's Successful tab shows the compiled files the same way, nothing of the others.
+    CompileResultViewer viewer;
+    viewer.setCompileResult(result);
+    auto *done = qobject_cast<CompileResultWidget *>(viewer.tabs()->widget(0));
+    QCOMPARE(viewer.tabs()->tabText(0), QStringLiteral("Successful (3)"));
+    QStringList compiledRows;
+    for (const QString &row : rows) {
+        if (!row.endsWith(QLatin1String("|||")))
+            compiledRows << row;
+    }
+    QCOMPARE(treeRows(done->tree()), compiledRows);
+    QVERIFY(!done->tree()->isHeaderHidden());
+    if (!merged)
+        return;
+    // The merged file's row tells its own sizes under the caption.
+    QTreeWidgetItem *bundleItem = done->tree()->topLevelItem(1);
+    done->tree()->setCurrentItem(bundleItem);
+    QCOMPARE(done->details()->text(), QStringLiteral("bundle.min.js: 4,400 → 1,800 bytes, 59.1% saved\nOutput: ")
+                                          + QDir::toNativeSeparators(bundle));
+    QVERIFY(done->details()->isVisibleTo(done));
+    QVERIFY(done->text()->toPlainText().isEmpty());
 }
 
 void TstResults::mergedRunNamesItsFile()

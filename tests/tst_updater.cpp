@@ -69,6 +69,8 @@ private slots:
     void installDownloadsAndStartsSetup();
     void downloadOutcome_data();
     void downloadOutcome();
+    void progressFollowsTheLength_data();
+    void progressFollowsTheLength();
     void terminateQuestion_data();
     void terminateQuestion();
     void helpMenuReachesUpdaterAndContact();
@@ -484,6 +486,76 @@ void TstUpdater::downloadOutcome()
     QFile file(startedFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), m_setup);
+}
+
+void TstUpdater::progressFollowsTheLength_data()
+{
+    QTest::addColumn<bool>("sendsLength");
+    QTest::newRow("length sent") << true;
+    QTest::newRow("no length") << false;
+}
+
+void TstUpdater::progressFollowsTheLength()
+{
+    QFETCH(bool, sendsLength);
+    m_server.routes["/setup.bin"] = UpdateServer::Route{200, m_setup, m_setup.size() / 2, sendsLength};
+    const TCManifest manifest = manifestFor(m_server.url("/setup.bin"), m_setup);
+    // What the bar shows right after each progress report of the download reaches it.
+    struct Shown {
+        qint64 received;
+        qint64 total;
+        int minimum;
+        int maximum;
+        int value;
+    };
+    QList<Shown> shown;
+    bool listening = false;
+    WindowWatcher<TCUpdater> watcher([&](TCUpdater *window) {
+        auto *reply = window->findChild<QNetworkReply *>();
+        auto *bar = window->findChild<QProgressBar *>();
+        if (!reply || !bar)
+            return false;
+        if (!listening) {
+            listening = true;
+            connect(reply, &QNetworkReply::downloadProgress, bar, [&shown, bar](qint64 received, qint64 total) {
+                shown << Shown{received, total, bar->minimum(), bar->maximum(), bar->value()};
+            });
+        }
+        // A little more at a time until a report on the way has come; then the rest.
+        if (!m_server.holding())
+            return false;
+        if (shown.isEmpty() || shown.last().received <= 0) {
+            m_server.sendMore(1000);
+            return false;
+        }
+        m_server.release();
+        return true;
+    });
+    ModalAnswerer boxes(QMessageBox::Ok);
+    QVERIFY2(quitsApplication([&] { TCUpdater::downloadUpdate(manifest, &m_host); }), "the setup starts");
+    QCOMPARE(boxes.count(), 0);
+
+    const auto onTheWay = std::find_if(shown.cbegin(), shown.cend(), [this](const Shown &report) {
+        return report.received > 0 && report.received < m_setup.size();
+    });
+    QVERIFY(onTheWay != shown.cend());
+    QCOMPARE(onTheWay->total, sendsLength ? qint64(m_setup.size()) : qint64(-1));
+    for (const Shown &report : qAsConst(shown)) {
+        const QString what = QStringLiteral("%1 of %2 shown as %3..%4 at %5")
+                                 .arg(report.received).arg(report.total)
+                                 .arg(report.minimum).arg(report.maximum).arg(report.value);
+        if (report.total < 0) {
+            // Busy: a bar whose range is empty moves to and fro.
+            QVERIFY2(report.minimum == 0 && report.maximum == 0, qPrintable(what));
+        } else {
+            QVERIFY2(report.minimum == 0 && report.maximum == report.total && report.value == report.received,
+                     qPrintable(what));
+        }
+    }
+    // At the end the length is known either way, and the bar is full.
+    QCOMPARE(shown.last().received, qint64(m_setup.size()));
+    QCOMPARE(shown.last().maximum, m_setup.size());
+    QCOMPARE(shown.last().value, m_setup.size());
 }
 
 void TstUpdater::terminateQuestion_data()

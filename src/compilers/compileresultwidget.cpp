@@ -6,12 +6,16 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
+#include <QLocale>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 CompileResultWidget::CompileResultWidget(const CompileResult &result, Category category, QWidget *parent)
     : TCWidget(parent),
@@ -22,12 +26,19 @@ CompileResultWidget::CompileResultWidget(const CompileResult &result, Category c
     m_layout = new QHBoxLayout(this);
     m_layout->setAlignment(Qt::AlignTop);
     m_tree = new TCFileTree;
-    // Widened to its names and savings once filled (fitTree).
+    // Widened to its names and sizes once filled (fitTree).
     m_tree->setFixedWidth(200);
     m_tree->setMenuEnabled(false);
-    if (m_category == Successful) {
-        m_tree->setColumnCount(2);
-        m_tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // Only compiled files have sizes; a page of failed or pending files has none to show.
+    m_showsSizes = m_category == Successful || m_category == AllEntries;
+    if (m_showsSizes) {
+        m_tree->setColumnCount(ColumnCount);
+        m_tree->setHeaderLabels({tr("Name"), tr("Source"), tr("Output"), tr("Saving")});
+        m_tree->setHeaderHidden(false);
+        for (int column = SourceColumn; column < ColumnCount; ++column) {
+            m_tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            m_tree->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
     }
     m_pane = new TCWidget;
     auto *paneLayout = new QVBoxLayout(m_pane);
@@ -99,9 +110,70 @@ void CompileResultWidget::applyCategory()
                 first = *it;
         }
     }
+    addMergedFile();
     fitTree();
     if (first)
         m_tree->setCurrentItem(first);
+}
+
+QString CompileResultWidget::sizeText(qint64 bytes)
+{
+    static const int Kilo = 1024;
+    if (bytes < Kilo)
+        return tr("%L1 B").arg(bytes);
+    const QStringList units{tr("%1 KB"), tr("%1 MB")};
+    double value = double(bytes) / Kilo;
+    int unit = 0;
+    // Chosen after rounding, so that 1,048,575 bytes read 1.0 MB rather than 1,024.0 KB.
+    while (unit + 1 < units.size() && std::round(value * 10) / 10 >= Kilo) {
+        value /= Kilo;
+        ++unit;
+    }
+    return units.at(unit).arg(QLocale().toString(value, 'f', 1));
+}
+
+void CompileResultWidget::setSizes(QTreeWidgetItem *item, qint64 source, qint64 output, const QString &toolTip)
+{
+    item->setText(SourceColumn, sizeText(source));
+    item->setText(OutputColumn, sizeText(output));
+    item->setText(SavingColumn, CompileResult::savingText(source, output));
+    for (int column = SourceColumn; column < ColumnCount; ++column) {
+        item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        item->setToolTip(column, toolTip);
+    }
+}
+
+void CompileResultWidget::addMergedFile()
+{
+    const QFileInfo merged(m_result.mergedFile());
+    if (!m_showsSizes || m_result.mergedFile().isEmpty() || !merged.isFile())
+        return;
+    // What went into the merged file: the compiled files whose output it is.
+    qint64 source = 0;
+    bool any = false;
+    for (const QString &file : m_result.successful()) {
+        if (m_result.outputPath(file) != m_result.mergedFile() || m_result.sourceSize(file) < 0)
+            continue;
+        source += m_result.sourceSize(file);
+        any = true;
+    }
+    if (!any)
+        return;
+    m_mergedSource = source;
+    m_mergedOutput = merged.size();
+    auto *item = new QTreeWidgetItem;
+    item->setText(NameColumn, merged.fileName());
+    item->setIcon(NameColumn, QIcon(m_fileSet.iconPath()));
+    item->setData(NameColumn, Qt::ToolTipRole, m_result.mergedFile());
+    setSizes(item, m_mergedSource, m_mergedOutput, mergedReport());
+    m_tree->addTopLevelItem(item);
+}
+
+QString CompileResultWidget::mergedReport() const
+{
+    return tr("%L1 → %2, %3")
+        .arg(m_mergedSource)
+        .arg(CompileResult::bytesText(m_mergedOutput), CompileResult::savingText(m_mergedSource, m_mergedOutput));
 }
 
 void CompileResultWidget::expandToFiles(QTreeWidgetItem *item)
@@ -121,11 +193,10 @@ void CompileResultWidget::showSizes(QTreeWidgetItem *folder)
         const QString path = child->data(0, Qt::ToolTipRole).toString();
         const qint64 source = m_result.sourceSize(path);
         const qint64 output = m_result.outputSize(path);
+        // Only compiled files have sizes on record: failed and pending ones keep empty cells.
         if (source < 0 || output < 0 || !m_index.contains(path))
             continue;
-        child->setText(1, CompileResult::savingText(source, output));
-        child->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        child->setToolTip(1, m_result.sizeReport(path));
+        setSizes(child, source, output, m_result.sizeReport(path));
     }
 }
 
@@ -136,7 +207,7 @@ void CompileResultWidget::fitTree()
         m_tree->resizeColumnToContents(column);
         width += m_tree->columnWidth(column);
     }
-    m_tree->setFixedWidth(qBound(200, width, 360));
+    m_tree->setFixedWidth(qBound(200, width, 480));
 }
 
 int CompileResultWidget::widestLogLine() const
@@ -159,7 +230,7 @@ int CompileResultWidget::widestLogLine() const
 void CompileResultWidget::__itemExpandedHandler(QTreeWidgetItem *item)
 {
     TCFileTree::fillFolder(item, m_fileSet, m_index);
-    if (m_tree->columnCount() > 1)
+    if (m_showsSizes)
         showSizes(item);
 }
 
@@ -169,13 +240,14 @@ void CompileResultWidget::__itemChangedHandler(QTreeWidgetItem *current, QTreeWi
         return;
     const QString path = current->data(0, Qt::ToolTipRole).toString();
     m_text->setPlainText(m_result.logText(path));
-    const QString sizes = m_result.sizeReport(path);
+    const bool merged = m_mergedSource >= 0 && path == m_result.mergedFile();
+    const QString sizes = merged ? mergedReport() : m_result.sizeReport(path);
     if (sizes.isEmpty()) {
         m_details->clear();
         m_details->hide();
         return;
     }
-    m_details->setText(QFileInfo(path).fileName() + QStringLiteral(": ") + sizes + QLatin1Char('\n')
-                       + tr("Output: ") + QDir::toNativeSeparators(m_result.outputPath(path)));
+    m_details->setText(QFileInfo(path).fileName() + QStringLiteral(": ") + sizes + QLatin1Char('\n') + tr("Output: ")
+                       + QDir::toNativeSeparators(merged ? path : m_result.outputPath(path)));
     m_details->show();
 }

@@ -17,6 +17,8 @@ class CompileResultWidget : public TCWidget {
 public:
     // Which of the run's files a page shows.
     enum Category { AllEntries = 0, Successful = 1, Failed = 2, Pending = 3 };
+    // The tree's columns where compiled files are shown.
+    enum Column { NameColumn = 0, SourceColumn = 1, OutputColumn = 2, SavingColumn = 3, ColumnCount = 4 };
 
     CompileResultWidget(const CompileResult &result, Category category, QWidget *parent = nullptr);
     // The page's caption, which titles its tab as well.
@@ -28,6 +30,8 @@ public:
     QTextEdit *text() const { return m_text; }
     // The width of the widest line of tool output this page may show.
     int widestLogLine() const;
+    // A size as the tree shows it: bytes below one kilobyte, else KB or MB with one decimal.
+    static QString sizeText(qint64 bytes);
 
 private slots:
     void __itemExpandedHandler(QTreeWidgetItem *item);
@@ -38,12 +42,18 @@ private:
     QStringList categoryFiles() const;
     void expandToFiles(QTreeWidgetItem *item);
     void showSizes(QTreeWidgetItem *folder);
+    static void setSizes(QTreeWidgetItem *item, qint64 source, qint64 output, const QString &toolTip);
+    void addMergedFile();
+    QString mergedReport() const;
     void fitTree();
 
     CompileResult m_result;
     TCFileSet m_fileSet;
     TCFileIndex m_index;
     Category m_category = AllEntries;
+    bool m_showsSizes = false;
+    qint64 m_mergedSource = -1;
+    qint64 m_mergedOutput = -1;
     QHBoxLayout *m_layout = nullptr;
     TCFileTree *m_tree = nullptr;
     TCWidget *m_pane = nullptr;

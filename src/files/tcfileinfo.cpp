@@ -2,6 +2,7 @@
 
 #include "app/tcevents.h"
 #include "pages/tclabelelited.h"
+#include "pages/tcscrollarea.h"
 #include "widgets/tcheaderwidget.h"
 #include "widgets/tclineframe.h"
 
@@ -11,11 +12,14 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+// Space kept between the panel and the right edge (or the page's scroll bar).
+const int CornerGap = 6;
 
 QString formatTime(const QDateTime &time)
 {
@@ -78,9 +82,11 @@ TCFileInfo::TCFileInfo(QWidget *parent) : TCWidget(parent)
     connect(m_toggle, &QPushButton::clicked, this, &TCFileInfo::toggleView);
     if (auto *pages = qobject_cast<QStackedWidget *>(parent))
         connect(pages, &QStackedWidget::currentChanged, this, [this] {
+            watchCurrentPage();
             keepClearOfControls();
             placeInCorner();
         });
+    watchCurrentPage();
     hide();
     maximize();
 }
@@ -157,10 +163,12 @@ void TCFileInfo::toggleView()
 
 bool TCFileInfo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == parent() || (watched && watched->objectName() == QLatin1String("form")))
+    if (event->type() == QEvent::Resize && watched) {
+        // The page's viewport changes size when a scroll bar comes or goes.
+        const bool viewport = m_scrollArea && watched == m_scrollArea->viewport();
+        if (watched == parent() || watched == m_form || viewport)
             keepClearOfControls();
-        if (watched == this || (watched && watched == parent()))
+        if (watched == this || watched == parent() || viewport)
             placeInCorner();
     } else if (event->type() == TCPageEvent::EventType) {
         const unsigned int page = static_cast<TCPageEvent *>(event)->page();
@@ -172,14 +180,22 @@ bool TCFileInfo::eventFilter(QObject *watched, QEvent *event)
     return TCWidget::eventFilter(watched, event);
 }
 
+void TCFileInfo::watchCurrentPage()
+{
+    auto *pages = qobject_cast<QStackedWidget *>(parentWidget());
+    QWidget *page = pages ? pages->currentWidget() : nullptr;
+    m_scrollArea = page ? page->findChild<TCScrollArea *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    m_form = m_scrollArea && m_scrollArea->widget()
+                 ? m_scrollArea->widget()->findChild<QWidget *>(QStringLiteral("form"))
+                 : nullptr;
+}
+
 QRect TCFileInfo::controlsArea() const
 {
     // The option form of the page shown under the panel, cut to what its scroll area shows.
-    auto *pages = qobject_cast<QStackedWidget *>(parentWidget());
-    QWidget *form = pages && pages->currentWidget()
-                        ? pages->currentWidget()->findChild<QWidget *>(QStringLiteral("form"))
-                        : nullptr;
-    if (!form || !form->isVisibleTo(pages))
+    QWidget *pages = parentWidget();
+    QWidget *form = m_form;
+    if (!pages || !form || !form->isVisibleTo(pages))
         return QRect();
     QRect area = form->rect();
     for (QWidget *widget = form; widget && widget != pages; widget = widget->parentWidget()) {
@@ -199,7 +215,8 @@ void TCFileInfo::keepClearOfControls()
     if (!m_content->isVisibleTo(this))
         open.rheight() += m_content->sizeHint().height();
     open.setWidth(qMax(open.width(), m_content->sizeHint().width()));
-    const QRect openArea(QPoint(parent->width() - open.width() - 6, parent->height() - open.height()), open);
+    const QPoint rest = corner();
+    const QRect openArea(QPoint(rest.x() - open.width(), rest.y() - open.height()), open);
     const bool covers = openArea.intersects(controlsArea());
     if (covers && !m_collapsedForRoom) {
         minimize();
@@ -210,11 +227,27 @@ void TCFileInfo::keepClearOfControls()
     }
 }
 
-void TCFileInfo::placeInCorner()
+QPoint TCFileInfo::corner() const
 {
     QWidget *parent = parentWidget();
-    if (!parent)
+    QPoint rest(parent->width() - CornerGap, parent->height());
+    if (!m_scrollArea)
+        return rest;
+    // A bar that shows is left free, so that the page can still be scrolled under the panel.
+    const QScrollBar *vertical = m_scrollArea->verticalScrollBar();
+    if (vertical->isVisibleTo(parent))
+        rest.setX(qMin(rest.x(), vertical->mapTo(parent, QPoint(0, 0)).x() - CornerGap));
+    const QScrollBar *horizontal = m_scrollArea->horizontalScrollBar();
+    if (horizontal->isVisibleTo(parent))
+        rest.setY(qMin(rest.y(), horizontal->mapTo(parent, QPoint(0, 0)).y()));
+    return rest;
+}
+
+void TCFileInfo::placeInCorner()
+{
+    if (!parentWidget())
         return;
-    move(parent->width() - width() - 6, parent->height() - height());
+    const QPoint rest = corner();
+    move(rest.x() - width(), rest.y() - height());
     raise();
 }

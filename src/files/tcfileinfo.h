@@ -2,8 +2,10 @@
 #include "widgets/tcwidget.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringList>
 
+class QScrollArea;
 class QGraphicsDropShadowEffect;
 class QPushButton;
 class QVBoxLayout;
@@ -30,6 +32,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Follows the page shown under the panel: its form and the scroll area holding it.
+    void watchCurrentPage();
+    // Where the panel's bottom-right corner rests: clear of the page's scroll bars.
+    QPoint corner() const;
     void placeInCorner();
     // Collapses to the header while the open panel would cover the page's controls, and
     // opens again once there is room, unless the user closed it.
@@ -57,4 +63,6 @@ private:
     TCLabelElited *m_modifiedCaption = nullptr;
     TCLabelElited *m_modifiedValue = nullptr;
     bool m_collapsedForRoom = false;
+    QPointer<QWidget> m_form;
+    QPointer<QScrollArea> m_scrollArea;
 };

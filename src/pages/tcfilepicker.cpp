@@ -65,6 +65,9 @@ QVariant TCFilePicker::value() const
 {
     switch (m_mode) {
     case SelectFiles:
+        // A name may hold ";" itself: the dialog's list stands as long as the field shows it.
+        if (!m_chosen.isEmpty() && m_lineEdit->text() == m_chosen.join(QLatin1Char(';')))
+            return m_chosen;
         return m_lineEdit->text().split(QLatin1Char(';'));
     case SelectFile:
     case SelectFolder:
@@ -83,9 +86,13 @@ void TCFilePicker::__open()
     case SelectFile:
         path = QFileDialog::getOpenFileName(this, caption, QString(), m_filter);
         break;
-    case SelectFiles:
-        path = QFileDialog::getOpenFileNames(this, caption, QString(), m_filter).join(QLatin1Char(';'));
+    case SelectFiles: {
+        const QStringList files = QFileDialog::getOpenFileNames(this, caption, QString(), m_filter);
+        if (!files.isEmpty())
+            m_chosen = files;
+        path = files.join(QLatin1Char(';'));
         break;
+    }
     case SelectFolder: {
         QString start = m_lineEdit->text();
         if (start.isEmpty())

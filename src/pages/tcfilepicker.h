@@ -35,6 +35,8 @@ private slots:
 private:
     Mode m_mode = SelectFile;
     QString m_filter;
+    // SelectFiles: the paths as the dialog gave them, while the field shows them.
+    QStringList m_chosen;
     QHBoxLayout *m_layout = nullptr;
     QLineEdit *m_lineEdit = nullptr;
     QPushButton *m_browse = nullptr;

@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 struct Source {
     QUrl checkAddress;
@@ -124,6 +126,8 @@ void TCUpdater::buildProgress()
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(true);
     m_progress->setFixedHeight(30);
+    // Busy until the first reply tells how much is coming.
+    m_progress->setRange(0, 0);
     m_animation = new QMovie(QStringLiteral(":/images/loader.scan"), QByteArray(), this);
     m_animation->setScaledSize(QSize(120, 15));
     m_animationLabel = new QLabel(this);
@@ -239,8 +243,15 @@ void TCUpdater::__write()
 
 void TCUpdater::__update(qint64 received, qint64 total)
 {
-    m_progress->setMaximum(int(total));
-    m_progress->setValue(int(received));
+    // A server that sends no length leaves it unknown (-1): busy until the reply knows it.
+    if (total <= 0) {
+        m_progress->setRange(0, 0);
+        return;
+    }
+    // The bar counts in int; a larger download is shown in coarser steps.
+    const qint64 step = total / std::numeric_limits<int>::max() + 1;
+    m_progress->setRange(0, int(total / step));
+    m_progress->setValue(int(received / step));
 }
 
 void TCUpdater::__endDownload(QNetworkReply *reply)
