@@ -11,11 +11,9 @@
 #include "app/tcevents.h"
 #include "compilers/tcjavascriptcompiler.h"
 #include "compilers/tclogwidget.h"
-#include "compilers/tcpaths.h"
-#include "compilers/tcprocess.h"
-#include "compilers/tcprocesscss.h"
-#include "compilers/tcprocessjavascript.h"
-#include "files/tcfileset.h"
+#include "core/tctools.h"
+#include "core/tcprocess.h"
+#include "core/tcfileset.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,14 +90,15 @@ QStringList plainCommandLine(const Group &group, const QString &archive, const Q
 qint64 runDialog(const Group &group, const QString &destination, int *successful)
 {
     QDir(destination).removeRecursively();
-    TCFileSet set(TCFileType::Javascript);
-    set.setMode(group.compilerId);
-    set.setRoot(group.root);
-    set.setDestination(destination);
-    set.setFiles(group.files);
+    TCRunRequest set;
+    set.tool = group.compilerId == TCCompilerId::Closure ? TCToolId::Closure : TCToolId::Yui;
+    set.root = group.root;
+    set.destination = destination;
+    set.files = group.files;
+    set.toolArguments = group.pageArguments;
     QElapsedTimer clock;
     clock.start();
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, set, group.pageArguments);
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, set);
     const qint64 elapsed = clock.elapsed();
     *successful = result.successful().size();
     return elapsed;
@@ -108,8 +107,7 @@ qint64 runDialog(const Group &group, const QString &destination, int *successful
 qint64 runPlainLoop(const Group &group, const QString &destination, int *successful)
 {
     QDir(destination).removeRecursively();
-    TCProcessJavascript tool;
-    tool.setCompilerId(group.compilerId);
+    TCProcess tool(group.compilerId == TCCompilerId::Closure ? TCToolId::Closure : TCToolId::Yui);
     const QString archive = tool.archivePath();
     QElapsedTimer clock;
     clock.start();
@@ -118,7 +116,7 @@ qint64 runPlainLoop(const Group &group, const QString &destination, int *success
         const QString output = outputOf(group, file, destination);
         QDir().mkpath(QFileInfo(output).path());
         QProcess process;
-        process.start(javaPath(), plainCommandLine(group, archive, file, output));
+        process.start(TCTools::javaPath(), plainCommandLine(group, archive, file, output));
         if (process.waitForFinished(-1) && process.exitCode() == 0 && QFile::exists(output))
             ++*successful;
     }

@@ -1,6 +1,6 @@
 // Measures the folder scan and the lazy tree on generated trees and prints the figures.
 #include "files/tcfilelister.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 #include "files/tcfiletree.h"
 #include "files/tctreesection.h"
 

@@ -1,9 +1,9 @@
 // Measures the end of a big run: opening the results window on it, and the activity log
 // taking a report per file past its line limit. Prints the figures.
-#include "compilers/compileresult.h"
+#include "core/compileresult.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,17 +1,17 @@
 #include "app/tcevents.h"
-#include "compilers/compileresult.h"
+#include "core/compileresult.h"
 #include "compilers/tccsscompiler.h"
 #include "compilers/tchtmlcompiler.h"
-#include "compilers/tcjavastart.h"
+#include "core/tcjavastart.h"
 #include "compilers/tcjavascriptcompiler.h"
-#include "compilers/tcpaths.h"
-#include "compilers/tcprocess.h"
-#include "compilers/tcprocesscss.h"
-#include "compilers/tcprocessjavascript.h"
-#include "files/tcfileset.h"
-#include "compilers/tcmergedwriter.h"
-#include "compilers/tcoutputrules.h"
-#include "compilers/tctooloutput.h"
+#include "core/tcprocess.h"
+#include "compilers/tcrunevents.h"
+#include "core/tcrun.h"
+#include "core/tctools.h"
+#include "core/tcfileset.h"
+#include "core/tcmergedwriter.h"
+#include "core/tcoutputrules.h"
+#include "core/tctooloutput.h"
 #include "tceventrecorder.h"
 #include "tcfixtures.h"
 #include "tcmodal.h"
@@ -52,48 +52,58 @@ using TCFixtures::under;
 using TCFixtures::writeFile;
 using TCFixtures::writeSources;
 
-TCFileSet fileSet(int page, int mode, const QString &root, const QString &destination, const QStringList &files)
+constexpr TCLanguageId Languages[] = {TCLanguageId::Javascript, TCLanguageId::Javascript, TCLanguageId::Css,
+                                       TCLanguageId::Html};
+constexpr TCToolId Tools[] = {TCToolId::Yui, TCToolId::Closure, TCToolId::Stylesheets, TCToolId::HtmlCompressor};
+
+// A run of files on the page with the tool of that compiler id.
+TCRunRequest request(int page, int mode, const QString &root, const QString &destination, const QStringList &files,
+                     const QStringList &arguments = {}, bool merged = false)
 {
-    TCFileSet set(PageType[page]);
-    set.setMode(mode);
-    set.setRoot(root);
-    set.setDestination(destination);
-    set.setFiles(files);
-    return set;
+    TCRunRequest request;
+    request.language = Languages[page];
+    // The HTML page runs HTML Compressor whatever its mode.
+    request.tool = page == Html ? TCToolId::HtmlCompressor : Tools[mode];
+    request.root = root;
+    request.destination = destination;
+    request.files = files;
+    request.toolArguments = arguments;
+    request.merged = merged;
+    return request;
 }
 
-CompileResult compileFor(int page, const TCFileSet &files, const QStringList &arguments)
+TCRunRequest asMerged(TCRunRequest request)
 {
-    switch (page) {
-    case Js:
-        return TCJavascriptCompiler::compile(nullptr, files, arguments);
-    case Css:
-        return TCCSSCompiler::compile(nullptr, files, arguments);
+    request.merged = true;
+    return request;
+}
+
+CompileResult compileFor(const TCRunRequest &request)
+{
+    switch (request.language) {
+    case TCLanguageId::Javascript:
+        return TCJavascriptCompiler::compile(nullptr, request);
+    case TCLanguageId::Css:
+        return TCCSSCompiler::compile(nullptr, request);
     default:
-        return TCHTMLCompiler::compile(nullptr, files, arguments);
+        return TCHTMLCompiler::compile(nullptr, request);
     }
 }
 
-struct Job {
-    std::unique_ptr<TCRootCompiler> dialog;
-    std::unique_ptr<TCProcess> process;
-};
-
-std::unique_ptr<TCRootCompiler> makeDialog(int page)
+std::unique_ptr<TCRootCompiler> makeDialog(TCLanguageId language)
 {
-    if (page == Js)
+    if (language == TCLanguageId::Javascript)
         return std::make_unique<TCJavascriptCompiler>();
-    if (page == Css)
+    if (language == TCLanguageId::Css)
         return std::make_unique<TCCSSCompiler>();
     return std::make_unique<TCHTMLCompiler>();
 }
 
 // Runs a dialog as the compile entries do, with at most the given number of tools at once.
-CompileResult runWithLimit(int page, const TCFileSet &files, const QStringList &arguments, int limit)
+CompileResult runWithLimit(const TCRunRequest &request, int limit)
 {
-    std::unique_ptr<TCRootCompiler> dialog = makeDialog(page);
-    dialog->setFileSet(files);
-    dialog->setArguments(arguments);
+    std::unique_ptr<TCRootCompiler> dialog = makeDialog(request.language);
+    dialog->setRequest(request);
     dialog->setToolLimit(limit);
     if (dialog->checkDestination())
         dialog->exec();
@@ -137,15 +147,14 @@ int compileInCopy(const QString &root, const QString &destination, bool merged)
     QStringList files;
     for (const QString &name : QDir(root).entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name))
         files << root + QLatin1Char('/') + name;
-    const QStringList arguments = merged ? QStringList{QStringLiteral("__merged__")} : QStringList();
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, destination, files), arguments);
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Yui, root, destination, files, {}, merged));
     QJsonObject logs;
     QJsonObject sizes;
     for (const QString &file : files) {
         logs.insert(file, result.logText(file));
         sizes.insert(file, result.outputSize(file));
     }
-    TCProcessJavascript process;
+    TCProcess process(TCToolId::Yui);
     const QJsonObject report{
         {QStringLiteral("error"), result.isError()},
         {QStringLiteral("message"), result.message()},
@@ -154,7 +163,7 @@ int compileInCopy(const QString &root, const QString &destination, bool merged)
         {QStringLiteral("pending"), jsonList(result.pending())},
         {QStringLiteral("logs"), logs},
         {QStringLiteral("sizes"), sizes},
-        {QStringLiteral("java"), javaPath()},
+        {QStringLiteral("java"), TCTools::javaPath()},
         {QStringLiteral("command"), jsonList(process.commandArguments({QStringLiteral("input")}))},
     };
     QFile out;
@@ -271,13 +280,13 @@ void TstEngine::initTestCase()
 void TstEngine::toolLocations()
 {
     const QString app = QCoreApplication::applicationDirPath();
-    QCOMPARE(servicesPath(), app + QStringLiteral("/services"));
-    QCOMPARE(servicesPath(QString()), app + QStringLiteral("/services"));
-    QVERIFY2(QFileInfo(javaPath()).isExecutable(), qPrintable(javaPath()));
-    for (const QString &archive : {closureCompilerPath(), closureStylesheetsPath(), htmlCompressorPath(),
-                                   yuiCompressorPath()}) {
+    QCOMPARE(TCTools::servicesPath(), app + QStringLiteral("/services"));
+    QCOMPARE(TCTools::servicesPath(QString()), app + QStringLiteral("/services"));
+    QVERIFY2(QFileInfo(TCTools::javaPath()).isExecutable(), qPrintable(TCTools::javaPath()));
+    for (TCToolId tool : Tools) {
+        const QString archive = TCTools::programPath(tool);
         QVERIFY2(QFileInfo(archive).isFile(), qPrintable(archive));
-        QCOMPARE(QFileInfo(archive).path(), servicesPath());
+        QCOMPARE(QFileInfo(archive).path(), TCTools::servicesPath());
     }
 }
 
@@ -320,44 +329,46 @@ void TstEngine::commandLines_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<bool>("renamingMap");
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<bool>("merged");
 
     const QString yui = QStringLiteral("yuicompressor.jar");
     QTest::newRow("YUI Compressor, JavaScript")
-        << Js << Yui << QStringList{"--nomunge", "--line-break", "80"} << yui
-        << QStringList{"--nomunge", "--line-break", "80", "-o", "<out>", "<in>"} << false;
+        << Js << Yui << QStringList{"--nomunge", "--line-break", "80"} << false << false << yui
+        << QStringList{"--nomunge", "--line-break", "80", "-o", "<out>", "<in>"};
     QTest::newRow("Closure Compiler")
-        << Js << Closure << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS"} << QString("jscompiler.jar")
-        << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS", "--js", "<in>", "--js_output_file", "<out>"}
-        << false;
-    QTest::newRow("Closure Compiler, merged, markers twice")
-        << Js << Closure << QStringList{"__merged__", "--warning_level", "__keep-me_2__", "QUIET", "__merged__", "__keep-me_2__"}
-        << QString("jscompiler.jar") << QStringList{"--warning_level", "QUIET", "--js", "<in>", "--js_output_file", "<out>"}
-        << true;
-    QTest::newRow("not markers")
-        << Js << Yui << QStringList{"__merged", "_x_", "__a b__", "__MERGED__"} << yui
-        << QStringList{"__merged", "_x_", "__a b__", "-o", "<out>", "<in>"} << false;
-    QTest::newRow("YUI Compressor, CSS, no renaming map")
-        << Css << Yui << QStringList{"--output-renaming-map", "--line-break", "0"} << yui
-        << QStringList{"--line-break", "0", "-o", "<out>", "<in>"} << false;
+        << Js << Closure << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS"} << false << false
+        << QString("jscompiler.jar")
+        << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS", "--js", "<in>", "--js_output_file", "<out>"};
+    // Arguments are the tool's: what looks like an instruction to the program reaches it as
+    // it stands, and only the request makes a run merged.
+    QTest::newRow("Closure Compiler, merged, arguments like markers")
+        << Js << Closure << QStringList{"__merged__", "--warning_level", "__keep-me_2__", "QUIET", "__merged__"} << true
+        << false << QString("jscompiler.jar")
+        << QStringList{"__merged__", "--warning_level", "__keep-me_2__", "QUIET", "__merged__", "--js", "<in>",
+                       "--js_output_file", "<out>"};
+    QTest::newRow("arguments like markers, not merged")
+        << Js << Yui << QStringList{"__merged__", "__DEBUG__", "--", "-o", ""} << false << false << yui
+        << QStringList{"__merged__", "__DEBUG__", "--", "-o", "", "-o", "<out>", "<in>"};
+    QTest::newRow("YUI Compressor, CSS, renaming map asked for")
+        << Css << Yui << QStringList{"--line-break", "0"} << false << true << yui
+        << QStringList{"--line-break", "0", "-o", "<out>", "<in>"};
     QTest::newRow("Closure Stylesheets, renaming map")
-        << Css << Stylesheets << QStringList{"--rename", "CLOSURE", "--output-renaming-map"} << QString("csscompiler.jar")
-        << QStringList{"--rename", "CLOSURE", "--output-renaming-map", "<out>.map.js", "<in>", "--output-file", "<out>"}
-        << false;
-    QTest::newRow("Closure Stylesheets, flag twice")
-        << Css << Stylesheets << QStringList{"--output-renaming-map", "--pretty-print", "--output-renaming-map"}
+        << Css << Stylesheets << QStringList{"--rename", "CLOSURE"} << false << true << QString("csscompiler.jar")
+        << QStringList{"--rename", "CLOSURE", "--output-renaming-map", "<out>.map.js", "<in>", "--output-file", "<out>"};
+    QTest::newRow("Closure Stylesheets, the map's flag among the arguments")
+        << Css << Stylesheets << QStringList{"--define", "--output-renaming-map", "--pretty-print"} << false << false
         << QString("csscompiler.jar")
-        << QStringList{"--pretty-print", "--output-renaming-map", "--output-renaming-map", "<out>.map.js", "<in>",
-                       "--output-file", "<out>"}
-        << false;
+        << QStringList{"--define", "--output-renaming-map", "--pretty-print", "<in>", "--output-file", "<out>"};
     QTest::newRow("Closure Stylesheets, map format only")
-        << Css << Stylesheets << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED"} << QString("csscompiler.jar")
-        << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED", "<in>", "--output-file", "<out>"} << false;
+        << Css << Stylesheets << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED"} << false << false
+        << QString("csscompiler.jar")
+        << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED", "<in>", "--output-file", "<out>"};
     QTest::newRow("HTML Compressor, whatever the mode")
-        << Html << Stylesheets << QStringList{"--remove-intertag-spaces"} << QString("htmlcompressor.jar")
-        << QStringList{"--remove-intertag-spaces", "--output", "<out>", "<in>"} << false;
+        << Html << Stylesheets << QStringList{"--remove-intertag-spaces"} << false << false << QString("htmlcompressor.jar")
+        << QStringList{"--remove-intertag-spaces", "--output", "<out>", "<in>"};
 }
 
 void TstEngine::commandLines()
@@ -365,76 +376,63 @@ void TstEngine::commandLines()
     QFETCH(int, page);
     QFETCH(int, mode);
     QFETCH(QStringList, arguments);
+    QFETCH(bool, merged);
+    QFETCH(bool, renamingMap);
     QFETCH(QString, archive);
     QFETCH(QStringList, expected);
-    QFETCH(bool, merged);
 
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/source folder ü");
     const QString destination = dir.path() + QStringLiteral("/out é");
     const QString input = root + QStringLiteral("/nested dir/file ä.src");
 
-    Job job;
-    job.dialog = makeDialog(page);
-    job.dialog->setFileSet(fileSet(page, mode, root, destination, {input}));
-    job.dialog->setArguments(arguments);
-    job.process = job.dialog->newToolProcess();
-    QCOMPARE(job.dialog->isMerged(), merged);
+    TCRunRequest wanted = request(page, mode, root, destination, {input}, arguments, merged);
+    wanted.renamingMap = renamingMap;
+    const TCRun run(wanted);
+    const std::unique_ptr<TCProcess> process = run.newToolProcess();
 
-    const QString output = job.dialog->outputPath(input);
+    const QString output = run.outputPath(input);
     QCOMPARE(output, merged ? destination : destination + QStringLiteral("/nested dir/file ä.src"));
 
     for (QString &argument : expected)
         argument.replace(QLatin1String("<in>"), input).replace(QLatin1String("<out>"), output);
-    expected = TCJavaStart::command(javaPath(), servicesPath(archive)) + expected;
-    QCOMPARE(job.process->commandArguments(job.dialog->toolArguments(job.dialog->currentFile(), output)), expected);
+    expected = TCJavaStart::command(TCTools::javaPath(), TCTools::servicesPath(archive)) + expected;
+    QCOMPARE(process->commandArguments(run.toolArguments(input, output)), expected);
 }
 
 void TstEngine::outputPieces()
 {
+    // The tool's signals carry every byte it printed, NUL and all.
     QTemporaryDir dir;
     const QString css = writeFile(dir.path() + "/nul.css", QByteArray("/*! keep\0this */\n.a { color: red; }\n", 36));
-    const QString script = writeFile(dir.path() + "/bad.js", sourceText("bad.js"));
-
-    TCEventRecorder events;
     QList<QByteArray> out;
-    QList<QByteArray> err;
-    TCProcessCss cssProcess;
-    TCProcessJavascript jsProcess;
+    TCProcess cssProcess(TCToolId::Yui);
     connect(&cssProcess, &TCProcess::standardOutput, [&](const QByteArray &data) { out << data; });
-    connect(&jsProcess, &TCProcess::standardError, [&](const QByteArray &data) { err << data; });
-
     // Without an output argument YUI Compressor prints to standard output.
     cssProcess.startTool({css});
-    QCOMPARE(cssProcess.program(), javaPath());
+    QCOMPARE(cssProcess.program(), TCTools::javaPath());
     QVERIFY(cssProcess.waitForFinished(60000));
-    jsProcess.startTool({script});
-    QVERIFY(jsProcess.waitForFinished(60000));
-    QTRY_COMPARE(events.messagesOf(TCCompileState::Output).size(), out.size());
-    QTRY_COMPARE(events.messagesOf(TCCompileState::ErrorOutput).size(), err.size());
-
     const QByteArray all = out.join();
     QVERIFY2(all.contains(QByteArray("keep\0this", 9)), all.constData());
-    bool sawNul = false;
-    for (int i = 0; i < out.size(); ++i) {
-        if (!out.at(i).contains('\0'))
-            continue;
-        sawNul = true;
-        // The NUL shows as a mark, and what follows it is kept.
-        QVERIFY(events.messagesOf(TCCompileState::Output).at(i).contains(QStringLiteral("keep\u2400this")));
-    }
-    QVERIFY(sawNul);
-    const QStringList cssReceivers = events.receiversOf(TCCompileState::Output);
-    const QStringList jsReceivers = events.receiversOf(TCCompileState::ErrorOutput);
-    QCOMPARE(QSet<QString>(cssReceivers.begin(), cssReceivers.end()), QSet<QString>{"TCProcessCss"});
-    QVERIFY(events.messagesOf(TCCompileState::ErrorOutput).join(QString()).contains(QLatin1String("syntax error")));
-    QCOMPARE(QSet<QString>(jsReceivers.begin(), jsReceivers.end()), QSet<QString>{"TCProcessJavascript"});
+
+    // A run's pieces reach the application as compile events, standard output and error apart,
+    // the NUL shown as a mark with what follows it kept.
+    TCEventRecorder events;
+    TCRun run(request(Css, Yui, dir.path(), dir.path() + "/out", {css}));
+    TCRunEvents adapter(&run);
+    emit run.toolOutput(css, all, false);
+    emit run.toolOutput(css, "1:17:syntax error", true);
+    QTRY_COMPARE(events.messagesOf(TCCompileState::Output).size(), 1);
+    QTRY_COMPARE(events.messagesOf(TCCompileState::ErrorOutput), QStringList{"1:17:syntax error"});
+    QVERIFY2(events.messagesOf(TCCompileState::Output).first().contains(QStringLiteral("keep\u2400this")),
+             qPrintable(events.messagesOf(TCCompileState::Output).first()));
+    QCOMPARE(events.receiversOf(TCCompileState::Output), QStringList{"TCRunEvents"});
 }
 
 void TstEngine::standardInputClosed()
 {
     // Without an input file YUI Compressor reads standard input: it must see its end.
-    TCProcessJavascript process;
+    TCProcess process(TCToolId::Yui);
     process.startTool({QStringLiteral("--type"), QStringLiteral("js")});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -445,6 +443,7 @@ void TstEngine::realRun_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("renamingMap");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("failedNames");
     QTest::addColumn<QString>("failureText");
@@ -452,23 +451,23 @@ void TstEngine::realRun_data()
     QTest::addColumn<QStringList>("absent");
 
     QTest::newRow("YUI Compressor, JavaScript")
-        << Js << Yui << QStringList() << QStringList{"bad.js", "app ü.js", "lib/deep/ütil ä.js", "lib/bad twö.js"}
+        << Js << Yui << QStringList() << false << QStringList{"bad.js", "app ü.js", "lib/deep/ütil ä.js", "lib/bad twö.js"}
         << QStringList{"bad.js", "lib/bad twö.js"} << QString("syntax error") << QStringList() << QStringList();
     QTest::newRow("Closure Compiler")
-        << Js << Closure << QStringList{"--compilation_level", "SIMPLE_OPTIMIZATIONS"} << QStringList{"app ü.js", "bad.js"}
+        << Js << Closure << QStringList{"--compilation_level", "SIMPLE_OPTIMIZATIONS"} << false << QStringList{"app ü.js", "bad.js"}
         << QStringList{"bad.js"} << QString("Parse error") << QStringList() << QStringList();
     QTest::newRow("YUI Compressor, CSS")
-        << Css << Yui << QStringList{"--output-renaming-map"} << QStringList{"style ü.css", "theme/dark.css"}
+        << Css << Yui << QStringList() << true << QStringList{"style ü.css", "theme/dark.css"}
         << QStringList() << QString() << QStringList() << QStringList{"style ü.css.map.js"};
     QTest::newRow("Closure Stylesheets with renaming map")
-        << Css << Stylesheets << QStringList{"--rename", "CLOSURE", "--output-renaming-map"}
+        << Css << Stylesheets << QStringList{"--rename", "CLOSURE"} << true
         << QStringList{"style ü.css", "bad.css"} << QStringList{"bad.css"} << QString("Parse error")
         << QStringList{"style ü.css.map.js"} << QStringList{"bad.css.map.js"};
     QTest::newRow("Closure Stylesheets without renaming map")
-        << Css << Stylesheets << QStringList() << QStringList{"style ü.css"} << QStringList() << QString() << QStringList()
+        << Css << Stylesheets << QStringList() << false << QStringList{"style ü.css"} << QStringList() << QString() << QStringList()
         << QStringList{"style ü.css.map.js"};
     QTest::newRow("HTML Compressor: HTML, XML, PHP")
-        << Html << HtmlTool << QStringList{"--compress-js"} << QStringList{"index é.html", "feed.xml", "php/page.php", "bad.html"}
+        << Html << HtmlTool << QStringList{"--compress-js"} << false << QStringList{"index é.html", "feed.xml", "php/page.php", "bad.html"}
         << QStringList{"bad.html"} << QString("syntax error") << QStringList() << QStringList();
 }
 
@@ -477,6 +476,7 @@ void TstEngine::realRun()
     QFETCH(int, page);
     QFETCH(int, mode);
     QFETCH(QStringList, arguments);
+    QFETCH(bool, renamingMap);
     QFETCH(QStringList, names);
     QFETCH(QStringList, failedNames);
     QFETCH(QString, failureText);
@@ -493,7 +493,9 @@ void TstEngine::realRun()
         writeFile(output, "STALE");
 
     TCEventRecorder events;
-    const CompileResult result = compileFor(page, fileSet(page, mode, root, destination, files), arguments);
+    TCRunRequest run = request(page, mode, root, destination, files, arguments);
+    run.renamingMap = renamingMap;
+    const CompileResult result = compileFor(run);
 
     QVERIFY2(!result.isError(), qPrintable(result.message()));
     QCOMPARE(result.message(), Completed[page]);
@@ -543,7 +545,7 @@ void TstEngine::mergedRun()
     writeFile(merged, QByteArray(5000, 'S'));
 
     const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, merged, files), {"__merged__", "--nomunge"});
+        TCJavascriptCompiler::compile(nullptr, asMerged(request(Js, Yui, root, merged, files, {"--nomunge"})));
 
     QCOMPARE(result.message(), Completed[Js]);
     QCOMPARE(result.successful(), QStringList({files.at(0), files.at(2)}));
@@ -573,7 +575,7 @@ void TstEngine::mergedIntoNewFolder()
     const QStringList files = writeSources(root, {"first.js", "second.js"});
     const QString merged = dir.path() + QStringLiteral("/no such folder/deeper/all.js");
 
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, merged, files), {"__merged__"});
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, asMerged(request(Js, Yui, root, merged, files)));
 
     QCOMPARE(result.successful(), files);
     const QByteArray text = readFile(merged);
@@ -594,7 +596,7 @@ void TstEngine::emptyFileSet()
     QFETCH(int, page);
     QTemporaryDir dir;
     TCEventRecorder events;
-    const CompileResult result = compileFor(page, fileSet(page, 0, dir.path(), dir.path() + "/out", {}), {});
+    const CompileResult result = compileFor(request(page, 0, dir.path(), dir.path() + "/out", {}));
     QVERIFY(result.isError());
     QCOMPARE(result.message(), QStringLiteral("No File Supplied!"));
     QVERIFY(result.allFiles().isEmpty());
@@ -605,30 +607,30 @@ void TstEngine::emptyFileSet()
 void TstEngine::sourcesNeverOverwritten_data()
 {
     QTest::addColumn<QString>("destination");
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("merged");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("linkedOutput"); // an output made a link to the first source
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("destination is the source root")
-        << QString() << QStringList() << QStringList{"a.js", "lib/b ü.js"} << QString()
+        << QString() << false << QStringList{"a.js", "lib/b ü.js"} << QString()
         << QString("cannot be used: the output of");
     QTest::newRow("merged output is a source")
-        << QString("a.js") << QStringList{"__merged__"} << QStringList{"a.js", "b.js"} << QString()
+        << QString("a.js") << true << QStringList{"a.js", "b.js"} << QString()
         << QString("is one of the source files");
     // A second run over a folder that holds the first run's outputs.
     QTest::newRow("output lands on another source")
-        << QString("min") << QStringList() << QStringList{"app.js", "min/app.js"} << QString()
+        << QString("min") << false << QStringList{"app.js", "min/app.js"} << QString()
         << QString("cannot be used: the output of");
     QTest::newRow("output is a link to a source")
-        << QString("out") << QStringList() << QStringList{"a.js", "b.js"} << QString("out/b.js")
+        << QString("out") << false << QStringList{"a.js", "b.js"} << QString("out/b.js")
         << QString("cannot be used: the output of");
 }
 
 void TstEngine::sourcesNeverOverwritten()
 {
     QFETCH(QString, destination);
-    QFETCH(QStringList, arguments);
+    QFETCH(bool, merged);
     QFETCH(QStringList, names);
     QFETCH(QString, linkedOutput);
     QFETCH(QString, reason);
@@ -643,7 +645,7 @@ void TstEngine::sourcesNeverOverwritten()
     }
 
     TCEventRecorder events;
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, target, files), arguments);
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Yui, root, target, files, {}, merged));
 
     // Said once before the run, naming the output; no tool starts.
     QVERIFY(result.isError());
@@ -682,7 +684,7 @@ void TstEngine::outputPaths()
     QCOMPARE(TCOutputRules::outputPath(root, destination, file), expected);
     // The run dialog uses the same rule.
     TCJavascriptCompiler dialog;
-    dialog.setFileSet(fileSet(Js, Yui, root, destination, {file}));
+    dialog.setRequest(request(Js, Yui, root, destination, {file}));
     QCOMPARE(dialog.outputPath(file), expected);
 }
 
@@ -741,30 +743,29 @@ void TstEngine::outOfOrder_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("merged");
     QTest::addColumn<QStringList>("names");
 
     QTest::newRow("slow first file, fast later ones")
-        << Js << Yui << QStringList() << QStringList{"slow one.js", "b.js", "c.js", "d.js", "e.js"};
+        << Js << Yui << false << QStringList{"slow one.js", "b.js", "c.js", "d.js", "e.js"};
     QTest::newRow("failing middle file")
-        << Js << Yui << QStringList() << QStringList{"slow one.js", "b.js", "bad c.js", "d.js"};
+        << Js << Yui << false << QStringList{"slow one.js", "b.js", "bad c.js", "d.js"};
     QTest::newRow("merged, five files, the third failing")
-        << Js << Yui << QStringList{"__merged__"} << QStringList{"slow one.js", "b.js", "bad c.js", "d.js", "e.js"};
+        << Js << Yui << true << QStringList{"slow one.js", "b.js", "bad c.js", "d.js", "e.js"};
     QTest::newRow("CSS, failing middle file")
-        << Css << Yui << QStringList() << QStringList{"a.css", "bad b.css", "c.css", "d.css"};
+        << Css << Yui << false << QStringList{"a.css", "bad b.css", "c.css", "d.css"};
 }
 
 void TstEngine::outOfOrder()
 {
     QFETCH(int, page);
     QFETCH(int, mode);
-    QFETCH(QStringList, arguments);
+    QFETCH(bool, merged);
     QFETCH(QStringList, names);
 
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/sources");
     const QStringList files = writeSources(root, names);
-    const bool merged = arguments.contains(QStringLiteral("__merged__"));
 
     // The same run one tool at a time, then with more tools than files.
     QList<CompileResult> results;
@@ -772,7 +773,7 @@ void TstEngine::outOfOrder()
     for (int limit : {1, int(names.size())}) {
         const QString destination = dir.path() + QStringLiteral("/out%1").arg(limit) + (merged ? "/all.js" : "");
         TCEventRecorder events;
-        results << runWithLimit(page, fileSet(page, mode, root, destination, files), arguments, limit);
+        results << runWithLimit(request(page, mode, root, destination, files, {}, merged), limit);
         QList<QByteArray> bytes;
         if (merged)
             bytes << readFile(destination);
@@ -826,11 +827,11 @@ void TstEngine::twoRunsAtOnce()
         if (!outer || outer->toolProcesses().isEmpty())
             return;
         opened = true;
-        inner = runWithLimit(Js, fileSet(Js, Yui, dir.path() + "/second", secondOut, second), {"__merged__"}, 2);
+        inner = runWithLimit(asMerged(request(Js, Yui, dir.path() + "/second", secondOut, second)), 2);
     });
     watch.start(10);
     const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, dir.path() + "/first", firstOut, first), {"__merged__"});
+        TCJavascriptCompiler::compile(nullptr, asMerged(request(Js, Yui, dir.path() + "/first", firstOut, first)));
 
     QVERIFY(opened);
     QCOMPARE(result.successful(), first);
@@ -852,31 +853,29 @@ void TstEngine::colonPaths_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("merged");
     QTest::addColumn<QStringList>("names");
 
-    QTest::newRow("YUI Compressor, JavaScript") << Js << Yui << QStringList() << QStringList{"a:b.js", "plain.js"};
-    QTest::newRow("YUI Compressor, JavaScript, merged")
-        << Js << Yui << QStringList{"__merged__"} << QStringList{"a:b.js", "plain.js"};
-    QTest::newRow("YUI Compressor, CSS") << Css << Yui << QStringList() << QStringList{"x:y.css", "plain.css"};
-    QTest::newRow("Closure Compiler") << Js << Closure << QStringList() << QStringList{"a:b.js"};
-    QTest::newRow("HTML Compressor") << Html << HtmlTool << QStringList() << QStringList{"p:q.html"};
+    QTest::newRow("YUI Compressor, JavaScript") << Js << Yui << false << QStringList{"a:b.js", "plain.js"};
+    QTest::newRow("YUI Compressor, JavaScript, merged") << Js << Yui << true << QStringList{"a:b.js", "plain.js"};
+    QTest::newRow("YUI Compressor, CSS") << Css << Yui << false << QStringList{"x:y.css", "plain.css"};
+    QTest::newRow("Closure Compiler") << Js << Closure << false << QStringList{"a:b.js"};
+    QTest::newRow("HTML Compressor") << Html << HtmlTool << false << QStringList{"p:q.html"};
 }
 
 void TstEngine::colonPaths()
 {
     QFETCH(int, page);
     QFETCH(int, mode);
-    QFETCH(QStringList, arguments);
+    QFETCH(bool, merged);
     QFETCH(QStringList, names);
 
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/src:dir");
     const QStringList files = writeSources(root, names);
-    const bool merged = arguments.contains(QStringLiteral("__merged__"));
     const QString destination = dir.path() + QStringLiteral("/out:put") + (merged ? "/all:in:one.js" : "");
 
-    const CompileResult result = compileFor(page, fileSet(page, mode, root, destination, files), arguments);
+    const CompileResult result = compileFor(request(page, mode, root, destination, files, {}, merged));
 
     QCOMPARE(result.successful(), files);
     for (int i = 0; i < files.size(); ++i) {
@@ -897,20 +896,19 @@ void TstEngine::colonPaths()
 
 void TstEngine::destinationRefused_data()
 {
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("merged");
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("a file where the output folder should be") << QStringList() << "blocker/out" << "blocker/out";
-    QTest::newRow("the output folder is a file") << QStringList() << "blocker" << "blocker";
-    QTest::newRow("merged, a file where its folder should be")
-        << QStringList{"__merged__"} << "blocker/all.js" << "blocker/all.js";
-    QTest::newRow("merged output is a folder") << QStringList{"__merged__"} << "folder" << "folder";
+    QTest::newRow("a file where the output folder should be") << false << "blocker/out" << "blocker/out";
+    QTest::newRow("the output folder is a file") << false << "blocker" << "blocker";
+    QTest::newRow("merged, a file where its folder should be") << true << "blocker/all.js" << "blocker/all.js";
+    QTest::newRow("merged output is a folder") << true << "folder" << "folder";
 }
 
 void TstEngine::destinationRefused()
 {
-    QFETCH(QStringList, arguments);
+    QFETCH(bool, merged);
     QFETCH(QString, destination);
     QFETCH(QString, named);
 
@@ -926,8 +924,7 @@ void TstEngine::destinationRefused()
         shown = true;
         return true;
     });
-    const CompileResult result = TCJavascriptCompiler::compile(
-        nullptr, fileSet(Js, Yui, root, dir.path() + QLatin1Char('/') + destination, files), arguments);
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Yui, root, dir.path() + QLatin1Char('/') + destination, files, {}, merged));
 
     QVERIFY(result.isError());
     QVERIFY2(result.message().contains(QStringLiteral("\"%1/%2\"").arg(dir.path(), named)), qPrintable(result.message()));
@@ -940,22 +937,21 @@ void TstEngine::destinationRefused()
 void TstEngine::mergedNotes_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("sourceMap");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("note");
     QTest::addColumn<bool>("replaced");
 
-    QTest::newRow("every file fails") << 0 << QStringList{"__merged__"} << QStringList{"bad a.js", "bad b.js"}
+    QTest::newRow("every file fails") << 0 << false << QStringList{"bad a.js", "bad b.js"}
                                       << "No output written: every file failed." << false;
-    QTest::newRow("source map asked for")
-        << 1 << QStringList{"__merged__", "--create_source_map=%outname%.map"} << QStringList{"a.js", "b.js"}
-        << "A merged output has no source map" << true;
+    QTest::newRow("source map asked for") << 1 << true << QStringList{"a.js", "b.js"}
+                                          << "A merged output has no source map" << true;
 }
 
 void TstEngine::mergedNotes()
 {
     QFETCH(int, mode);
-    QFETCH(QStringList, arguments);
+    QFETCH(bool, sourceMap);
     QFETCH(QStringList, names);
     QFETCH(QString, note);
     QFETCH(bool, replaced);
@@ -966,7 +962,12 @@ void TstEngine::mergedNotes()
     const QString merged = writeFile(dir.path() + "/out/all.js", "EARLIER");
 
     TCEventRecorder events;
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, mode, root, merged, files), arguments);
+    TCRunRequest run = request(Js, mode, root, merged, files, {}, true);
+    if (sourceMap) {
+        run.toolArguments << "--create_source_map=%outname%.map";
+        run.sourceMap = true;
+    }
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, run);
 
     QCOMPARE(result.message(), Completed[Js]);
     const QStringList notes = events.messagesOf(TCCompileState::FileDone).filter(note);
@@ -1049,9 +1050,7 @@ void TstEngine::stopMidRun()
     });
     watch.start(10);
 
-    const QStringList arguments = merged ? QStringList{"__merged__"} : QStringList();
-    const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, destination, files), arguments);
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Yui, root, destination, files, {}, merged));
 
     QVERIFY(asked);
     QCOMPARE(answerer.texts(), QStringList{"Do you really want to terminate this process?"});
@@ -1140,7 +1139,7 @@ void TstEngine::toolMissing()
 
     // With the archive in place the same folder compiles end to end.
     QVERIFY(QDir().mkpath(app + "/services"));
-    QVERIFY(QFile::copy(yuiCompressorPath(), app + "/services/yuicompressor.jar"));
+    QVERIFY(QFile::copy(TCTools::programPath(TCToolId::Yui), app + "/services/yuicompressor.jar"));
     report = runCopy();
     QCOMPARE(stringList(report.value("successful")), files);
     QVERIFY(QFile::exists(destination + "/one.js"));
@@ -1171,7 +1170,7 @@ void TstEngine::calcExpressions()
     const QString output = dir.path() + "/out/style.css";
     writeFile(output, "EARLIER");
 
-    const CompileResult result = TCCSSCompiler::compile(nullptr, fileSet(Css, Yui, dir.path() + "/src", dir.path() + "/out", {file}), {});
+    const CompileResult result = TCCSSCompiler::compile(nullptr, request(Css, Yui, dir.path() + "/src", dir.path() + "/out", {file}));
 
     QCOMPARE(result.failed().size(), int(broken));
     if (broken) {
@@ -1184,7 +1183,7 @@ void TstEngine::calcExpressions()
     }
     // The same sheet with Closure Stylesheets keeps its blanks and compiles.
     const CompileResult closure =
-        TCCSSCompiler::compile(nullptr, fileSet(Css, Stylesheets, dir.path() + "/src", dir.path() + "/closure", {file}), {});
+        TCCSSCompiler::compile(nullptr, request(Css, Stylesheets, dir.path() + "/src", dir.path() + "/closure", {file}));
     QCOMPARE(closure.successful(), QStringList{file});
 }
 
@@ -1229,8 +1228,7 @@ void TstEngine::toolExitStatus()
     filler.close();
     filler.resize(filler.size() - 8 * 1024);
 
-    const QStringList arguments = merged ? QStringList{"__merged__"} : QStringList();
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, mode, root, destination, files), arguments);
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, mode, root, destination, files, {}, merged));
 
     QStringList failed = result.failed();
     failed.sort();
@@ -1278,7 +1276,7 @@ void TstEngine::notUtf8()
     QTemporaryDir dir;
     const QString name = page == Js ? "f.js" : page == Css ? "f.css" : "f.html";
     const QString file = writeFile(dir.path() + "/src/" + name, source);
-    const CompileResult result = compileFor(page, fileSet(page, mode, dir.path() + "/src", dir.path() + "/out", {file}), {});
+    const CompileResult result = compileFor(request(page, mode, dir.path() + "/src", dir.path() + "/out", {file}));
 
     if (badLine == 0) {
         QCOMPARE(result.successful(), QStringList{file});
@@ -1322,7 +1320,7 @@ void TstEngine::sameNameOutputs()
     const QString out = dir.path() + "/out";
     const QString rootPath = root.isEmpty() ? QString() : dir.path() + "/" + root;
 
-    const CompileResult result = runWithLimit(Js, fileSet(Js, Yui, rootPath, out, files), {}, int(files.size()));
+    const CompileResult result = runWithLimit(request(Js, Yui, rootPath, out, files), int(files.size()));
 
     for (int i = 0; i < files.size(); ++i) {
         if (outputs.at(i).isEmpty()) {
@@ -1360,8 +1358,7 @@ void TstEngine::patternCharacters()
     for (const QString &decoy : decoys)
         writeFile(dir.path() + "/" + decoy, "window.secret = \"decoy " + decoy.toUtf8() + "\";\n");
 
-    const CompileResult result = TCJavascriptCompiler::compile(
-        nullptr, fileSet(Js, Closure, dir.path(), dir.path() + "/out", {file}), {"--compilation_level", "SIMPLE_OPTIMIZATIONS"});
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Closure, dir.path(), dir.path() + "/out", {file}, {"--compilation_level", "SIMPLE_OPTIMIZATIONS"}));
 
     QCOMPARE(result.successful(), QStringList{file});
     const QByteArray output = readFile(dir.path() + "/out/" + name);
@@ -1384,9 +1381,10 @@ void TstEngine::sourceMapNames()
     QTemporaryDir dir;
     const QString file = writeFile(dir.path() + "/" + name, sourceText("p.js"));
     const QString out = dir.path() + "/public/min";
-    const CompileResult result = TCJavascriptCompiler::compile(
-        nullptr, fileSet(Js, Closure, dir.path() + "/src", out, {file}),
-        {"--compilation_level", "SIMPLE_OPTIMIZATIONS", "--create_source_map=%outname%.map"});
+    TCRunRequest run = request(Js, Closure, dir.path() + "/src", out, {file},
+                               {"--compilation_level", "SIMPLE_OPTIMIZATIONS", "--create_source_map=%outname%.map"});
+    run.sourceMap = true;
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, run);
 
     QCOMPARE(result.successful(), QStringList{file});
     const QString output = result.outputPath(file);
@@ -1442,7 +1440,7 @@ void TstEngine::outputIsLink()
     // A link left where an output goes, pointing into the sources at a file that does not exist.
     QVERIFY(QFile::link("../src/new-from-f2.js", out + "/f2.js"));
 
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, out, files), {});
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Yui, root, out, files));
 
     QCOMPARE(result.successful(), files);
     QVERIFY(!QFile::exists(root + "/new-from-f2.js"));
@@ -1461,8 +1459,7 @@ void TstEngine::hugeToolOutput()
     const QString file = writeFile(dir.path() + "/src/big.js", script);
 
     TCEventRecorder events;
-    const CompileResult result = TCJavascriptCompiler::compile(
-        nullptr, fileSet(Js, Closure, dir.path() + "/src", dir.path() + "/out", {file}), {"--language_in=ECMASCRIPT3"});
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Closure, dir.path() + "/src", dir.path() + "/out", {file}, {"--language_in=ECMASCRIPT3"}));
 
     QCOMPARE(result.successful(), QStringList{file});
     // The first and the last part are kept, with how much was left out between.
@@ -1490,7 +1487,7 @@ void TstEngine::nulInSource()
     QTemporaryDir dir;
     const QString file = writeFile(dir.path() + "/src/nul.js", QByteArray("var a = 1;\n\0var b = 2;\n", 23));
     const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Closure, dir.path() + "/src", dir.path() + "/out", {file}), {});
+        TCJavascriptCompiler::compile(nullptr, request(Js, Closure, dir.path() + "/src", dir.path() + "/out", {file}));
 
     QCOMPARE(result.failed(), QStringList{file});
     // What follows the NUL in the tool's message is kept, the NUL shown as a mark.
@@ -1509,8 +1506,7 @@ void TstEngine::compiledWithErrors()
     const QString plain = writeFile(root + "/plain.html", sourceText("plain.html"));
 
     TCEventRecorder events;
-    const CompileResult result = TCHTMLCompiler::compile(nullptr, fileSet(Html, HtmlTool, root, dir.path() + "/out", {modern, plain}),
-                                                         {"--type", "html", "--compress-js", "--js-compressor", "closure"});
+    const CompileResult result = TCHTMLCompiler::compile(nullptr, request(Html, HtmlTool, root, dir.path() + "/out", {modern, plain}, {"--type", "html", "--compress-js", "--js-compressor", "closure"}));
 
     // The page works, its script left as it was: compiled, and said to be with errors.
     QCOMPARE(result.successful(), QStringList({modern, plain}));
@@ -1535,7 +1531,7 @@ void TstEngine::noHome()
     auto restore = qScopeGuard([&] { qputenv("HOME", home); });
 
     const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, fileSet(Js, Yui, root, dir.path() + "/out/all.js", files), {"__merged__"});
+        TCJavascriptCompiler::compile(nullptr, asMerged(request(Js, Yui, root, dir.path() + "/out/all.js", files)));
 
     QCOMPARE(result.successful(), files);
     QVERIFY(readFile(dir.path() + "/out/all.js").contains("// Data 2"));
@@ -1608,7 +1604,7 @@ void TstEngine::outputFolderRemoved()
     });
     watch.start(10);
     TCEventRecorder events;
-    const CompileResult result = runWithLimit(Js, fileSet(Js, Yui, root, out, files), {}, 1);
+    const CompileResult result = runWithLimit(request(Js, Yui, root, out, files), 1);
 
     QVERIFY(removed);
     QCOMPARE(result.failed(), files);
@@ -1644,7 +1640,7 @@ void TstEngine::toolCrash()
         killed = true;
     });
     watch.start(10);
-    const CompileResult result = runWithLimit(Js, fileSet(Js, Yui, root, out, files), {}, 1);
+    const CompileResult result = runWithLimit(request(Js, Yui, root, out, files), 1);
 
     QVERIFY(killed);
     QCOMPARE(result.failed(), QStringList{files.at(0)});

@@ -1,8 +1,8 @@
 #include "app/tcapplication.h"
 #include "app/tcevents.h"
-#include "compilers/compileresult.h"
+#include "core/compileresult.h"
 #include "compilers/tcjavascriptcompiler.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 #include "widgets/tccompiler.h"
 #include "widgets/tchelpdialog.h"
 
@@ -51,12 +51,12 @@ void TstInstalledFolder::yuiCompressorRun()
         root + QStringLiteral("/sum.js"),
         "function sum(first, second) {\n    var total = first + second;\n    return total;\n}\n");
 
-    TCFileSet files(TCFileType::Javascript);
-    files.setMode(TCCompilerId::Yui);
-    files.setRoot(root);
-    files.setDestination(dir.path() + QStringLiteral("/out"));
-    files.setFiles({source});
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, files, {});
+    TCRunRequest request;
+    request.tool = TCToolId::Yui;
+    request.root = root;
+    request.destination = dir.path() + QStringLiteral("/out");
+    request.files = QStringList{source};
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request);
     QVERIFY2(result.successful() == QStringList{source}, qPrintable(result.logText(source)));
     QFile output(dir.path() + QStringLiteral("/out/sum.js"));
     QVERIFY(output.open(QIODevice::ReadOnly));

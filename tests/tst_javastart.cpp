@@ -1,12 +1,10 @@
 // The Java start options against the real tools: whatever state the shared class
 // archive is in, a tool writes what a plain "java -jar" writes and prints nothing more.
 #include "app/tcevents.h"
-#include "compilers/tcjavastart.h"
-#include "compilers/tcpaths.h"
-#include "compilers/tcprocess.h"
-#include "compilers/tcprocesscss.h"
-#include "compilers/tcprocesshtml.h"
-#include "compilers/tcprocessjavascript.h"
+#include "core/tcjavastart.h"
+#include "app/tclanguage.h"
+#include "core/tctools.h"
+#include "core/tcprocess.h"
 
 #include "tcfixtures.h"
 
@@ -74,15 +72,7 @@ QStringList toolArguments(int tool, const QString &input, const QString &output)
 // The process the run dialog of the tool's language uses.
 std::unique_ptr<TCProcess> toolProcess(int tool)
 {
-    std::unique_ptr<TCProcess> process;
-    if (tool == TCCompilerId::Stylesheets)
-        process = std::make_unique<TCProcessCss>();
-    else if (tool == TCCompilerId::HtmlCompressor)
-        process = std::make_unique<TCProcessHtml>();
-    else
-        process = std::make_unique<TCProcessJavascript>();
-    process->setCompilerId(tool);
-    return process;
+    return std::make_unique<TCProcess>(TCLanguage::toolOf(tool));
 }
 
 QString toolArchive(int tool)
@@ -94,7 +84,7 @@ QString toolArchive(int tool)
 Run plainRun(int tool, const QString &input, const QString &output)
 {
     QProcess process;
-    process.start(javaPath(), QStringList{QStringLiteral("-jar"), toolArchive(tool)}
+    process.start(TCTools::javaPath(), QStringList{QStringLiteral("-jar"), toolArchive(tool)}
                                   + toolArguments(tool, input, output));
     Run run;
     if (!process.waitForFinished(120000))
@@ -158,14 +148,14 @@ QStringList archiveFiles()
 // The complete archive of a tool's archive, named as the cache names it.
 QString completeArchive(int tool)
 {
-    return TCJavaStart::sharedArchive(javaPath(), toolArchive(tool));
+    return TCJavaStart::sharedArchive(TCTools::javaPath(), toolArchive(tool));
 }
 
 // Whether Java maps the shared archive for the tool: it refuses to start otherwise.
 bool javaTakes(const QString &shared, int tool)
 {
     QProcess process;
-    process.start(javaPath(), {QStringLiteral("-Xshare:on"), QStringLiteral("-XX:SharedArchiveFile=") + shared,
+    process.start(TCTools::javaPath(), {QStringLiteral("-Xshare:on"), QStringLiteral("-XX:SharedArchiveFile=") + shared,
                                QStringLiteral("-cp"), toolArchive(tool), QStringLiteral("-version")});
     return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
@@ -210,7 +200,7 @@ private:
 void TstJavaStart::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY2(QFileInfo(javaPath()).isExecutable(), qPrintable(javaPath()));
+    QVERIFY2(QFileInfo(TCTools::javaPath()).isExecutable(), qPrintable(TCTools::javaPath()));
     for (const int tool : {TCCompilerId::Yui, TCCompilerId::Closure, TCCompilerId::Stylesheets,
                            TCCompilerId::HtmlCompressor})
         QVERIFY2(QFileInfo(toolArchive(tool)).isFile(), qPrintable(toolArchive(tool)));
@@ -451,7 +441,7 @@ void TstJavaStart::inputSize()
                 "    for (var k = 0; k < list.length; k++) { gamma += list[k]; }\n    return gamma + beta;\n}\n";
     }
     const QString input = writeFile(m_dir.path() + "/input.js", text);
-    const QStringList options = TCJavaStart::command(javaPath(), toolArchive(tool), text.size());
+    const QStringList options = TCJavaStart::command(TCTools::javaPath(), toolArchive(tool), text.size());
     QCOMPARE(options.contains(QStringLiteral("-XX:TieredStopAtLevel=1")), quickCompilerOnly);
 
     // Whichever options the size picks, the tool writes and prints what a plain start does.
@@ -538,7 +528,7 @@ void TstJavaStart::launch()
     QFETCH(QStringList, expected);
 
     QCOMPARE(QFileInfo(archive).isFile(), !archive.contains(QLatin1String("/none/")));
-    const QStringList command = TCJavaStart::command(javaPath(), archive);
+    const QStringList command = TCJavaStart::command(TCTools::javaPath(), archive);
     QVERIFY(command.size() > expected.size());
     QCOMPARE(command.mid(command.size() - expected.size()), expected);
     QVERIFY(!command.mid(0, command.size() - expected.size()).contains(archive));

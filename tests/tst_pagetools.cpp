@@ -5,10 +5,11 @@
 #include "tcpagedriver.h"
 
 #include "app/tcevents.h"
+#include "app/tclanguage.h"
 #include "compilers/tccsscompiler.h"
 #include "compilers/tchtmlcompiler.h"
 #include "compilers/tcjavascriptcompiler.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 #include "pages/tccsspage.h"
 #include "pages/tchtmlpage.h"
 #include "pages/tcjspage.h"
@@ -123,25 +124,19 @@ struct Pages {
     CompileResult run(int page, const QString &root, const QString &destination, const QStringList &sources,
                       QStringList *arguments)
     {
-        TCFileSet files(page == TCPage::Javascript ? TCFileType::Javascript
-                        : page == TCPage::Css      ? TCFileType::Css
-                                                   : TCFileType::Html);
-        files.setRoot(root);
-        files.setDestination(destination);
-        files.setFiles(sources);
-        if (page == TCPage::Javascript) {
-            files.setMode(js.compilerId());
-            *arguments = js.arguments();
-            return TCJavascriptCompiler::compile(nullptr, files, *arguments);
-        }
-        if (page == TCPage::Css) {
-            files.setMode(css.compilerId());
-            *arguments = css.arguments();
-            return TCCSSCompiler::compile(nullptr, files, *arguments);
-        }
-        files.setMode(html.compilerId());
-        *arguments = html.arguments();
-        return TCHTMLCompiler::compile(nullptr, files, *arguments);
+        // What the workspace asks of the page for a run.
+        const TCLanguagePage &options = page == TCPage::Javascript ? static_cast<const TCLanguagePage &>(js)
+                                      : page == TCPage::Css        ? static_cast<const TCLanguagePage &>(css)
+                                                                   : static_cast<const TCLanguagePage &>(html);
+        TCRunRequest request;
+        request.language = TCLanguage::forPage(unsigned(page))->id;
+        request.tool = TCLanguage::toolOf(options.compilerId());
+        request.root = root;
+        request.destination = destination;
+        request.files = sources;
+        options.describeRun(request);
+        *arguments = request.toolArguments;
+        return TCLanguage::forPage(unsigned(page))->compile(nullptr, request);
     }
 };
 

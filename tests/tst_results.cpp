@@ -1,10 +1,10 @@
 #include "app/tcapplication.h"
 #include "app/tcevents.h"
-#include "compilers/compileresult.h"
+#include "core/compileresult.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tcjavascriptcompiler.h"
 #include "compilers/tclogwidget.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 #include "files/tcfiletree.h"
 #include "files/tctreesection.h"
 #include "widgets/tccompiler.h"
@@ -424,11 +424,12 @@ void TstResults::mergedRunNamesItsFile()
     const QString bundle = m_dir.filePath("merged/out/bundle.min.js");
     const QStringList files = TCFixtures::writeSources(root, {"a.js", "bad.js", "c.js"});
     QDir().mkpath(QFileInfo(bundle).path());
-    TCFileSet set(TCFileType::Javascript);
-    set.setRoot(root);
-    set.setDestination(bundle);
-    set.setFiles(files);
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, set, {QStringLiteral("__merged__")});
+    TCRunRequest request;
+    request.root = root;
+    request.destination = bundle;
+    request.files = files;
+    request.merged = true;
+    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request);
     QCOMPARE(result.failed(), QStringList{files.at(1)});
     QCOMPARE(result.mergedFile(), bundle);
     QCOMPARE(result.outputPath(files.at(0)), bundle);

@@ -1,7 +1,7 @@
 #include "app/tcapplication.h"
 #include "app/tcconstants.h"
 #include "app/tcevents.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 #include "pages/tcjspage.h"
 #include "widgets/tcabout.h"
 #include "widgets/tccompiler.h"

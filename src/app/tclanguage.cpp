@@ -1,29 +1,33 @@
 #include "app/tclanguage.h"
+
 #include "app/tcevents.h"
 #include "compilers/tccsscompiler.h"
 #include "compilers/tchtmlcompiler.h"
 #include "compilers/tcjavascriptcompiler.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
+
+#include <QHash>
 
 const QVector<TCLanguage> &TCLanguage::all()
 {
-    static const QVector<TCLanguage> languages{
-        {TCPage::Javascript, TCFileType::Javascript, QT_TRANSLATE_NOOP("TCLanguage", "Javascript"),
-         QT_TRANSLATE_NOOP("TCLanguage", "Javascript"), QT_TRANSLATE_NOOP("TCLanguage", "Javascript Files"),
-         ":/images/javascript", ":/icons/javascript", {QStringLiteral("*.js")}, nullptr, {},
-         &TCJavascriptCompiler::compile},
-        {TCPage::Css, TCFileType::Css, QT_TRANSLATE_NOOP("TCLanguage", "CSS"), QT_TRANSLATE_NOOP("TCLanguage", "CSS"),
-         QT_TRANSLATE_NOOP("TCLanguage", "CSS Files"), ":/images/css", ":/icons/css", {QStringLiteral("*.css")},
-         nullptr, {}, &TCCSSCompiler::compile},
-        // HTML Compressor takes XML as well; a scan leaves XML files out all the same.
-        {TCPage::Html, TCFileType::Html, QT_TRANSLATE_NOOP("TCLanguage", "HTML/XML"),
-         QT_TRANSLATE_NOOP("TCLanguage", "HTML"), QT_TRANSLATE_NOOP("TCLanguage", "HTML Files"), ":/images/html",
-         ":/icons/html", {QStringLiteral("*.html"), QStringLiteral("*.htm"), QStringLiteral("*.php")},
-         QT_TRANSLATE_NOOP("TCLanguage", "XML Files"), {QStringLiteral("*.xml")}, &TCHTMLCompiler::compile},
-        {TCPage::Php, TCFileType::Php, QT_TRANSLATE_NOOP("TCLanguage", "PHP"), QT_TRANSLATE_NOOP("TCLanguage", "PHP"),
-         QT_TRANSLATE_NOOP("TCLanguage", "PHP Files"), ":/images/php", ":/icons/php", {QStringLiteral("*.php")},
-         nullptr, {}, nullptr},
+    // The window's page and run dialog for each of the core's languages, in page order.
+    struct Entry {
+        int fileType;
+        unsigned int page;
+        TCLanguage::Compile compile;
     };
+    static const Entry entries[] = {
+        {TCFileType::Javascript, TCPage::Javascript, &TCJavascriptCompiler::compile},
+        {TCFileType::Css, TCPage::Css, &TCCSSCompiler::compile},
+        {TCFileType::Html, TCPage::Html, &TCHTMLCompiler::compile},
+        {TCFileType::Php, TCPage::Php, nullptr},
+    };
+    static const QVector<TCLanguage> languages = [] {
+        QVector<TCLanguage> list;
+        for (const Entry &entry : entries)
+            list << TCLanguage{*TCLanguageInfo::forFileType(entry.fileType), entry.page, entry.compile};
+        return list;
+    }();
     return languages;
 }
 
@@ -50,4 +54,15 @@ const TCLanguage *TCLanguage::forFileType(int type)
             return &language;
     }
     return nullptr;
+}
+
+TCToolId TCLanguage::toolOf(int compilerId)
+{
+    static const QHash<int, TCToolId> tools{
+        {TCCompilerId::Yui, TCToolId::Yui},
+        {TCCompilerId::Closure, TCToolId::Closure},
+        {TCCompilerId::Stylesheets, TCToolId::Stylesheets},
+        {TCCompilerId::HtmlCompressor, TCToolId::HtmlCompressor},
+    };
+    return tools.value(compilerId, TCToolId::Yui);
 }

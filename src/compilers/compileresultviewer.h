@@ -1,5 +1,5 @@
 #pragma once
-#include "compilers/compileresult.h"
+#include "core/compileresult.h"
 #include "compilers/compileresultwidget.h"
 #include "widgets/tcdialog.h"
 

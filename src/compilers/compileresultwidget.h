@@ -1,7 +1,7 @@
 #pragma once
-#include "compilers/compileresult.h"
+#include "core/compileresult.h"
 #include "files/tcfileindex.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 #include "widgets/tcwidget.h"
 
 class QHBoxLayout;

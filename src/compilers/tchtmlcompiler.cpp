@@ -1,28 +1,21 @@
 #include "compilers/tchtmlcompiler.h"
 
-#include "compilers/tcprocesshtml.h"
-
 TCHTMLCompiler::TCHTMLCompiler(QWidget *parent) : TCRootCompiler(parent)
 {
     setWindowTitle(tr("HTML/XML Compiler"));
 }
 
-TCProcess *TCHTMLCompiler::createProcess() const
+CompileResult TCHTMLCompiler::compile(QWidget *parent, const TCRunRequest &request)
 {
-    return new TCProcessHtml;
-}
-
-CompileResult TCHTMLCompiler::compile(QWidget *parent, const TCFileSet &files, const QStringList &arguments)
-{
-    return runDialog<TCHTMLCompiler>(parent, files, arguments);
-}
-
-QStringList TCHTMLCompiler::jobArguments(const QString &file, const QString &output) const
-{
-    return {QStringLiteral("--output"), output, file};
+    return runDialog<TCHTMLCompiler>(parent, request);
 }
 
 QString TCHTMLCompiler::completionText() const
 {
     return tr("HTML/XML Compilation Completed!");
+}
+
+int TCHTMLCompiler::fileType() const
+{
+    return TCFileType::Html;
 }

@@ -1,6 +1,6 @@
 #include "files/tcfiletree.h"
 #include "files/tcfileindex.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "files/tcsectiondrop.h"
 
 #include "app/tcevents.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 #include "files/tctreesection.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 #include "files/tcfileindex.h"
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 #include "widgets/tcwidget.h"
 
 #include <QString>

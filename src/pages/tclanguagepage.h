@@ -1,4 +1,5 @@
 #pragma once
+#include "core/tcrunrequest.h"
 #include "widgets/tcwidget.h"
 
 #include <QString>
@@ -16,4 +17,7 @@ public:
     virtual int compilerId() const = 0;
     // The chosen options as the tool's arguments.
     virtual QStringList arguments() const { return QStringList(); }
+    // What a run takes from the page besides the files: the tool's arguments and the
+    // program's own choices.
+    virtual void describeRun(TCRunRequest &request) const { request.toolArguments = arguments(); }
 };

@@ -1,5 +1,6 @@
 #include "widgets/tcpagewidget.h"
 #include "app/tcevents.h"
+#include "app/tclanguage.h"
 #include "pages/tccsspage.h"
 #include "pages/tchomepage.h"
 #include "pages/tchtmlpage.h"
@@ -54,4 +55,20 @@ bool TCPageWidget::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == TCPageEvent::EventType)
         setPage(int(static_cast<TCPageEvent *>(event)->page()));
     return QStackedWidget::eventFilter(watched, event);
+}
+
+TCRunRequest TCPageWidget::runRequest(const TCFileSet &files) const
+{
+    TCRunRequest request;
+    const TCLanguage *language = TCLanguage::forPage(unsigned(m_page));
+    if (language)
+        request.language = language->id;
+    request.tool = TCLanguage::toolOf(files.mode());
+    request.files = files.files();
+    request.root = files.root();
+    request.destination = files.destination();
+    const TCLanguagePage *page = languagePage(m_page);
+    if (page)
+        page->describeRun(request);
+    return request;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include "core/tcfileset.h"
+#include "core/tcrunrequest.h"
+
 #include <QStackedWidget>
 #include <QStringList>
 
@@ -18,6 +21,8 @@ public:
     QString outputPath() const;
     int compilerId() const;
     QStringList arguments() const;
+    // A run of the files with the current page's tool and options.
+    TCRunRequest runRequest(const TCFileSet &files) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

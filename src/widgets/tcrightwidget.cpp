@@ -1,7 +1,7 @@
 #include "widgets/tcrightwidget.h"
 #include "app/tcevents.h"
 #include "app/tclanguage.h"
-#include "compilers/compileresult.h"
+#include "core/compileresult.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
 #include "files/tcfileinfo.h"
@@ -182,7 +182,7 @@ void TCRightWidget::__startCompilation()
     CompileResult result;
     const TCLanguage *language = TCLanguage::forPage(unsigned(page));
     if (language && language->compile)
-        result = language->compile(this, files, m_pages->arguments());
+        result = language->compile(this, m_pages->runRequest(files));
     // A run refused before its first file has nothing to sum up: its box says why.
     if (!result.successful().isEmpty() || !result.failed().isEmpty())
         m_log->append(result.summary());

@@ -1,16 +1,7 @@
-#include "compilers/tcprocess.h"
+#include "core/tcprocess.h"
 
-#include "app/tcevents.h"
-#include "compilers/tcjavastart.h"
-#include "compilers/tcpaths.h"
-
-QString toolText(const QByteArray &data)
-{
-    QString text = QString::fromUtf8(data.constData(), data.size());
-    // A NUL would end the text in most of what shows it: it shows as the symbol for NUL.
-    text.replace(QChar(0), QChar(0x2400));
-    return text;
-}
+#include "core/tcjavastart.h"
+#include "core/tctools.h"
 
 namespace {
 // Java decodes its arguments in the encoding of its locale: under a non-UTF-8 one a
@@ -26,15 +17,20 @@ bool hasUtf8Locale(const QProcessEnvironment &environment)
 }
 }
 
-TCProcess::TCProcess(QObject *parent) : QProcess(parent)
+TCProcess::TCProcess(TCToolId tool, QObject *parent) : QProcess(parent), m_tool(tool)
 {
     connect(this, &QProcess::readyReadStandardOutput, this, &TCProcess::__stdOutput);
     connect(this, &QProcess::readyReadStandardError, this, &TCProcess::__stdError);
 }
 
+QString TCProcess::archivePath() const
+{
+    return TCTools::programPath(m_tool);
+}
+
 QStringList TCProcess::commandArguments(const QStringList &arguments) const
 {
-    return TCJavaStart::command(javaPath(), archivePath(), m_inputSize) + arguments;
+    return TCJavaStart::command(TCTools::javaPath(), archivePath(), m_inputSize) + arguments;
 }
 
 void TCProcess::startTool(const QStringList &arguments)
@@ -46,36 +42,19 @@ void TCProcess::startTool(const QStringList &arguments)
         setProcessEnvironment(environment);
     }
 #endif
-    const QString java = javaPath();
+    const QString java = TCTools::javaPath();
     const QString archive = archivePath();
     start(java, TCJavaStart::startCommand(this, java, archive, m_inputSize) + arguments, QIODevice::ReadWrite);
     // Nothing is ever written to a tool: one that reads its input sees the end at once.
     closeWriteChannel();
 }
 
-void TCProcess::postOutput(unsigned int state, const QByteArray &data)
-{
-    // The live output is for watching a tool at work; a tool that prints megabytes would
-    // keep the window busy drawing it. The file's report holds what was kept of it.
-    if (m_postedBytes >= LiveOutputBytes)
-        return;
-    m_postedBytes += data.size();
-    QString text = toolText(data);
-    if (m_postedBytes >= LiveOutputBytes)
-        text += QLatin1Char('\n') + tr("[… more output: see the file's report …]");
-    tcPostEvent(this, new TCCompileEvent(state, text));
-}
-
 void TCProcess::__stdOutput()
 {
-    const QByteArray data = readAllStandardOutput();
-    postOutput(TCCompileState::Output, data);
-    emit standardOutput(data);
+    emit standardOutput(readAllStandardOutput());
 }
 
 void TCProcess::__stdError()
 {
-    const QByteArray data = readAllStandardError();
-    postOutput(TCCompileState::ErrorOutput, data);
-    emit standardError(data);
+    emit standardError(readAllStandardError());
 }

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QString>
 
+// Tool output is UTF-8 text (the tools run under a UTF-8 locale); a NUL byte shows as a mark.
+QString toolText(const QByteArray &data);
+
 // What a tool printed while one file was compiled, with the program's own lines about that
 // file. Collected in time proportional to its size and kept within a bound: a tool can print
 // megabytes of warnings, of which the first and the last part are kept, with a line saying how

@@ -1,4 +1,4 @@
-#include "compilers/tcuserfolder.h"
+#include "core/tcuserfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

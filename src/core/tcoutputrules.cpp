@@ -1,4 +1,4 @@
-#include "compilers/tcoutputrules.h"
+#include "core/tcoutputrules.h"
 
 #include <QDir>
 #include <QFileInfo>

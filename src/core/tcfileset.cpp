@@ -1,5 +1,5 @@
-#include "files/tcfileset.h"
-#include "app/tclanguage.h"
+#include "core/tcfileset.h"
+#include "core/tclanguageinfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +48,7 @@ void TCFileSet::clear()
 
 QString TCFileSet::iconPath() const
 {
-    const TCLanguage *language = TCLanguage::forFileType(m_type);
+    const TCLanguageInfo *language = TCLanguageInfo::forFileType(m_type);
     return language ? QString::fromLatin1(language->fileIcon) : QStringLiteral(":/icons/");
 }
 
@@ -58,7 +58,7 @@ QStringList TCFileSet::nameFilters() const
         return {QStringLiteral("*.*")};
     if (m_type == TCFileType::AllSupported)
         return supportedFilters();
-    const TCLanguage *language = TCLanguage::forFileType(m_type);
+    const TCLanguageInfo *language = TCLanguageInfo::forFileType(m_type);
     return language ? language->nameFilters : QStringList();
 }
 
@@ -68,7 +68,7 @@ QString TCFileSet::openFilter() const
         return tr("All Files (*.*)");
     if (m_type == TCFileType::AllSupported)
         return filterString(tr("All Supported Files"), supportedFilters());
-    const TCLanguage *language = TCLanguage::forFileType(m_type);
+    const TCLanguageInfo *language = TCLanguageInfo::forFileType(m_type);
     if (!language)
         return QString();
     QString filter = filterString(language->filesTitle(), language->nameFilters);
@@ -79,14 +79,14 @@ QString TCFileSet::openFilter() const
 
 QStringList TCFileSet::openPatterns() const
 {
-    const TCLanguage *language = TCLanguage::forFileType(m_type);
+    const TCLanguageInfo *language = TCLanguageInfo::forFileType(m_type);
     return language ? language->nameFilters + language->otherNameFilters : nameFilters();
 }
 
 QStringList TCFileSet::supportedFilters()
 {
     QStringList filters;
-    for (const TCLanguage &language : TCLanguage::all())
+    for (const TCLanguageInfo &language : TCLanguageInfo::all())
         filters += language.nameFilters;
     return filters;
 }

@@ -1,4 +1,4 @@
-#include "compilers/tctoolchecks.h"
+#include "core/tctoolchecks.h"
 
 namespace {
 bool isContinuation(unsigned char byte)

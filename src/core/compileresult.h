@@ -1,5 +1,5 @@
 #pragma once
-#include "files/tcfileset.h"
+#include "core/tcfileset.h"
 
 #include <QCoreApplication>
 #include <QMap>

@@ -1,25 +1,24 @@
 #pragma once
+#include "core/tcids.h"
+#include "core/tctooloutput.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
 
-// Tool output is UTF-8 text (the tools run under a UTF-8 locale); a NUL byte shows as a mark.
-QString toolText(const QByteArray &data);
-
-// One tool archive run under the bundled Java launcher. Every piece of output
-// becomes an application event and a signal.
+// One run of a tool: a Java archive under the bundled Java launcher. Its output arrives as
+// signals, standard output and standard error apart.
 class TCProcess : public QProcess {
     Q_OBJECT
 public:
-    explicit TCProcess(QObject *parent = nullptr);
+    explicit TCProcess(TCToolId tool, QObject *parent = nullptr);
 
-    void setCompilerId(int id) { m_compilerId = id; }
-    int compilerId() const { return m_compilerId; }
+    TCToolId tool() const { return m_tool; }
     // The size of the file the tool reads, when known: some start options depend on it.
     void setInputSize(qint64 bytes) { m_inputSize = bytes; }
 
-    // The archive this process runs for its compiler id.
-    virtual QString archivePath() const = 0;
+    // The archive this process runs.
+    QString archivePath() const;
     // The Java start command (options, then the archive to run), then the job's arguments,
     // each one program argument. A start may differ only by writing the shared class archive.
     QStringList commandArguments(const QStringList &arguments) const;
@@ -34,11 +33,6 @@ private slots:
     void __stdError();
 
 private:
-    // How much of a tool's output goes to the activity log while it runs.
-    static constexpr qint64 LiveOutputBytes = 64 * 1024;
-    void postOutput(unsigned int state, const QByteArray &data);
-
-    qint64 m_postedBytes = 0;
-    int m_compilerId = 0;
+    TCToolId m_tool;
     qint64 m_inputSize = -1;
 };

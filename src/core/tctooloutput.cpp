@@ -1,5 +1,12 @@
-#include "compilers/tctooloutput.h"
-#include "compilers/tcprocess.h"
+#include "core/tctooloutput.h"
+
+QString toolText(const QByteArray &data)
+{
+    QString text = QString::fromUtf8(data.constData(), data.size());
+    // A NUL would end the text in most of what shows it: it shows as the symbol for NUL.
+    text.replace(QChar(0), QChar(0x2400));
+    return text;
+}
 
 void TCToolOutput::append(const QByteArray &data, Channel channel)
 {

@@ -1,4 +1,4 @@
-#include "compilers/tcmergedwriter.h"
+#include "core/tcmergedwriter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "compilers/tcjavastart.h"
+#include "core/tcjavastart.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

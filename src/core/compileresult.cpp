@@ -1,5 +1,5 @@
-#include "compilers/compileresult.h"
-#include "compilers/tcoutputrules.h"
+#include "core/compileresult.h"
+#include "core/tcoutputrules.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -1,0 +1,34 @@
+#include "core/tclanguageinfo.h"
+#include "core/tcfileset.h"
+
+const QVector<TCLanguageInfo> &TCLanguageInfo::all()
+{
+    static const QVector<TCLanguageInfo> languages{
+        {TCFileType::Javascript, QT_TRANSLATE_NOOP("TCLanguage", "Javascript"),
+         QT_TRANSLATE_NOOP("TCLanguage", "Javascript"), QT_TRANSLATE_NOOP("TCLanguage", "Javascript Files"),
+         ":/images/javascript", ":/icons/javascript", {QStringLiteral("*.js")}, nullptr, {},
+         {TCToolId::Yui, TCToolId::Closure}, TCLanguageId::Javascript},
+        {TCFileType::Css, QT_TRANSLATE_NOOP("TCLanguage", "CSS"), QT_TRANSLATE_NOOP("TCLanguage", "CSS"),
+         QT_TRANSLATE_NOOP("TCLanguage", "CSS Files"), ":/images/css", ":/icons/css", {QStringLiteral("*.css")},
+         nullptr, {}, {TCToolId::Yui, TCToolId::Stylesheets}, TCLanguageId::Css},
+        // HTML Compressor takes XML as well; a scan leaves XML files out all the same.
+        {TCFileType::Html, QT_TRANSLATE_NOOP("TCLanguage", "HTML/XML"), QT_TRANSLATE_NOOP("TCLanguage", "HTML"),
+         QT_TRANSLATE_NOOP("TCLanguage", "HTML Files"), ":/images/html", ":/icons/html",
+         {QStringLiteral("*.html"), QStringLiteral("*.htm"), QStringLiteral("*.php")},
+         QT_TRANSLATE_NOOP("TCLanguage", "XML Files"), {QStringLiteral("*.xml")}, {TCToolId::HtmlCompressor},
+         TCLanguageId::Html},
+        {TCFileType::Php, QT_TRANSLATE_NOOP("TCLanguage", "PHP"), QT_TRANSLATE_NOOP("TCLanguage", "PHP"),
+         QT_TRANSLATE_NOOP("TCLanguage", "PHP Files"), ":/images/php", ":/icons/php", {QStringLiteral("*.php")},
+         nullptr, {}, {}, TCLanguageId::Php},
+    };
+    return languages;
+}
+
+const TCLanguageInfo *TCLanguageInfo::forFileType(int type)
+{
+    for (const TCLanguageInfo &language : all()) {
+        if (language.fileType == type)
+            return &language;
+    }
+    return nullptr;
+}

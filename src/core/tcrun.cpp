@@ -1,0 +1,581 @@
+#include "core/tcrun.h"
+
+#include "core/tcmergedwriter.h"
+#include "core/tcprocess.h"
+#include "core/tctoolchecks.h"
+#include "core/tctooloutput.h"
+#include "core/tcuserfolder.h"
+#include "core/tctools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#endif
+
+// One file of the run, from its tool's start until its outcome is recorded.
+struct TCRun::Job {
+    int number = 0; // the file's place in the run, from 1
+    QString file;
+    QString output;     // where the output ends up
+    QString toolOutput; // where the tool writes it
+    // The tool's own folder: it writes there, and only a tool that succeeded has its
+    // output and side files moved into place, so an earlier output stays until then.
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TCProcess> process;
+    TCToolOutput log;
+    bool ended = false;
+    bool succeeded = false;
+    qint64 outputSize = -1;
+};
+
+namespace {
+// Closure Compiler reads a "--js" value with "*" as a pattern of files to compile; the
+// other characters of patterns are kept away from it as well.
+const QRegularExpression &patternCharacters()
+{
+    static const QRegularExpression pattern(QStringLiteral("[*?\\[\\]{}!]"));
+    return pattern;
+}
+
+// Replaces target by source, even when target is a link: it is never written through.
+bool replaceFile(const QString &source, const QString &target)
+{
+#ifdef Q_OS_WIN
+    QFile::remove(target);
+    return QFile::rename(source, target);
+#else
+    return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+#endif
+}
+
+// The folder's device and node: a folder deleted and made again is another folder.
+QByteArray folderIdentity(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(path).isDir() ? QByteArrayLiteral("dir") : QByteArray();
+#else
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return QByteArray();
+    return QByteArray::number(qulonglong(info.st_dev)) + ':' + QByteArray::number(qulonglong(info.st_ino));
+#endif
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The tool names the source as it was given, and its way of renaming paths in the map cannot
+// express every name (it splits at "|"): the map's sources are written here, relative to the
+// map, as a browser resolves them.
+QString writeMapSources(const QString &file, const QString &map, const QString &output)
+{
+    QFile content(map);
+    if (!content.open(QIODevice::ReadWrite))
+        return QString();
+    QJsonParseError error;
+    QJsonObject json = QJsonDocument::fromJson(content.readAll(), &error).object();
+    if (error.error != QJsonParseError::NoError)
+        return TCRun::tr("The source map \"%1\" could not be read (%2).").arg(map, error.errorString());
+    const QFileInfo target(output);
+    json.insert(QStringLiteral("sources"),
+                QJsonArray{QDir(target.absolutePath()).relativeFilePath(QFileInfo(file).absoluteFilePath())});
+    json.insert(QStringLiteral("file"), target.fileName());
+    const QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    content.resize(0);
+    content.seek(0);
+    if (content.write(bytes) != bytes.size())
+        return TCRun::tr("The source map \"%1\" could not be written (%2).").arg(map, content.errorString());
+    return QString();
+}
+}
+
+TCRun::TCRun(const TCRunRequest &request, QObject *parent)
+    : QObject(parent), m_request(request), m_rules(request.root, request.destination, request.files)
+{
+    m_toolLimit = std::max(1, QThread::idealThreadCount());
+    m_completionText = tr("Completed!");
+    if (request.files.isEmpty()) {
+        m_result.setError(tr("No File Supplied!"));
+        return;
+    }
+    m_result.setRoot(request.root);
+    m_result.setPending(request.files);
+    m_result.setError(tr("Process was Interupted!"));
+}
+
+TCRun::~TCRun()
+{
+    stopTools();
+}
+
+void TCRun::setToolLimit(int limit)
+{
+    m_toolLimit = std::max(1, limit);
+}
+
+bool TCRun::checkDestination()
+{
+    if (m_request.files.isEmpty())
+        return true;
+    const QString destination = m_request.destination;
+    const bool merged = m_request.merged;
+    const QString folder = merged ? QFileInfo(destination).absolutePath() : destination;
+    const QFileInfo info(folder);
+    // Every file would fail alone with the tool's stack trace: say it once and start nothing.
+    if (destination.isEmpty() || !QDir().mkpath(folder) || !info.isDir() || !info.isWritable()
+        || (merged && QFileInfo(destination).isDir())) {
+        const QString text = merged ? tr("The output file \"%1\" cannot be created or written. "
+                                         "Nothing was compiled.")
+                                    : tr("The output folder \"%1\" cannot be created or written. "
+                                         "Nothing was compiled.");
+        m_result.setError(text.arg(merged ? destination : folder));
+        return false;
+    }
+    // Said once, before any tool starts, instead of failing every file on its own.
+    if (merged && m_rules.isSource(destination)) {
+        m_result.setError(tr("The output file \"%1\" is one of the source files, which are left "
+                             "untouched. Nothing was compiled.")
+                              .arg(destination));
+        return false;
+    }
+    QString source;
+    if (!merged && !m_rules.sourceOutput(&source).isEmpty()) {
+        m_result.setError(tr("The output folder \"%1\" cannot be used: the output of \"%2\" would be "
+                             "written over a source file, and sources are left untouched. Choose "
+                             "another output folder. Nothing was compiled.")
+                              .arg(destination, source));
+        return false;
+    }
+    return true;
+}
+
+QString TCRun::currentFile() const
+{
+    for (const auto &job : m_jobs) {
+        if (!job->ended)
+            return job->file;
+    }
+    return m_next < m_request.files.size() ? m_request.files.at(m_next) : QString();
+}
+
+QString TCRun::outputPath(const QString &file) const
+{
+    return m_request.merged ? m_request.destination : m_rules.outputPath(file);
+}
+
+QStringList TCRun::toolArguments(const QString &input, const QString &output) const
+{
+    TCToolJob job;
+    job.input = input;
+    job.output = output;
+    job.merged = m_request.merged;
+    job.renamingMap = m_request.renamingMap;
+    job.sourceMap = m_request.sourceMap;
+    return m_request.toolArguments + TCTools::spec(m_request.tool).jobArguments(job);
+}
+
+std::unique_ptr<TCProcess> TCRun::newToolProcess() const
+{
+    return std::make_unique<TCProcess>(m_request.tool);
+}
+
+QList<TCProcess *> TCRun::toolProcesses() const
+{
+    QList<TCProcess *> list;
+    for (const auto &process : m_endedTools)
+        list << process.get();
+    for (const auto &job : m_jobs) {
+        if (job->process)
+            list << job->process.get();
+    }
+    return list;
+}
+
+void TCRun::release()
+{
+    m_held = false;
+    schedule();
+}
+
+void TCRun::start()
+{
+    if (m_ended || m_running)
+        return;
+    m_running = true;
+    m_clock.start();
+    if (m_request.files.isEmpty()) {
+        end();
+        return;
+    }
+    const QString destination = m_request.destination;
+    m_outputFolder = QDir::cleanPath(m_request.merged ? QFileInfo(destination).absolutePath() : destination);
+    m_outputFolderId = folderIdentity(m_outputFolder);
+    if (m_request.merged) {
+        m_mergedWriter = std::make_unique<TCMergedWriter>(destination);
+        QString why;
+        const QString temp = tcUserFolder(QStandardPaths::DataLocation, QStringLiteral("temp"), &why);
+        if (temp.isEmpty())
+            m_piecesError = why;
+        else
+            m_pieces = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/run-XXXXXX"));
+        if (m_pieces && !m_pieces->isValid())
+            m_piecesError = tr("\"%1\": %2").arg(m_pieces->path(), m_pieces->errorString());
+        if (m_request.sourceMap)
+            emit note(tr("A merged output has no source map: Closure Compiler makes one map per file, "
+                         "so none is written."));
+    }
+    step();
+}
+
+void TCRun::schedule()
+{
+    if (m_scheduled || !m_running)
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        step();
+    });
+}
+
+void TCRun::step()
+{
+    if (!m_running || m_held)
+        return;
+    while (m_runningTools < m_toolLimit && m_next < m_request.files.size())
+        startJob(m_next++);
+    commitEnded();
+    if (m_jobs.empty() && m_next >= m_request.files.size())
+        finish();
+}
+
+void TCRun::startJob(int index)
+{
+    auto job = std::make_unique<Job>();
+    Job *raw = job.get();
+    job->number = index + 1;
+    job->file = m_request.files.at(index);
+    job->output = outputPath(job->file);
+    m_jobs.push_back(std::move(job));
+    emit fileStarted(raw->file);
+
+    const QString refused = prepareJob(raw);
+    if (!refused.isEmpty()) {
+        raw->log.appendLine(refused);
+        raw->ended = true;
+        raw->folder.reset();
+        ++m_finished;
+        return;
+    }
+
+    const TCToolSpec &tool = TCTools::spec(m_request.tool);
+    raw->process = newToolProcess();
+    TCProcess *process = raw->process.get();
+    // Whatever a tool writes beside its output stays in its own folder.
+    process->setWorkingDirectory(raw->folder ? raw->folder->path() : m_pieces->path());
+    QString outputArgument = QFileInfo(raw->toolOutput).fileName();
+    if (tool.needsPlainOutputName && outputArgument.contains(QLatin1Char(':'))) {
+        outputArgument = QStringLiteral("output-%1.part").arg(raw->number);
+        raw->toolOutput = QFileInfo(raw->toolOutput).absolutePath() + QLatin1Char('/') + outputArgument;
+    }
+    QString input = raw->file;
+    // A path the tool would read as a pattern reaches it through a link of a plain name.
+    if (tool.readsInputPatterns && input.contains(patternCharacters())) {
+        const QString links = QFileInfo(raw->toolOutput).absolutePath() + QStringLiteral("/source-%1").arg(raw->number);
+        QString name = QFileInfo(input).fileName();
+        name.replace(patternCharacters(), QStringLiteral("_"));
+        QDir().mkpath(links);
+        input = links + QLatin1Char('/') + name;
+        QFile::link(QFileInfo(raw->file).absoluteFilePath(), input);
+    }
+    connect(process, &TCProcess::standardOutput, this, [this, raw](const QByteArray &data) {
+        raw->log.append(data, TCToolOutput::StandardOutput);
+        emit toolOutput(raw->file, data, false);
+    });
+    connect(process, &TCProcess::standardError, this, [this, raw](const QByteArray &data) {
+        raw->log.append(data, TCToolOutput::StandardError);
+        emit toolOutput(raw->file, data, true);
+    });
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this, raw](int exitCode, QProcess::ExitStatus status) { toolEnded(raw, exitCode, status); });
+    connect(process, &QProcess::errorOccurred, this, [this, raw](QProcess::ProcessError error) {
+        // A tool that never started sends no finished(): its file ends here.
+        if (error != QProcess::FailedToStart || raw->ended)
+            return;
+        raw->log.appendLine(tr("The tool could not be started: %1. Java launcher looked for at \"%2\", "
+                               "tool archive at \"%3\".")
+                                .arg(raw->process->errorString(), TCTools::javaPath(), raw->process->archivePath()));
+        toolEnded(raw, -1, QProcess::CrashExit);
+    });
+    process->setInputSize(QFileInfo(raw->file).size());
+    ++m_runningTools;
+    process->startTool(toolArguments(input, outputArgument));
+}
+
+QString TCRun::prepareJob(Job *job)
+{
+    const bool merged = m_request.merged;
+    const QString shared = merged ? QString() : m_rules.sharedOutput(job->file);
+    if (!shared.isEmpty())
+        return tr("Not compiled: its output \"%1\" would be the same as that of \"%2\", which is compiled.")
+            .arg(job->output, shared);
+    if (outputFolderGone())
+        return m_outputFolderGone;
+    if (TCTools::spec(m_request.tool).replacesInvalidText) {
+        QFile source(job->file);
+        if (source.open(QIODevice::ReadOnly)) {
+            if (const int line = TCToolChecks::firstInvalidUtf8Line(source.readAll()))
+                return tr("Not compiled: line %1 holds bytes that are not UTF-8, which the tool would "
+                          "replace for good. Save the file as UTF-8 and run it again.")
+                    .arg(line);
+        }
+    }
+    if (merged) {
+        if (!m_pieces || !m_pieces->isValid())
+            return tr("Not compiled: no temporary folder could be made (%1).").arg(m_piecesError);
+        job->toolOutput = m_pieces->filePath(QStringLiteral("piece-%1.%2")
+                                                 .arg(job->number)
+                                                 .arg(QFileInfo(job->file).suffix()));
+        return QString();
+    }
+    const QFileInfo output(job->output);
+    QDir().mkpath(output.path());
+    if (m_rules.isSource(job->output))
+        return tr("Not compiled: the output path \"%1\" is a source file, which is left untouched.").arg(job->output);
+    // A hidden folder beside the output: putting the output in place is then one rename.
+    job->folder = std::make_unique<QTemporaryDir>(output.path() + QStringLiteral("/.tc-XXXXXX"));
+    if (!job->folder->isValid())
+        return tr("Not compiled: no folder for the tool's output could be made in \"%1\" (%2).")
+            .arg(output.path(), job->folder->errorString());
+    job->toolOutput = job->folder->filePath(output.fileName());
+    return QString();
+}
+
+void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
+{
+    if (job->ended)
+        return;
+    job->ended = true;
+    --m_runningTools;
+    ++m_finished;
+    // What a tool leaves after an error may be cut off: it never counts, whatever it wrote.
+    if (!m_request.merged && outputFolderGone()) {
+        job->log.appendLine(m_outputFolderGone);
+    } else if (status != QProcess::NormalExit) {
+        if (exitCode >= 0)
+            job->log.appendLine(tr("The tool crashed; whatever it wrote is not used."));
+    } else if (exitCode != 0) {
+        job->log.appendLine(tr("The tool ended with exit code %1; whatever it wrote is not used.").arg(exitCode));
+    } else if (!QFileInfo(job->toolOutput).isFile()) {
+        job->log.appendLine(tr("The tool wrote no output."));
+    } else if (const QString why = finishOutput(*job); !why.isEmpty()) {
+        job->log.appendLine(why);
+    } else {
+        job->outputSize = QFileInfo(job->toolOutput).size();
+        const QString refused = m_request.merged ? QString() : installOutput(job);
+        job->succeeded = refused.isEmpty();
+        if (!job->succeeded)
+            job->log.appendLine(refused);
+    }
+    job->folder.reset();
+    schedule();
+}
+
+QString TCRun::finishOutput(const Job &job) const
+{
+    const TCToolSpec &tool = TCTools::spec(m_request.tool);
+    if (tool.writesSourceMaps && m_request.sourceMap && !m_request.merged)
+        return writeMapSources(job.file, job.toolOutput + QStringLiteral(".map"), job.output);
+    // Blanks the source already lacked are the source's own.
+    if (tool.breaksCalc && m_request.language == TCLanguageId::Css
+        && TCToolChecks::unspacedCalcOperators(contentOf(job.toolOutput))
+               > TCToolChecks::unspacedCalcOperators(contentOf(job.file)))
+        return tr("Not compiled: YUI Compressor breaks calc() expressions (it removes the blanks around "
+                  "\"+\" and \"-\" that browsers need). Closure Stylesheets on the same page keeps them.");
+    return QString();
+}
+
+QString TCRun::installOutput(Job *job)
+{
+    if (outputFolderGone())
+        return m_outputFolderGone;
+    // The output and what the tool named after it (source maps, renaming maps) replace the
+    // earlier ones together.
+    const QFileInfo written(job->toolOutput);
+    const QFileInfo target(job->output);
+    const QString name = written.fileName();
+    const QDir folder = written.dir();
+    // Compared by hand: the name may hold the characters of a name filter's pattern.
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (entry != name && !entry.startsWith(name + QLatin1Char('.')))
+            continue;
+        const QString destination = target.path() + QLatin1Char('/') + target.fileName() + entry.mid(name.size());
+        if (m_rules.isSource(destination))
+            continue;
+        if (!replaceFile(folder.filePath(entry), destination))
+            return tr("Not compiled: \"%1\" could not be put in place (%2).")
+                .arg(destination, QString::fromLocal8Bit(strerror(errno)));
+    }
+    return QString();
+}
+
+bool TCRun::outputFolderGone()
+{
+    if (!m_outputFolderGone.isEmpty())
+        return true;
+    if (m_outputFolderId.isEmpty() || folderIdentity(m_outputFolder) == m_outputFolderId)
+        return false;
+    m_outputFolderGone = tr("Not compiled: the output folder \"%1\" is gone (deleted or replaced "
+                            "during the run).")
+                             .arg(m_outputFolder);
+    emit note(tr("The output folder \"%1\" is gone (deleted or replaced during the run): the files "
+                 "not compiled yet fail.")
+                  .arg(m_outputFolder));
+    return true;
+}
+
+void TCRun::commitEnded()
+{
+    while (!m_jobs.empty() && m_jobs.front()->ended) {
+        std::unique_ptr<Job> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        commit(*job);
+        if (job->process)
+            m_endedTools.push_back(std::move(job->process));
+    }
+}
+
+void TCRun::commit(Job &job)
+{
+    if (!job.log.isEmpty()) {
+        const QString log = job.log.text();
+        m_result.appendLog(job.file, log);
+        if (job.succeeded)
+            m_result.setErrorCount(job.file, CompileResult::countErrors(log));
+    }
+    if (!m_request.merged) {
+        if (job.succeeded)
+            m_result.markSuccessful(job.file, job.output, job.outputSize);
+        else
+            m_result.markFailed(job.file);
+    } else if (!job.succeeded) {
+        m_result.markFailed(job.file);
+    } else {
+        QFile piece(job.toolOutput);
+        QByteArray data;
+        bool written = piece.open(QIODevice::ReadOnly);
+        QString why = tr("Not compiled into the merged output: the tool's output could not be read.");
+        if (written) {
+            data = piece.readAll();
+            piece.close();
+            written = m_mergedWriter->append(job.number, data, &why);
+        }
+        // The piece goes with whatever the tool wrote beside it (a source map covers one piece only).
+        const QFileInfo info(job.toolOutput);
+        for (const QString &name : info.dir().entryList({info.fileName() + QLatin1Char('*')}, QDir::Files))
+            info.dir().remove(name);
+        if (written) {
+            m_result.markSuccessful(job.file, m_mergedWriter->destination(), data.size());
+            m_mergedFiles << job.file;
+        } else {
+            m_result.appendLog(job.file, why);
+            m_result.markFailed(job.file);
+        }
+    }
+    m_result.setMessage(QString());
+    ++m_committed;
+    emit fileRecorded(job.file);
+}
+
+void TCRun::finish()
+{
+    if (m_committed > 0)
+        m_result.setMessage(m_completionText);
+    if (m_mergedWriter) {
+        QString why;
+        if (m_mergedWriter->pieceCount() == 0 && m_mergedWriter->writeError().isEmpty()) {
+            emit note(tr("No output written: every file failed. \"%1\" was left as it was.")
+                          .arg(m_mergedWriter->destination()));
+        } else if (m_mergedWriter->commit(&why)) {
+            m_mergedWritten = true;
+        } else {
+            revertMerged(false, why);
+            emit note(why);
+            m_result.setError(why);
+        }
+    }
+    end();
+}
+
+void TCRun::revertMerged(bool stopped, const QString &why)
+{
+    // Stopped, they go back before the files that did not run, in file order.
+    for (int i = 0; i < m_mergedFiles.size(); ++i) {
+        const QString &file = m_mergedFiles.at(stopped ? m_mergedFiles.size() - 1 - i : i);
+        m_result.markPending(file);
+        m_result.appendLog(file, why);
+        if (!stopped)
+            m_result.markFailed(file);
+    }
+    m_mergedFiles.clear();
+}
+
+void TCRun::stop()
+{
+    if (m_ended)
+        return;
+    // Nothing may go on writing into the output folder once the run has ended.
+    stopTools();
+    end();
+}
+
+void TCRun::end()
+{
+    if (m_ended)
+        return;
+    m_running = false;
+    m_ended = true;
+    // A run that did not finish keeps the earlier merged file as it was.
+    if (m_mergedWriter) {
+        m_mergedWriter->discard();
+        if (!m_mergedWritten)
+            revertMerged(true, tr("Not written: the run was stopped before the merged output \"%1\" was "
+                                  "written, which was left as it was.")
+                                   .arg(m_request.destination));
+    }
+    m_pieces.reset();
+    m_result.setElapsedMs(m_clock.isValid() ? m_clock.elapsed() : 0);
+    if (m_request.merged)
+        m_result.setMergedFile(m_request.destination);
+    emit ended();
+}
+
+void TCRun::stopTools()
+{
+    for (const auto &job : m_jobs) {
+        if (!job->process)
+            continue;
+        disconnect(job->process.get(), nullptr, this, nullptr);
+        if (job->process->state() != QProcess::NotRunning) {
+            job->process->kill();
+            job->process->waitForFinished();
+        }
+        job->folder.reset();
+    }
+    m_runningTools = 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "core/tcids.h"
+
+#include <QString>
+#include <QStringList>
+
+// Where one file's tool reads and writes, and what the run asks of it besides the page's
+// arguments.
+struct TCToolJob {
+    QString input;
+    QString output; // as the tool is given it: a plain name in its working folder
+    bool merged = false;
+    bool renamingMap = false;
+    bool sourceMap = false;
+};
+
+// One tool the program runs: adding a tool is adding a row to the table.
+struct TCToolSpec {
+    enum class Start { JavaArchive, Native };
+
+    TCToolId id;
+    const char *name;
+    Start start;
+    const char *program; // the archive or executable in the services folder
+    // The tool's input and output arguments, after the page's.
+    QStringList (*jobArguments)(const TCToolJob &job);
+    // Reads an output name holding ":" as a renaming pattern and then writes over the
+    // source: it gets a plain name of the run's own instead.
+    bool needsPlainOutputName;
+    // Turns bytes that are not UTF-8 into replacement characters without a word.
+    bool replacesInvalidText;
+    // Reads an input path with "*" as a pattern of files to compile.
+    bool readsInputPatterns;
+    // Names the source in its maps as it was given and cannot express every name: the
+    // run writes the map's sources.
+    bool writesSourceMaps;
+    // Drops the blanks that calc() needs around "+" and "-" in a style sheet.
+    bool breaksCalc;
+};
+
+namespace TCTools {
+
+const TCToolSpec &spec(TCToolId id);
+// The services folder beside the program, or a file in it.
+QString servicesPath(const QString &name = QString());
+QString javaPath();
+// The archive or executable a tool runs.
+QString programPath(TCToolId id);
+
+} // namespace TCTools
