@@ -1,19 +1,11 @@
 #pragma once
-// Fixture files, acting on windows that run their own modal loop, and waiting for a code's
-// own timers.
-#include "compilers/compileresultviewer.h"
-
-#include <QApplication>
+// Fixture files and waiting for a code's own timers; nothing here needs a window, so the
+// core's tests use it too.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-
-#include "tcmodal.h"
-
-#include <functional>
 
 namespace TCFixtures {
 
@@ -105,46 +97,5 @@ inline bool outlastTimers(int ms)
     QTimer::singleShot(ms, &context, [&fired] { fired = true; });
     return QTest::qWaitFor([&fired] { return fired; }, ms + 60000);
 }
-
-// Calls act once with the first visible top-level window of type W, from a timer: a modal
-// window runs its own event loop, so the test cannot act on it in line.
-template <class W>
-class WindowHandler {
-public:
-    explicit WindowHandler(std::function<void(W *)> act)
-        : m_watcher([this, act = std::move(act)](W *window) {
-              if (!m_done) {
-                  m_done = true;
-                  act(window);
-              }
-              return true;
-          })
-    {
-    }
-    bool done() const { return m_done; }
-
-private:
-    bool m_done = false;
-    WindowWatcher<W> m_watcher;
-};
-
-// Acts once on the results viewer when it shows, after noting its tab titles.
-class ViewerHandler {
-public:
-    explicit ViewerHandler(std::function<void(CompileResultViewer *)> act)
-        : m_handler([this, act = std::move(act)](CompileResultViewer *viewer) {
-              for (int i = 0; i < viewer->tabs()->count(); ++i)
-                  m_tabs << viewer->tabs()->tabText(i);
-              act(viewer);
-          })
-    {
-    }
-    bool done() const { return m_handler.done(); }
-    QStringList tabs() const { return m_tabs; }
-
-private:
-    QStringList m_tabs;
-    WindowHandler<CompileResultViewer> m_handler;
-};
 
 } // namespace TCFixtures

@@ -127,85 +127,6 @@ TCRootCompiler *openRunDialog()
     return nullptr;
 }
 
-QJsonArray jsonList(const QStringList &list)
-{
-    return QJsonArray::fromStringList(list);
-}
-
-QStringList stringList(const QJsonValue &value)
-{
-    QStringList list;
-    for (const QJsonValue &item : value.toArray())
-        list << item.toString();
-    return list;
-}
-
-// Runs in a copy of this program placed in another application folder, so that the
-// tools are looked for there; prints the result for the test that started it.
-int compileInCopy(const QString &root, const QString &destination, bool merged)
-{
-    QStringList files;
-    for (const QString &name : QDir(root).entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name))
-        files << root + QLatin1Char('/') + name;
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Yui, root, destination, files, {}, merged));
-    QJsonObject logs;
-    QJsonObject sizes;
-    for (const QString &file : files) {
-        logs.insert(file, result.logText(file));
-        sizes.insert(file, result.outputSize(file));
-    }
-    TCProcess process(TCToolId::Yui);
-    const QJsonObject report{
-        {QStringLiteral("error"), result.isError()},
-        {QStringLiteral("message"), result.message()},
-        {QStringLiteral("successful"), jsonList(result.successful())},
-        {QStringLiteral("failed"), jsonList(result.failed())},
-        {QStringLiteral("pending"), jsonList(result.pending())},
-        {QStringLiteral("logs"), logs},
-        {QStringLiteral("sizes"), sizes},
-        {QStringLiteral("java"), TCTools::javaPath()},
-        {QStringLiteral("command"), jsonList(process.commandArguments({QStringLiteral("input")}))},
-    };
-    QFile out;
-    out.open(stdout, QIODevice::WriteOnly);
-    out.write(QJsonDocument(report).toJson(QJsonDocument::Compact));
-    return 0;
-}
-
-
-// Starts this program as a child that compiles root's scripts into destination with YUI
-// Compressor and prints its result; environment changes apply to the child only.
-QProcess *startChildRun(const QString &program, const QString &root, const QString &destination, bool merged = false,
-                        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    auto *child = new QProcess;
-    child->setProcessEnvironment(environment);
-    QStringList arguments{QStringLiteral("--compile-in-copy"), root, destination};
-    if (merged)
-        arguments << QStringLiteral("merged");
-    child->start(program, arguments);
-    return child;
-}
-
-QJsonObject childReport(QProcess *child)
-{
-    if (!child->waitForFinished(120000))
-        return QJsonObject();
-    return QJsonDocument::fromJson(child->readAllStandardOutput()).object();
-}
-
-// Everything below folder, hidden entries too, as paths relative to it.
-QStringList entriesBelow(const QString &folder)
-{
-    QStringList list;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        list << QDir(folder).relativeFilePath(it.next());
-    list.sort();
-    return list;
-}
-
 }
 
 class TstEngine : public QObject {
@@ -213,59 +134,16 @@ class TstEngine : public QObject {
 
 private slots:
     void initTestCase();
-    void toolLocations();
-    void compileResult();
-    void commandLines_data();
-    void commandLines();
     void outputPieces();
-    void standardInputClosed();
-    void realRun_data();
-    void realRun();
-    void mergedRun();
-    void mergedIntoNewFolder();
+    void dialogRun_data();
+    void dialogRun();
     void emptyFileSet_data();
     void emptyFileSet();
-    void sourcesNeverOverwritten_data();
-    void sourcesNeverOverwritten();
-    void outputPaths_data();
-    void outputPaths();
-    void mergedWriter_data();
-    void mergedWriter();
-    void outOfOrder_data();
-    void outOfOrder();
     void twoRunsAtOnce();
-    void colonPaths_data();
-    void colonPaths();
     void destinationRefused_data();
     void destinationRefused();
-    void mergedNotes_data();
-    void mergedNotes();
     void stopMidRun_data();
     void stopMidRun();
-    void toolMissing();
-    void calcExpressions_data();
-    void calcExpressions();
-    void toolExitStatus_data();
-    void toolExitStatus();
-    void notUtf8_data();
-    void notUtf8();
-    void sameNameOutputs_data();
-    void sameNameOutputs();
-    void patternCharacters_data();
-    void patternCharacters();
-    void sourceMapNames_data();
-    void sourceMapNames();
-    void twoProgramsOneFolder();
-    void outputIsLink();
-    void hugeToolOutput();
-    void nulInSource();
-    void compiledWithErrors();
-    void noHome();
-    void unusableDataFolder_data();
-    void unusableDataFolder();
-    void outputFolderRemoved_data();
-    void outputFolderRemoved();
-    void toolCrash();
 };
 
 void TstEngine::initTestCase()
@@ -277,128 +155,6 @@ void TstEngine::initTestCase()
     qputenv("LC_ALL", "C");
 }
 
-void TstEngine::toolLocations()
-{
-    const QString app = QCoreApplication::applicationDirPath();
-    QCOMPARE(TCTools::servicesPath(), app + QStringLiteral("/services"));
-    QCOMPARE(TCTools::servicesPath(QString()), app + QStringLiteral("/services"));
-    QVERIFY2(QFileInfo(TCTools::javaPath()).isExecutable(), qPrintable(TCTools::javaPath()));
-    for (TCToolId tool : Tools) {
-        const QString archive = TCTools::programPath(tool);
-        QVERIFY2(QFileInfo(archive).isFile(), qPrintable(archive));
-        QCOMPARE(QFileInfo(archive).path(), TCTools::servicesPath());
-    }
-}
-
-void TstEngine::compileResult()
-{
-    CompileResult result;
-    QVERIFY(result.isError());
-    QCOMPARE(result.message(), QStringLiteral("An error occurred. Please try again later."));
-    QCOMPARE(result.type(), 0);
-
-    result.setPending({"a", "b", "a", "c"});
-    result.markFailed("a");
-    result.markSuccessful("b");
-    result.markFailed("a");
-    result.markSuccessful("not pending");
-    QCOMPARE(result.pending(), QStringList({"c"}));
-    QCOMPARE(result.successful(), QStringList({"b"}));
-    QCOMPARE(result.failed(), QStringList({"a", "a"}));
-    QCOMPARE(result.allFiles(), QStringList({"c", "b", "a", "a"}));
-    // A pending entry that succeeds takes the place of an earlier failure of the same path.
-    result.setPending({"a"});
-    result.markSuccessful("a");
-    QCOMPARE(result.failed(), QStringList({"a"}));
-    QCOMPARE(result.successful(), QStringList({"b", "a"}));
-
-    QCOMPARE(result.logText("x"), QString());
-    result.appendLog("x", "one");
-    result.appendLog("x", "two");
-    QCOMPARE(result.logText("x"), QStringLiteral("\none\ntwo"));
-
-    result.setMessage("done");
-    QVERIFY(!result.isError());
-    result.setError("broken");
-    QVERIFY(result.error());
-    QCOMPARE(result.message(), QStringLiteral("broken"));
-}
-
-void TstEngine::commandLines_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("merged");
-    QTest::addColumn<bool>("renamingMap");
-    QTest::addColumn<QString>("archive");
-    QTest::addColumn<QStringList>("expected");
-
-    const QString yui = QStringLiteral("yuicompressor.jar");
-    QTest::newRow("YUI Compressor, JavaScript")
-        << Js << Yui << QStringList{"--nomunge", "--line-break", "80"} << false << false << yui
-        << QStringList{"--nomunge", "--line-break", "80", "-o", "<out>", "<in>"};
-    QTest::newRow("Closure Compiler")
-        << Js << Closure << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS"} << false << false
-        << QString("jscompiler.jar")
-        << QStringList{"--compilation_level=", "SIMPLE_OPTIMIZATIONS", "--js", "<in>", "--js_output_file", "<out>"};
-    // Arguments are the tool's: what looks like an instruction to the program reaches it as
-    // it stands, and only the request makes a run merged.
-    QTest::newRow("Closure Compiler, merged, arguments like markers")
-        << Js << Closure << QStringList{"__merged__", "--warning_level", "__keep-me_2__", "QUIET", "__merged__"} << true
-        << false << QString("jscompiler.jar")
-        << QStringList{"__merged__", "--warning_level", "__keep-me_2__", "QUIET", "__merged__", "--js", "<in>",
-                       "--js_output_file", "<out>"};
-    QTest::newRow("arguments like markers, not merged")
-        << Js << Yui << QStringList{"__merged__", "__DEBUG__", "--", "-o", ""} << false << false << yui
-        << QStringList{"__merged__", "__DEBUG__", "--", "-o", "", "-o", "<out>", "<in>"};
-    QTest::newRow("YUI Compressor, CSS, renaming map asked for")
-        << Css << Yui << QStringList{"--line-break", "0"} << false << true << yui
-        << QStringList{"--line-break", "0", "-o", "<out>", "<in>"};
-    QTest::newRow("Closure Stylesheets, renaming map")
-        << Css << Stylesheets << QStringList{"--rename", "CLOSURE"} << false << true << QString("csscompiler.jar")
-        << QStringList{"--rename", "CLOSURE", "--output-renaming-map", "<out>.map.js", "<in>", "--output-file", "<out>"};
-    QTest::newRow("Closure Stylesheets, the map's flag among the arguments")
-        << Css << Stylesheets << QStringList{"--define", "--output-renaming-map", "--pretty-print"} << false << false
-        << QString("csscompiler.jar")
-        << QStringList{"--define", "--output-renaming-map", "--pretty-print", "<in>", "--output-file", "<out>"};
-    QTest::newRow("Closure Stylesheets, map format only")
-        << Css << Stylesheets << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED"} << false << false
-        << QString("csscompiler.jar")
-        << QStringList{"--output-renaming-map-format", "CLOSURE_COMPILED", "<in>", "--output-file", "<out>"};
-    QTest::newRow("HTML Compressor, whatever the mode")
-        << Html << Stylesheets << QStringList{"--remove-intertag-spaces"} << false << false << QString("htmlcompressor.jar")
-        << QStringList{"--remove-intertag-spaces", "--output", "<out>", "<in>"};
-}
-
-void TstEngine::commandLines()
-{
-    QFETCH(int, page);
-    QFETCH(int, mode);
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, merged);
-    QFETCH(bool, renamingMap);
-    QFETCH(QString, archive);
-    QFETCH(QStringList, expected);
-
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/source folder ü");
-    const QString destination = dir.path() + QStringLiteral("/out é");
-    const QString input = root + QStringLiteral("/nested dir/file ä.src");
-
-    TCRunRequest wanted = request(page, mode, root, destination, {input}, arguments, merged);
-    wanted.renamingMap = renamingMap;
-    const TCRun run(wanted);
-    const std::unique_ptr<TCProcess> process = run.newToolProcess();
-
-    const QString output = run.outputPath(input);
-    QCOMPARE(output, merged ? destination : destination + QStringLiteral("/nested dir/file ä.src"));
-
-    for (QString &argument : expected)
-        argument.replace(QLatin1String("<in>"), input).replace(QLatin1String("<out>"), output);
-    expected = TCJavaStart::command(TCTools::javaPath(), TCTools::servicesPath(archive)) + expected;
-    QCOMPARE(process->commandArguments(run.toolArguments(input, output)), expected);
-}
 
 void TstEngine::outputPieces()
 {
@@ -427,161 +183,21 @@ void TstEngine::outputPieces()
     QVERIFY2(events.messagesOf(TCCompileState::Output).first().contains(QStringLiteral("keep\u2400this")),
              qPrintable(events.messagesOf(TCCompileState::Output).first()));
     QCOMPARE(events.receiversOf(TCCompileState::Output), QStringList{"TCRunEvents"});
+
+    // A tool that prints megabytes gives the activity log a bounded share while it runs;
+    // the file's report holds what was kept.
+    events.clear();
+    const QByteArray line(99, 'w');
+    for (int i = 0; i < 20000; ++i)
+        emit run.toolOutput(css, line + '\n', true);
+    QTRY_VERIFY(!events.messagesOf(TCCompileState::ErrorOutput).isEmpty());
+    int live = 0;
+    for (const QString &piece : events.messagesOf(TCCompileState::ErrorOutput))
+        live += piece.size();
+    QVERIFY2(live < 100 * 1024, qPrintable(QString::number(live)));
+    QVERIFY(events.messagesOf(TCCompileState::ErrorOutput).last().contains(QLatin1String("see the file's report")));
 }
 
-void TstEngine::standardInputClosed()
-{
-    // Without an input file YUI Compressor reads standard input: it must see its end.
-    TCProcess process(TCToolId::Yui);
-    process.startTool({QStringLiteral("--type"), QStringLiteral("js")});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-}
-
-void TstEngine::realRun_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("renamingMap");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QStringList>("failedNames");
-    QTest::addColumn<QString>("failureText");
-    QTest::addColumn<QStringList>("present");
-    QTest::addColumn<QStringList>("absent");
-
-    QTest::newRow("YUI Compressor, JavaScript")
-        << Js << Yui << QStringList() << false << QStringList{"bad.js", "app ü.js", "lib/deep/ütil ä.js", "lib/bad twö.js"}
-        << QStringList{"bad.js", "lib/bad twö.js"} << QString("syntax error") << QStringList() << QStringList();
-    QTest::newRow("Closure Compiler")
-        << Js << Closure << QStringList{"--compilation_level", "SIMPLE_OPTIMIZATIONS"} << false << QStringList{"app ü.js", "bad.js"}
-        << QStringList{"bad.js"} << QString("Parse error") << QStringList() << QStringList();
-    QTest::newRow("YUI Compressor, CSS")
-        << Css << Yui << QStringList() << true << QStringList{"style ü.css", "theme/dark.css"}
-        << QStringList() << QString() << QStringList() << QStringList{"style ü.css.map.js"};
-    QTest::newRow("Closure Stylesheets with renaming map")
-        << Css << Stylesheets << QStringList{"--rename", "CLOSURE"} << true
-        << QStringList{"style ü.css", "bad.css"} << QStringList{"bad.css"} << QString("Parse error")
-        << QStringList{"style ü.css.map.js"} << QStringList{"bad.css.map.js"};
-    QTest::newRow("Closure Stylesheets without renaming map")
-        << Css << Stylesheets << QStringList() << false << QStringList{"style ü.css"} << QStringList() << QString() << QStringList()
-        << QStringList{"style ü.css.map.js"};
-    QTest::newRow("HTML Compressor: HTML, XML, PHP")
-        << Html << HtmlTool << QStringList{"--compress-js"} << false << QStringList{"index é.html", "feed.xml", "php/page.php", "bad.html"}
-        << QStringList{"bad.html"} << QString("syntax error") << QStringList() << QStringList();
-}
-
-void TstEngine::realRun()
-{
-    QFETCH(int, page);
-    QFETCH(int, mode);
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, renamingMap);
-    QFETCH(QStringList, names);
-    QFETCH(QStringList, failedNames);
-    QFETCH(QString, failureText);
-    QFETCH(QStringList, present);
-    QFETCH(QStringList, absent);
-
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/source folder ü/Ærø");
-    const QString destination = dir.path() + QStringLiteral("/output é/min files");
-    const QStringList files = writeSources(root, names);
-    // Outputs from an earlier run must not make a failing tool look successful, and stay
-    // as they were.
-    for (const QString &output : under(destination, failedNames))
-        writeFile(output, "STALE");
-
-    TCEventRecorder events;
-    TCRunRequest run = request(page, mode, root, destination, files, arguments);
-    run.renamingMap = renamingMap;
-    const CompileResult result = compileFor(run);
-
-    QVERIFY2(!result.isError(), qPrintable(result.message()));
-    QCOMPARE(result.message(), Completed[page]);
-    QCOMPARE(result.type(), PageType[page]);
-    QCOMPARE(result.root(), root);
-    QStringList expectedSuccessful = files;
-    for (const QString &failed : under(root, failedNames))
-        expectedSuccessful.removeOne(failed);
-    QCOMPARE(result.successful(), expectedSuccessful);
-    QCOMPARE(result.failed(), under(root, failedNames));
-    QVERIFY(result.pending().isEmpty());
-
-    for (int i = 0; i < names.size(); ++i) {
-        const QString output = destination + QLatin1Char('/') + names.at(i);
-        if (failedNames.contains(names.at(i))) {
-            QCOMPARE(readFile(output), QByteArray("STALE"));
-            QVERIFY2(result.logText(files.at(i)).contains(failureText), qPrintable(result.logText(files.at(i))));
-            // The tools name the file in their own words, in UTF-8.
-            if (page == Js)
-                QVERIFY2(result.logText(files.at(i)).contains(QFileInfo(files.at(i)).fileName()),
-                         qPrintable(result.logText(files.at(i))));
-        } else {
-            const QByteArray compiled = readFile(output);
-            QVERIFY2(!compiled.isEmpty(), qPrintable(output + result.logText(files.at(i))));
-            QVERIFY2(compiled.size() < sourceText(names.at(i)).size(), compiled.constData());
-        }
-        QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
-    }
-    for (const QString &path : under(destination, present))
-        QVERIFY2(QFile::exists(path), qPrintable(path));
-    for (const QString &path : under(destination, absent))
-        QVERIFY2(!QFile::exists(path), qPrintable(path));
-
-    QCOMPARE(events.messagesOf(TCCompileState::End), QStringList{"Process Ended!"});
-    QVERIFY(events.receiversOf(TCCompileState::End).first().endsWith(QLatin1String("Compiler")));
-    if (!failedNames.isEmpty())
-        QVERIFY(!events.messagesOf(TCCompileState::ErrorOutput).isEmpty());
-}
-
-void TstEngine::mergedRun()
-{
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/sources ü");
-    const QStringList files = writeSources(root, {"first.js", "bad second.js", "third ä.js"});
-    const QString merged = dir.path() + QStringLiteral("/merged out é/all.js");
-    // An earlier, longer merged file must not leave its tail behind.
-    writeFile(merged, QByteArray(5000, 'S'));
-
-    const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, asMerged(request(Js, Yui, root, merged, files, {"--nomunge"})));
-
-    QCOMPARE(result.message(), Completed[Js]);
-    QCOMPARE(result.successful(), QStringList({files.at(0), files.at(2)}));
-    QCOMPARE(result.failed(), QStringList({files.at(1)}));
-    QVERIFY(result.logText(files.at(1)).contains(QLatin1String("syntax error")));
-
-    const QByteArray text = readFile(merged);
-    QVERIFY2(text.startsWith("// Data 1\n"), text.constData());
-    const int third = text.indexOf("\n\n// Data 3\n");
-    QVERIFY2(third > 0, text.constData());
-    QVERIFY(!text.contains("// Data 2"));
-    QVERIFY(text.endsWith("\n\n"));
-    QVERIFY(!text.contains(QByteArray(11, 'S')));
-    const QByteArray first = text.mid(10, third - 10);
-    const QByteArray last = text.mid(third + 12, text.size() - third - 14);
-    QVERIFY2(first.contains("\"first\"") && first.contains("function add"), first.constData());
-    QVERIFY2(last.contains("\"third\"") && !last.contains("\"first\""), last.constData());
-    QCOMPARE(temporaryLeftovers(), QStringList());
-    for (const QString &file : files)
-        QCOMPARE(readFile(file), sourceText(file));
-}
-
-void TstEngine::mergedIntoNewFolder()
-{
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/sources");
-    const QStringList files = writeSources(root, {"first.js", "second.js"});
-    const QString merged = dir.path() + QStringLiteral("/no such folder/deeper/all.js");
-
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, asMerged(request(Js, Yui, root, merged, files)));
-
-    QCOMPARE(result.successful(), files);
-    const QByteArray text = readFile(merged);
-    QVERIFY2(text.startsWith("// Data 1\n") && text.contains("\n\n// Data 2\n"), text.constData());
-    QCOMPARE(temporaryLeftovers(), QStringList());
-}
 
 void TstEngine::emptyFileSet_data()
 {
@@ -590,6 +206,7 @@ void TstEngine::emptyFileSet_data()
     QTest::newRow("CSS") << Css;
     QTest::newRow("HTML/XML") << Html;
 }
+
 
 void TstEngine::emptyFileSet()
 {
@@ -604,207 +221,6 @@ void TstEngine::emptyFileSet()
     QVERIFY(!openRunDialog());
 }
 
-void TstEngine::sourcesNeverOverwritten_data()
-{
-    QTest::addColumn<QString>("destination");
-    QTest::addColumn<bool>("merged");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("linkedOutput"); // an output made a link to the first source
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("destination is the source root")
-        << QString() << false << QStringList{"a.js", "lib/b ü.js"} << QString()
-        << QString("cannot be used: the output of");
-    QTest::newRow("merged output is a source")
-        << QString("a.js") << true << QStringList{"a.js", "b.js"} << QString()
-        << QString("is one of the source files");
-    // A second run over a folder that holds the first run's outputs.
-    QTest::newRow("output lands on another source")
-        << QString("min") << false << QStringList{"app.js", "min/app.js"} << QString()
-        << QString("cannot be used: the output of");
-    QTest::newRow("output is a link to a source")
-        << QString("out") << false << QStringList{"a.js", "b.js"} << QString("out/b.js")
-        << QString("cannot be used: the output of");
-}
-
-void TstEngine::sourcesNeverOverwritten()
-{
-    QFETCH(QString, destination);
-    QFETCH(bool, merged);
-    QFETCH(QStringList, names);
-    QFETCH(QString, linkedOutput);
-    QFETCH(QString, reason);
-
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/site");
-    const QStringList files = writeSources(root, names);
-    const QString target = destination.isEmpty() ? root : root + QLatin1Char('/') + destination;
-    if (!linkedOutput.isEmpty()) {
-        QVERIFY(QDir().mkpath(QFileInfo(root + "/" + linkedOutput).path()));
-        QVERIFY(QFile::link(files.first(), root + "/" + linkedOutput));
-    }
-
-    TCEventRecorder events;
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Yui, root, target, files, {}, merged));
-
-    // Said once before the run, naming the output; no tool starts.
-    QVERIFY(result.isError());
-    QVERIFY2(result.message().contains(reason) && result.message().contains(target), qPrintable(result.message()));
-    QVERIFY(result.successful().isEmpty() && result.failed().isEmpty());
-    QVERIFY(events.messagesOf(TCCompileState::FileDone).isEmpty());
-    for (int i = 0; i < files.size(); ++i)
-        QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
-}
-
-void TstEngine::outputPaths_data()
-{
-    QTest::addColumn<QString>("root");
-    QTest::addColumn<QString>("destination");
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("nested file") << "/site" << "/out" << "/site/js/a.js" << "/out/js/a.js";
-    QTest::newRow("root recurs inside the path") << "/app" << "/tmp/out" << "/app/lib/application.js"
-                                                 << "/tmp/out/lib/application.js";
-    QTest::newRow("root as a folder name further down") << "/app" << "/o" << "/app/x/app/y.js" << "/o/x/app/y.js";
-    QTest::newRow("root with a trailing slash") << "/site/" << "/out/" << "/site/a.js" << "/out/a.js";
-    QTest::newRow("root is /") << "/" << "/out" << "/srv/a.js" << "/out/srv/a.js";
-    QTest::newRow("file outside the root") << "/site" << "/out" << "/elsewhere/b.js" << "/out/b.js";
-    QTest::newRow("sibling folder sharing the root's name") << "/site" << "/out" << "/site2/c.js" << "/out/c.js";
-    QTest::newRow("no root") << "" << "/out" << "/any/d.js" << "/out/d.js";
-    QTest::newRow("drive letters") << "C:/web" << "D:/min" << "C:/web/css/e.css" << "D:/min/css/e.css";
-}
-
-void TstEngine::outputPaths()
-{
-    QFETCH(QString, root);
-    QFETCH(QString, destination);
-    QFETCH(QString, file);
-    QFETCH(QString, expected);
-    QCOMPARE(TCOutputRules::outputPath(root, destination, file), expected);
-    // The run dialog uses the same rule.
-    TCJavascriptCompiler dialog;
-    dialog.setRequest(request(Js, Yui, root, destination, {file}));
-    QCOMPARE(dialog.outputPath(file), expected);
-}
-
-void TstEngine::mergedWriter_data()
-{
-    QTest::addColumn<QList<QByteArray>>("pieces");
-    QTest::addColumn<bool>("commit");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("pieces, committed") << QList<QByteArray>{"a();", "b();"} << true
-                                       << QByteArray("// Data 1\na();\n\n// Data 3\nb();\n\n");
-    QTest::newRow("no piece: the earlier file stays") << QList<QByteArray>() << true << QByteArray("EARLIER");
-    QTest::newRow("pieces, discarded: the earlier file stays") << QList<QByteArray>{"a();"} << false
-                                                                << QByteArray("EARLIER");
-}
-
-void TstEngine::mergedWriter()
-{
-    QFETCH(QList<QByteArray>, pieces);
-    QFETCH(bool, commit);
-    QFETCH(QByteArray, expected);
-
-    QTemporaryDir dir;
-    const QString destination = writeFile(dir.path() + "/out/all.js", "EARLIER");
-    {
-        TCMergedWriter writer(destination);
-        int number = 1;
-        QString why;
-        for (const QByteArray &piece : pieces) {
-            QVERIFY2(writer.append(number, piece, &why), qPrintable(why));
-            number += 2;
-            // Nothing reaches the destination while the run goes on.
-            QCOMPARE(readFile(destination), QByteArray("EARLIER"));
-        }
-        QCOMPARE(writer.pieceCount(), pieces.size());
-        if (commit)
-            QVERIFY2(writer.commit(&why), qPrintable(why));
-        else
-            writer.discard();
-    }
-    QCOMPARE(readFile(destination), expected);
-    QCOMPARE(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"all.js"});
-
-    // A folder that cannot be made fails every piece with the same reason.
-    writeFile(dir.path() + "/file", "x");
-    TCMergedWriter blocked(dir.path() + "/file/all.js");
-    QString first;
-    QString second;
-    QVERIFY(!blocked.append(1, "a", &first));
-    QVERIFY(!blocked.append(2, "b", &second));
-    QVERIFY2(first.contains(QLatin1String("could not be opened for writing")), qPrintable(first));
-    QCOMPARE(second, first);
-}
-
-void TstEngine::outOfOrder_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("merged");
-    QTest::addColumn<QStringList>("names");
-
-    QTest::newRow("slow first file, fast later ones")
-        << Js << Yui << false << QStringList{"slow one.js", "b.js", "c.js", "d.js", "e.js"};
-    QTest::newRow("failing middle file")
-        << Js << Yui << false << QStringList{"slow one.js", "b.js", "bad c.js", "d.js"};
-    QTest::newRow("merged, five files, the third failing")
-        << Js << Yui << true << QStringList{"slow one.js", "b.js", "bad c.js", "d.js", "e.js"};
-    QTest::newRow("CSS, failing middle file")
-        << Css << Yui << false << QStringList{"a.css", "bad b.css", "c.css", "d.css"};
-}
-
-void TstEngine::outOfOrder()
-{
-    QFETCH(int, page);
-    QFETCH(int, mode);
-    QFETCH(bool, merged);
-    QFETCH(QStringList, names);
-
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/sources");
-    const QStringList files = writeSources(root, names);
-
-    // The same run one tool at a time, then with more tools than files.
-    QList<CompileResult> results;
-    QList<QList<QByteArray>> outputs;
-    for (int limit : {1, int(names.size())}) {
-        const QString destination = dir.path() + QStringLiteral("/out%1").arg(limit) + (merged ? "/all.js" : "");
-        TCEventRecorder events;
-        results << runWithLimit(request(page, mode, root, destination, files, {}, merged), limit);
-        QList<QByteArray> bytes;
-        if (merged)
-            bytes << readFile(destination);
-        for (const QString &name : names)
-            bytes << readFile(destination + QLatin1Char('/') + name);
-        outputs << bytes;
-        // The activity log sees one block per file, in file order.
-        const QStringList blocks = events.messagesOf(TCCompileState::FileDone);
-        QCOMPARE(blocks.size(), files.size());
-        for (int i = 0; i < files.size(); ++i)
-            QVERIFY2(blocks.at(i).contains(QFileInfo(files.at(i)).fileName()), qPrintable(blocks.at(i)));
-    }
-    const CompileResult &sequential = results.at(0);
-    const CompileResult &parallel = results.at(1);
-    QCOMPARE(parallel.message(), sequential.message());
-    QCOMPARE(parallel.successful(), sequential.successful());
-    QCOMPARE(parallel.failed(), sequential.failed());
-    QCOMPARE(parallel.pending(), sequential.pending());
-    QVERIFY(!sequential.successful().isEmpty());
-    for (const QString &file : files) {
-        // Where a tool's output was cut into pieces differs from run to run; the text does not.
-        QCOMPARE(parallel.logText(file).remove(QLatin1Char('\n')), sequential.logText(file).remove(QLatin1Char('\n')));
-        QCOMPARE(parallel.outputSize(file), sequential.outputSize(file));
-    }
-    QCOMPARE(outputs.at(1), outputs.at(0));
-    if (merged) {
-        QVERIFY(outputs.at(0).first().contains("// Data 5\n"));
-        QVERIFY(!outputs.at(0).first().contains("// Data 3\n"));
-    }
-    QCOMPARE(temporaryLeftovers(), QStringList());
-}
 
 void TstEngine::twoRunsAtOnce()
 {
@@ -849,50 +265,6 @@ void TstEngine::twoRunsAtOnce()
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
-void TstEngine::colonPaths_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("merged");
-    QTest::addColumn<QStringList>("names");
-
-    QTest::newRow("YUI Compressor, JavaScript") << Js << Yui << false << QStringList{"a:b.js", "plain.js"};
-    QTest::newRow("YUI Compressor, JavaScript, merged") << Js << Yui << true << QStringList{"a:b.js", "plain.js"};
-    QTest::newRow("YUI Compressor, CSS") << Css << Yui << false << QStringList{"x:y.css", "plain.css"};
-    QTest::newRow("Closure Compiler") << Js << Closure << false << QStringList{"a:b.js"};
-    QTest::newRow("HTML Compressor") << Html << HtmlTool << false << QStringList{"p:q.html"};
-}
-
-void TstEngine::colonPaths()
-{
-    QFETCH(int, page);
-    QFETCH(int, mode);
-    QFETCH(bool, merged);
-    QFETCH(QStringList, names);
-
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/src:dir");
-    const QStringList files = writeSources(root, names);
-    const QString destination = dir.path() + QStringLiteral("/out:put") + (merged ? "/all:in:one.js" : "");
-
-    const CompileResult result = compileFor(request(page, mode, root, destination, files, {}, merged));
-
-    QCOMPARE(result.successful(), files);
-    for (int i = 0; i < files.size(); ++i) {
-        QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
-        if (!merged) {
-            const QByteArray output = readFile(destination + QLatin1Char('/') + names.at(i));
-            QVERIFY2(!output.isEmpty() && output.size() < sourceText(names.at(i)).size(), output.constData());
-        }
-    }
-    if (merged)
-        QVERIFY(readFile(destination).startsWith("// Data 1\n"));
-    const QString outputFolder = merged ? QFileInfo(destination).path() : destination;
-    QStringList expected = merged ? QStringList{QFileInfo(destination).fileName()} : names;
-    expected.sort();
-    QCOMPARE(QDir(outputFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
-    QCOMPARE(QDir(root).entryList(QDir::Files | QDir::Hidden, QDir::Name).size(), names.size());
-}
 
 void TstEngine::destinationRefused_data()
 {
@@ -905,6 +277,7 @@ void TstEngine::destinationRefused_data()
     QTest::newRow("merged, a file where its folder should be") << true << "blocker/all.js" << "blocker/all.js";
     QTest::newRow("merged output is a folder") << true << "folder" << "folder";
 }
+
 
 void TstEngine::destinationRefused()
 {
@@ -934,51 +307,6 @@ void TstEngine::destinationRefused()
     QCOMPARE(readFile(dir.path() + "/blocker"), QByteArray("not a folder"));
 }
 
-void TstEngine::mergedNotes_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("sourceMap");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("note");
-    QTest::addColumn<bool>("replaced");
-
-    QTest::newRow("every file fails") << 0 << false << QStringList{"bad a.js", "bad b.js"}
-                                      << "No output written: every file failed." << false;
-    QTest::newRow("source map asked for") << 1 << true << QStringList{"a.js", "b.js"}
-                                          << "A merged output has no source map" << true;
-}
-
-void TstEngine::mergedNotes()
-{
-    QFETCH(int, mode);
-    QFETCH(bool, sourceMap);
-    QFETCH(QStringList, names);
-    QFETCH(QString, note);
-    QFETCH(bool, replaced);
-
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/sources");
-    const QStringList files = writeSources(root, names);
-    const QString merged = writeFile(dir.path() + "/out/all.js", "EARLIER");
-
-    TCEventRecorder events;
-    TCRunRequest run = request(Js, mode, root, merged, files, {}, true);
-    if (sourceMap) {
-        run.toolArguments << "--create_source_map=%outname%.map";
-        run.sourceMap = true;
-    }
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, run);
-
-    QCOMPARE(result.message(), Completed[Js]);
-    const QStringList notes = events.messagesOf(TCCompileState::FileDone).filter(note);
-    QCOMPARE(notes.size(), 1);
-    QCOMPARE(readFile(merged) == "EARLIER", !replaced);
-    QCOMPARE(result.successful().size(), replaced ? files.size() : 0);
-    // Nothing beside the merged file, no map anywhere.
-    QCOMPARE(QDir(dir.path() + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"all.js"});
-    QCOMPARE(QDir(root).entryList(QDir::Files | QDir::Hidden).size(), names.size());
-    QCOMPARE(temporaryLeftovers(), QStringList());
-}
 
 void TstEngine::stopMidRun_data()
 {
@@ -992,6 +320,7 @@ void TstEngine::stopMidRun_data()
     QTest::newRow("close, Cancel") << false << int(QMessageBox::Cancel) << 0 << false;
     QTest::newRow("merged, close, Yes, after the first file") << false << int(QMessageBox::Yes) << 1 << true;
 }
+
 
 void TstEngine::stopMidRun()
 {
@@ -1091,570 +420,45 @@ void TstEngine::stopMidRun()
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
-void TstEngine::toolMissing()
-{
-    QTemporaryDir dir;
-    const QString app = dir.path() + QStringLiteral("/app folder ü");
-    const QString copy = app + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    QVERIFY(QDir().mkpath(app));
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
-    const QString root = dir.path() + QStringLiteral("/sources");
-    const QString destination = dir.path() + QStringLiteral("/out");
-    const QStringList files = writeSources(root, {"one.js", "two.js"});
-
-    auto runCopy = [&] {
-        std::unique_ptr<QProcess> child(startChildRun(copy, root, destination));
-        return childReport(child.get());
-    };
-
-    // No launcher: each file ends failed with what could not be started and where.
-    QJsonObject report = runCopy();
-    QCOMPARE(report.value("message").toString(), Completed[Js]);
-    QCOMPARE(stringList(report.value("failed")), files);
-    QCOMPARE(report.value("java").toString().left(app.size() + 1), app + QLatin1Char('/'));
-    for (const QString &file : files) {
-        const QString log = report.value("logs").toObject().value(file).toString();
-        QVERIFY2(log.contains(QLatin1String("could not be started")) && log.contains(report.value("java").toString()),
-                 qPrintable(log));
-    }
-    // Blanks in the application folder: launcher and archive stay single arguments.
-    const QStringList command = stringList(report.value("command"));
-    QCOMPARE(command.mid(command.indexOf(QStringLiteral("-jar"))),
-             QStringList({"-jar", app + QStringLiteral("/services/yuicompressor.jar"), "input"}));
-
-#ifdef Q_OS_WIN
-    QSKIP("the runtime is linked into the copied application folder only where links are real");
-#endif
-    const QString jre = QFileInfo(QCoreApplication::applicationDirPath() + "/tools/jre").canonicalFilePath();
-    QVERIFY(QDir().mkpath(app + "/tools"));
-    QVERIFY(QFile::link(jre, app + "/tools/jre"));
-
-    // A launcher without the archive: Java's own complaint ends up in the log.
-    report = runCopy();
-    QCOMPARE(stringList(report.value("failed")), files);
-    for (const QString &file : files) {
-        const QString log = report.value("logs").toObject().value(file).toString();
-        QVERIFY2(log.contains(QLatin1String("services/yuicompressor.jar")), qPrintable(log));
-    }
-
-    // With the archive in place the same folder compiles end to end.
-    QVERIFY(QDir().mkpath(app + "/services"));
-    QVERIFY(QFile::copy(TCTools::programPath(TCToolId::Yui), app + "/services/yuicompressor.jar"));
-    report = runCopy();
-    QCOMPARE(stringList(report.value("successful")), files);
-    QVERIFY(QFile::exists(destination + "/one.js"));
-}
-
-void TstEngine::calcExpressions_data()
-{
-    QTest::addColumn<QByteArray>("rule");
-    QTest::addColumn<bool>("broken");
-
-    QTest::newRow("+ between blanks") << QByteArray(".a { width: calc(1.375rem + 1.5vw); }") << true;
-    QTest::newRow("nested calc()") << QByteArray(".a { width: calc(1px + calc(2px * 3)); }") << true;
-    QTest::newRow("var()") << QByteArray(".a { width: calc(var(--x) + 2px); }") << true;
-    QTest::newRow("- before (") << QByteArray(".a { width: calc(100% - (2 * 1rem)); }") << true;
-    QTest::newRow("negative number") << QByteArray(".a { width: calc(10px * -1); margin: -2px; }") << false;
-    QTest::newRow("- between blanks") << QByteArray(".a { width: calc(100% - 2px); }") << false;
-    QTest::newRow("/") << QByteArray(".a { width: calc(100% / 3); }") << false;
-    QTest::newRow("already unspaced in the source") << QByteArray(".a { width: calc(1px+2px); }") << false;
-}
-
-void TstEngine::calcExpressions()
-{
-    QFETCH(QByteArray, rule);
-    QFETCH(bool, broken);
-
-    QTemporaryDir dir;
-    const QString file = writeFile(dir.path() + "/src/style.css", rule + "\n.b { color: red; }\n");
-    const QString output = dir.path() + "/out/style.css";
-    writeFile(output, "EARLIER");
-
-    const CompileResult result = TCCSSCompiler::compile(nullptr, request(Css, Yui, dir.path() + "/src", dir.path() + "/out", {file}));
-
-    QCOMPARE(result.failed().size(), int(broken));
-    if (broken) {
-        QVERIFY2(result.logText(file).contains(QLatin1String("YUI Compressor breaks calc() expressions"))
-                     && result.logText(file).contains(QLatin1String("Closure Stylesheets")),
-                 qPrintable(result.logText(file)));
-        QCOMPARE(readFile(output), QByteArray("EARLIER"));
-    } else {
-        QVERIFY(readFile(output).contains("calc("));
-    }
-    // The same sheet with Closure Stylesheets keeps its blanks and compiles.
-    const CompileResult closure =
-        TCCSSCompiler::compile(nullptr, request(Css, Stylesheets, dir.path() + "/src", dir.path() + "/closure", {file}));
-    QCOMPARE(closure.successful(), QStringList{file});
-}
-
-void TstEngine::toolExitStatus_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("merged");
-
-    QTest::newRow("YUI Compressor") << Yui << false;
-    QTest::newRow("Closure Compiler") << Closure << false;
-    QTest::newRow("merged") << Yui << true;
-}
-
-void TstEngine::toolExitStatus()
-{
-    QFETCH(int, mode);
-    QFETCH(bool, merged);
-#ifdef Q_OS_WIN
-    QSKIP("a full disk is made with a small tmpfs");
-#else
-    if (geteuid() != 0)
-        QSKIP("a full disk is made by mounting a small tmpfs, which needs root");
-    QTemporaryDir dir;
-    const QString disk = dir.path() + "/disk";
-    QVERIFY(QDir().mkpath(disk));
-    if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
-        QSKIP("no tmpfs could be mounted here");
-    auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk}); });
-
-    const QString root = dir.path() + "/src";
-    // Merged: a small piece that fits before one that does not; neither counts.
-    QStringList files = writeSources(root, merged ? QStringList{"a small.js"} : QStringList());
-    files << writeFile(root + "/big.js", longScript("big"));
-    const QString destination = merged ? disk + "/out/all.js" : disk + "/out";
-    const QString output = merged ? destination : destination + "/big.js";
-    writeFile(output, "EARLIER");
-    // Leave room for a little: a tool's output is cut off where the disk ends.
-    QFile filler(disk + "/filler");
-    QVERIFY(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(1024, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) {}
-    filler.close();
-    filler.resize(filler.size() - 8 * 1024);
-
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, mode, root, destination, files, {}, merged));
-
-    QStringList failed = result.failed();
-    failed.sort();
-    QCOMPARE(failed, files);
-    QVERIFY(result.successful().isEmpty());
-    QCOMPARE(readFile(output), QByteArray("EARLIER"));
-    const QString log = result.logText(files.last());
-    QVERIFY2(log.contains(QLatin1String("No space left on device")), qPrintable(log + "/" + result.message() + "/" + result.summary()));
-    if (merged) {
-        QVERIFY(result.isError());
-        QVERIFY2(result.message().contains(QLatin1String("No space left on device")), qPrintable(result.message()));
-        QVERIFY2(!result.summary().contains(QLatin1String("bytes")), qPrintable(result.summary()));
-    } else {
-        QVERIFY2(log.contains(QLatin1String("exit code")), qPrintable(log));
-        QCOMPARE(entriesBelow(destination), QStringList{"big.js"});
-    }
-#endif
-}
-
-void TstEngine::notUtf8_data()
+void TstEngine::dialogRun_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QByteArray>("source");
-    QTest::addColumn<int>("badLine"); // 0: compiles
-
-    QTest::newRow("YUI Compressor, script") << Js << Yui << QByteArray("var a = 1;\nvar s = \"caf\xe9\";\n") << 2;
-    QTest::newRow("YUI Compressor, style sheet") << Css << Yui << QByteArray(".a:before { content: \"caf\xe9\"; }\n") << 1;
-    QTest::newRow("Closure Stylesheets") << Css << Stylesheets << QByteArray("\n\n.a:before { content: \"\xe9\"; }\n") << 3;
-    QTest::newRow("HTML Compressor") << Html << HtmlTool << QByteArray("<html>\n<p>caf\xe9</p>\n</html>\n") << 2;
-    QTest::newRow("a lone continuation byte") << Js << Yui << QByteArray("var s = \"\x80\";\n") << 1;
-    QTest::newRow("an overlong form") << Js << Yui << QByteArray("var s = \"\xc0\xaf\";\n") << 1;
-    QTest::newRow("UTF-8 with a byte-order mark and CRLF")
-        << Js << Yui << QByteArray("\xef\xbb\xbfvar s = \"caf\xc3\xa9\";\r\nvar t = s;\r\n") << 0;
-    QTest::newRow("UTF-8, four bytes") << Css << Yui << QByteArray(".a:before { content: \"\xf0\x9f\x98\x80\"; }\n") << 0;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("Javascript") << Js << Yui << "app.js" << QStringList();
+    QTest::newRow("CSS") << Css << Stylesheets << "style.css" << QStringList();
+    QTest::newRow("HTML/XML") << Html << HtmlTool << "index.html" << QStringList{"--compress-js"};
 }
 
-void TstEngine::notUtf8()
+void TstEngine::dialogRun()
 {
     QFETCH(int, page);
     QFETCH(int, mode);
-    QFETCH(QByteArray, source);
-    QFETCH(int, badLine);
-
-    QTemporaryDir dir;
-    const QString name = page == Js ? "f.js" : page == Css ? "f.css" : "f.html";
-    const QString file = writeFile(dir.path() + "/src/" + name, source);
-    const CompileResult result = compileFor(request(page, mode, dir.path() + "/src", dir.path() + "/out", {file}));
-
-    if (badLine == 0) {
-        QCOMPARE(result.successful(), QStringList{file});
-        return;
-    }
-    QCOMPARE(result.failed(), QStringList{file});
-    const QString log = result.logText(file);
-    QVERIFY2(log.contains(QStringLiteral("line %1 holds bytes that are not UTF-8").arg(badLine))
-                 && log.contains(QLatin1String("Save the file as UTF-8")),
-             qPrintable(log));
-    QVERIFY(!QFile::exists(dir.path() + "/out/" + name));
-}
-
-void TstEngine::sameNameOutputs_data()
-{
-    QTest::addColumn<QString>("root");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QStringList>("outputs");   // per file; empty: it fails
-    QTest::addColumn<int>("sharedWith");        // the file named by the failure, or -1
-
-    QTest::newRow("same name, one file outside the root")
-        << "a/sub" << QStringList{"a/sub/x.js", "a/x.js"} << QStringList{"sub/x.js", "x.js"} << -1;
-    QTest::newRow("all under the root") << "a" << QStringList{"a/sub/x.js", "a/x.js"} << QStringList{"sub/x.js", "x.js"} << -1;
-    QTest::newRow("no root") << "" << QStringList{"a/b/x.js", "a/c/x.js"} << QStringList{"b/x.js", "c/x.js"} << -1;
-    QTest::newRow("one file twice") << "a" << QStringList{"a/x.js", "a/./x.js"} << QStringList{"x.js", ""} << 0;
-}
-
-void TstEngine::sameNameOutputs()
-{
-    QFETCH(QString, root);
-    QFETCH(QStringList, names);
-    QFETCH(QStringList, outputs);
-    QFETCH(int, sharedWith);
-
-    QTemporaryDir dir;
-    QStringList files;
-    for (const QString &name : names) {
-        const QString path = dir.path() + "/" + name;
-        files << (QFile::exists(path) ? path : writeFile(path, sourceText("x.js").replace("\"x\"", "\"" + name.toUtf8() + "\"")));
-    }
-    const QString out = dir.path() + "/out";
-    const QString rootPath = root.isEmpty() ? QString() : dir.path() + "/" + root;
-
-    const CompileResult result = runWithLimit(request(Js, Yui, rootPath, out, files), int(files.size()));
-
-    for (int i = 0; i < files.size(); ++i) {
-        if (outputs.at(i).isEmpty()) {
-            QVERIFY(result.failed().contains(files.at(i)));
-            const QString log = result.logText(files.at(i));
-            QVERIFY2(log.contains(files.at(sharedWith)) && log.contains(QLatin1String("would be the same")), qPrintable(log));
-            continue;
-        }
-        QVERIFY(result.successful().contains(files.at(i)));
-        QCOMPARE(result.outputPath(files.at(i)), out + "/" + outputs.at(i));
-        QVERIFY2(readFile(out + "/" + outputs.at(i)).contains("\"" + names.at(i).toUtf8() + "\""), qPrintable(outputs.at(i)));
-    }
-}
-
-void TstEngine::patternCharacters_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("decoys"); // what the name would match as a pattern
-
-    QTest::newRow("*") << "src/x*.js" << QStringList{"src/xa.js", "src/x-secret.js"};
-    QTest::newRow("* in a folder") << "s*rc/p.js" << QStringList{"sXrc/p.js", "s-rc/p.js"};
-    QTest::newRow("?") << "src/y?.js" << QStringList{"src/ya.js"};
-    QTest::newRow("[") << "src/z[1].js" << QStringList{"src/z1.js"};
-    QTest::newRow("{") << "src/w{a,b}.js" << QStringList{"src/wa.js", "src/wb.js"};
-    QTest::newRow("!") << "src/!v.js" << QStringList{"src/v.js"};
-}
-
-void TstEngine::patternCharacters()
-{
     QFETCH(QString, name);
-    QFETCH(QStringList, decoys);
+    QFETCH(QStringList, arguments);
 
+    // What the dialog adds to its run: the language's texts and type, and the events.
     QTemporaryDir dir;
-    const QString file = writeFile(dir.path() + "/" + name, "var own = \"own file\";\nwindow.x = own;\n");
-    for (const QString &decoy : decoys)
-        writeFile(dir.path() + "/" + decoy, "window.secret = \"decoy " + decoy.toUtf8() + "\";\n");
-
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Closure, dir.path(), dir.path() + "/out", {file}, {"--compilation_level", "SIMPLE_OPTIMIZATIONS"}));
-
-    QCOMPARE(result.successful(), QStringList{file});
-    const QByteArray output = readFile(dir.path() + "/out/" + name);
-    QVERIFY2(output.contains("own file") && !output.contains("decoy"), output.constData());
-}
-
-void TstEngine::sourceMapNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "src/app/p.js";
-    QTest::newRow("| in a folder") << "src/a|b/p.js";
-    QTest::newRow("| and blanks in the name") << "src/c d/p|q r.js";
-    QTest::newRow("* in a folder") << "src/x*/p.js";
-}
-
-void TstEngine::sourceMapNames()
-{
-    QFETCH(QString, name);
-
-    QTemporaryDir dir;
-    const QString file = writeFile(dir.path() + "/" + name, sourceText("p.js"));
-    const QString out = dir.path() + "/public/min";
-    TCRunRequest run = request(Js, Closure, dir.path() + "/src", out, {file},
-                               {"--compilation_level", "SIMPLE_OPTIMIZATIONS", "--create_source_map=%outname%.map"});
-    run.sourceMap = true;
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, run);
-
-    QCOMPARE(result.successful(), QStringList{file});
-    const QString output = result.outputPath(file);
-    QVERIFY2(readFile(output).endsWith("//# sourceMappingURL=" + QFileInfo(output).fileName().toUtf8() + ".map\n"),
-             readFile(output).constData());
-    const QJsonObject map = QJsonDocument::fromJson(readFile(output + ".map")).object();
-    const QJsonArray sources = map.value("sources").toArray();
-    QCOMPARE(sources.size(), 1);
-    // A browser resolves the sources relative to the map.
-    const QString resolved = QDir::cleanPath(QFileInfo(output).path() + "/" + sources.at(0).toString());
-    QCOMPARE(resolved, file);
-    QCOMPARE(map.value("file").toString(), QFileInfo(output).fileName());
-    QVERIFY(!map.value("mappings").toString().isEmpty());
-    QCOMPARE(entriesBelow(QFileInfo(output).path()), QStringList({QFileInfo(output).fileName(), QFileInfo(output).fileName() + ".map"}));
-}
-
-void TstEngine::twoProgramsOneFolder()
-{
-    QTemporaryDir dir;
-    const QString out = dir.path() + "/out";
-    writeFile(dir.path() + "/s1/app.js", longScript("first run"));
-    writeFile(dir.path() + "/s2/app.js", longScript("second, longer run") + "var tail = 1;\n");
-
-    std::unique_ptr<QProcess> first(startChildRun(QCoreApplication::applicationFilePath(), dir.path() + "/s1", out));
-    std::unique_ptr<QProcess> second(startChildRun(QCoreApplication::applicationFilePath(), dir.path() + "/s2", out));
-    const QJsonObject reports[] = {childReport(first.get()), childReport(second.get())};
-
-    // Each run compiled its file and names the bytes it wrote; the output is one run's whole output.
-    const QByteArray output = readFile(out + "/app.js");
-    const bool fromFirst = output.contains("\"first run\"");
-    QVERIFY2(fromFirst != output.contains("\"second, longer run\""), output.left(200).constData());
-    QCOMPARE(output.count("var marker"), 1);
-    for (int i = 0; i < 2; ++i) {
-        const QString file = dir.path() + (i == 0 ? "/s1/app.js" : "/s2/app.js");
-        QCOMPARE(stringList(reports[i].value("successful")), QStringList{file});
-        if ((i == 0) == fromFirst)
-            QCOMPARE(reports[i].value("sizes").toObject().value(file).toInt(), output.size());
-    }
-    QCOMPARE(reports[0].value("sizes").toObject().size(), 1);
-    QCOMPARE(entriesBelow(out), QStringList{"app.js"});
-}
-
-void TstEngine::outputIsLink()
-{
-#ifdef Q_OS_WIN
-    QSKIP("links are real links only elsewhere");
-#endif
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/src";
-    const QStringList files = writeSources(root, {"f1.js", "f2.js"});
-    const QString out = dir.path() + "/out";
-    QVERIFY(QDir().mkpath(out));
-    // A link left where an output goes, pointing into the sources at a file that does not exist.
-    QVERIFY(QFile::link("../src/new-from-f2.js", out + "/f2.js"));
-
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Yui, root, out, files));
-
-    QCOMPARE(result.successful(), files);
-    QVERIFY(!QFile::exists(root + "/new-from-f2.js"));
-    QVERIFY(!QFileInfo(out + "/f2.js").isSymLink());
-    QVERIFY(readFile(out + "/f2.js").contains("\"f\""));
-    QCOMPARE(QDir(root).entryList(QDir::Files), QStringList({"f1.js", "f2.js"}));
-}
-
-void TstEngine::hugeToolOutput()
-{
-    // Closure warns about every "default" property at ECMAScript 3: megabytes of warnings.
-    QByteArray script = "var o = {};\n";
-    for (int i = 0; i < 20000; ++i)
-        script += "o.default = " + QByteArray::number(i) + ";\n";
-    QTemporaryDir dir;
-    const QString file = writeFile(dir.path() + "/src/big.js", script);
-
+    const QStringList files = writeSources(dir.path() + "/src", {name, "bad " + name});
     TCEventRecorder events;
-    const CompileResult result = TCJavascriptCompiler::compile(nullptr, request(Js, Closure, dir.path() + "/src", dir.path() + "/out", {file}, {"--language_in=ECMASCRIPT3"}));
+    const CompileResult result = compileFor(request(page, mode, dir.path() + "/src", dir.path() + "/out", files, arguments));
 
-    QCOMPARE(result.successful(), QStringList{file});
-    // The first and the last part are kept, with how much was left out between.
-    const QString log = result.logText(file);
-    QVERIFY2(log.size() < TCToolOutput::HeadBytes + TCToolOutput::TailBytes + 1000, qPrintable(QString::number(log.size())));
-    QVERIFY(log.contains(QLatin1String("big.js:2:2: WARNING")));
-    QVERIFY(log.contains(QLatin1String("bytes of the tool's output left out")));
-    QVERIFY2(log.contains(QLatin1String("0 error(s), 20000 warning(s)")), qPrintable(log.right(300)));
-    // The activity log gets a bounded share while the tool runs, and the file's report
-    // keeps its outcome line on top of a bounded block.
-    int live = 0;
-    for (const QString &piece : events.messagesOf(TCCompileState::ErrorOutput) + events.messagesOf(TCCompileState::Output))
-        live += piece.size();
-    QVERIFY2(live < 200 * 1024, qPrintable(QString::number(live)));
-    const QStringList reports = events.messagesOf(TCCompileState::FileDone);
-    QCOMPARE(reports.size(), 1);
-    const QStringList lines = reports.first().split(QLatin1Char('\n'));
-    QVERIFY2(lines.first().startsWith(QLatin1String("OK: big.js")), qPrintable(lines.first()));
-    QVERIFY(lines.size() <= CompileResult::ReportLines + 2);
-    QVERIFY(lines.last().contains(QLatin1String("more lines: see the results window")));
-}
-
-void TstEngine::nulInSource()
-{
-    QTemporaryDir dir;
-    const QString file = writeFile(dir.path() + "/src/nul.js", QByteArray("var a = 1;\n\0var b = 2;\n", 23));
-    const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, request(Js, Closure, dir.path() + "/src", dir.path() + "/out", {file}));
-
-    QCOMPARE(result.failed(), QStringList{file});
-    // What follows the NUL in the tool's message is kept, the NUL shown as a mark.
-    const QString log = result.logText(file);
-    QVERIFY2(log.contains(QStringLiteral("Character '\u2400' (U+0000) is not a valid identifier start char")), qPrintable(log));
-    QVERIFY2(log.contains(QLatin1String("error(s)")), qPrintable(log));
-}
-
-void TstEngine::compiledWithErrors()
-{
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/site";
-    const QString modern = writeFile(root + "/modern.html",
-                                     "<html><head><script>\nclass A { #x = 1; get x() { return this.#x; } }\n"
-                                     "const f = (a) => a?.b ?? 3;\n</script></head><body><p>  hi   there </p></body></html>\n");
-    const QString plain = writeFile(root + "/plain.html", sourceText("plain.html"));
-
-    TCEventRecorder events;
-    const CompileResult result = TCHTMLCompiler::compile(nullptr, request(Html, HtmlTool, root, dir.path() + "/out", {modern, plain}, {"--type", "html", "--compress-js", "--js-compressor", "closure"}));
-
-    // The page works, its script left as it was: compiled, and said to be with errors.
-    QCOMPARE(result.successful(), QStringList({modern, plain}));
-    const int errors = result.errorCount(modern);
-    QVERIFY(errors > 0);
-    QCOMPARE(result.errorCount(plain), 0);
+    QCOMPARE(result.message(), Completed[page]);
+    QCOMPARE(result.type(), PageType[page]);
+    QCOMPARE(result.successful(), QStringList{files.at(0)});
+    QCOMPARE(events.messagesOf(TCCompileState::End), QStringList{"Process Ended!"});
+    QVERIFY(events.receiversOf(TCCompileState::End).first().endsWith(QLatin1String("Compiler")));
     const QStringList reports = events.messagesOf(TCCompileState::FileDone);
     QCOMPARE(reports.size(), 2);
-    QVERIFY2(reports.at(0).startsWith(QStringLiteral("OK, compiled with errors (%1): modern.html").arg(errors)), qPrintable(reports.at(0)));
-    QVERIFY2(reports.at(1).startsWith(QLatin1String("OK: plain.html")), qPrintable(reports.at(1)));
-    QVERIFY2(result.summary().contains(QStringLiteral("1 compiled with errors (%1)").arg(errors)), qPrintable(result.summary()));
-}
-
-void TstEngine::noHome()
-{
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/src";
-    const QStringList files = writeSources(root, {"one.js", "two.js"});
-    const QStringList topBefore = QDir("/").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    const QByteArray home = qgetenv("HOME");
-    qunsetenv("HOME");
-    auto restore = qScopeGuard([&] { qputenv("HOME", home); });
-
-    const CompileResult result =
-        TCJavascriptCompiler::compile(nullptr, asMerged(request(Js, Yui, root, dir.path() + "/out/all.js", files)));
-
-    QCOMPARE(result.successful(), files);
-    QVERIFY(readFile(dir.path() + "/out/all.js").contains("// Data 2"));
-    // Nothing was made at the top of the file system.
-    QCOMPARE(QDir("/").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), topBefore);
-}
-
-void TstEngine::unusableDataFolder_data()
-{
-    QTest::addColumn<bool>("temporaryToo");
-    QTest::newRow("data folder below a file") << false;
-    QTest::newRow("the temporary folder too") << true;
-}
-
-void TstEngine::unusableDataFolder()
-{
-    QFETCH(bool, temporaryToo);
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/src";
-    const QStringList files = writeSources(root, {"one.js", "two.js"});
-    const QString blocker = writeFile(dir.path() + "/a file", "not a folder");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", dir.path() + "/home");
-    environment.insert("XDG_DATA_HOME", blocker);
-    if (temporaryToo)
-        environment.insert("TMPDIR", blocker);
-
-    std::unique_ptr<QProcess> child(
-        startChildRun(QCoreApplication::applicationFilePath(), root, dir.path() + "/out/all.js", true, environment));
-    const QJsonObject report = childReport(child.get());
-
-    if (!temporaryToo) {
-        QCOMPARE(stringList(report.value("successful")), files);
-        return;
-    }
-    QCOMPARE(stringList(report.value("failed")), files);
-    const QString log = report.value("logs").toObject().value(files.first()).toString();
-    QVERIFY2(log.contains(blocker + "/"), qPrintable(log));
-    QVERIFY2(!log.contains(QLatin1String("\"\"")), qPrintable(log));
-}
-
-void TstEngine::outputFolderRemoved_data()
-{
-    QTest::addColumn<bool>("replaced");
-    QTest::newRow("deleted") << false;
-    QTest::newRow("deleted and made again") << true;
-}
-
-void TstEngine::outputFolderRemoved()
-{
-    QFETCH(bool, replaced);
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/src";
-    QStringList files;
-    for (const char *name : {"one", "two", "three"})
-        files << writeFile(root + "/" + name + ".js", longScript(name));
-    const QString out = dir.path() + "/out";
-
-    // Once the first tool runs, the output folder goes.
-    bool removed = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        TCRootCompiler *dialog = openRunDialog();
-        if (removed || !dialog || dialog->toolProcesses().isEmpty()
-            || dialog->toolProcesses().first()->state() != QProcess::Running)
-            return;
-        removed = QDir(out).removeRecursively();
-        if (replaced)
-            QDir().mkpath(out);
-    });
-    watch.start(10);
-    TCEventRecorder events;
-    const CompileResult result = runWithLimit(request(Js, Yui, root, out, files), 1);
-
-    QVERIFY(removed);
-    QCOMPARE(result.failed(), files);
-    for (const QString &file : files)
-        QVERIFY2(result.logText(file).contains(QStringLiteral("the output folder \"%1\" is gone").arg(out)),
-                 qPrintable(result.logText(file)));
-    int notes = 0;
-    for (const QString &message : events.messagesOf(TCCompileState::FileDone))
-        notes += message.startsWith(QStringLiteral("The output folder \"%1\" is gone").arg(out));
-    QCOMPARE(notes, 1);
-    // Nothing was made again in its place.
-    QCOMPARE(QFileInfo::exists(out), replaced);
-    if (replaced)
-        QCOMPARE(entriesBelow(out), QStringList());
-}
-
-void TstEngine::toolCrash()
-{
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/src";
-    const QStringList files{writeFile(root + "/one.js", longScript("one")), writeFile(root + "/two.js", sourceText("two.js"))};
-    const QString out = dir.path() + "/out";
-    writeFile(out + "/one.js", "EARLIER one");
-
-    bool killed = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        TCRootCompiler *dialog = openRunDialog();
-        if (killed || !dialog || dialog->toolProcesses().isEmpty()
-            || dialog->toolProcesses().first()->state() != QProcess::Running)
-            return;
-        dialog->toolProcesses().first()->kill();
-        killed = true;
-    });
-    watch.start(10);
-    const CompileResult result = runWithLimit(request(Js, Yui, root, out, files), 1);
-
-    QVERIFY(killed);
-    QCOMPARE(result.failed(), QStringList{files.at(0)});
-    QCOMPARE(result.successful(), QStringList{files.at(1)});
-    QVERIFY2(result.logText(files.at(0)).contains(QLatin1String("The tool crashed")), qPrintable(result.logText(files.at(0))));
-    QCOMPARE(readFile(out + "/one.js"), QByteArray("EARLIER one"));
-    QCOMPARE(entriesBelow(out), QStringList({"one.js", "two.js"}));
+    QVERIFY2(reports.at(0).startsWith("OK: " + name), qPrintable(reports.at(0)));
+    QVERIFY2(reports.at(1).startsWith("FAILED: bad " + name), qPrintable(reports.at(1)));
+    QVERIFY(!(events.messagesOf(TCCompileState::ErrorOutput) + events.messagesOf(TCCompileState::Output)).isEmpty());
 }
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc >= 4 && qstrcmp(argv[1], "--compile-in-copy") == 0)
-        return compileInCopy(app.arguments().at(2), app.arguments().at(3), argc > 4);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TstEngine test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -12,6 +12,7 @@
 #include "widgets/tcrightwidget.h"
 
 #include "tcfixtures.h"
+#include "tcmodal.h"
 #include "tcpagedriver.h"
 #include "tcurlsink.h"
 

@@ -386,13 +386,13 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
     } else if (const QString why = finishOutput(*job); !why.isEmpty()) {
         job->log.appendLine(why);
     } else {
+        // Put in place when the file is recorded: a run stopped before that leaves the
+        // earlier output as it was.
         job->outputSize = QFileInfo(job->toolOutput).size();
-        const QString refused = m_request.merged ? QString() : installOutput(job);
-        job->succeeded = refused.isEmpty();
-        if (!job->succeeded)
-            job->log.appendLine(refused);
+        job->succeeded = true;
     }
-    job->folder.reset();
+    if (!job->succeeded)
+        job->folder.reset();
     schedule();
 }
 
@@ -462,6 +462,14 @@ void TCRun::commitEnded()
 
 void TCRun::commit(Job &job)
 {
+    if (job.succeeded && !m_request.merged) {
+        const QString refused = installOutput(&job);
+        job.folder.reset();
+        if (!refused.isEmpty()) {
+            job.succeeded = false;
+            job.log.appendLine(refused);
+        }
+    }
     if (!job.log.isEmpty()) {
         const QString log = job.log.text();
         m_result.appendLog(job.file, log);
