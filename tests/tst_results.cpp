@@ -63,6 +63,7 @@ private slots:
     void sizeText();
     void treeShowsSizes_data();
     void treeShowsSizes();
+    void treeMarksErrors();
     void mergedRunNamesItsFile();
 
 private:
@@ -337,6 +338,30 @@ void TstResults::sizeText()
     QFETCH(qint64, bytes);
     QFETCH(QString, expected);
     QCOMPARE(CompileResultWidget::sizeText(bytes), expected);
+}
+
+void TstResults::treeMarksErrors()
+{
+    // A page whose embedded script the tool could not read still compiles; the tree says so.
+    const QString root = m_dir.filePath(QStringLiteral("errors/site"));
+    const QStringList sources{writeFile(root + "/clean.html", QByteArray(100, 'a')),
+                              writeFile(root + "/modern.html", QByteArray(200, 'b'))};
+    CompileResult result;
+    result.setType(TCFileType::Html);
+    result.setRoot(root);
+    result.setPending(sources);
+    for (const QString &source : sources)
+        result.markSuccessful(source, source + ".out", 50);
+    result.setErrorCount(sources.at(1), 7);
+
+    CompileResultWidget done(result, CompileResultWidget::Successful);
+    QStringList savings;
+    for (QTreeWidgetItemIterator it(done.tree()); *it; ++it) {
+        if (!(*it)->text(CompileResultWidget::SourceColumn).isEmpty())
+            savings << (*it)->text(CompileResultWidget::SavingColumn);
+    }
+    QCOMPARE(savings, QStringList({"50.0% saved", "75.0% saved · compiled with errors (7)"}));
+    QVERIFY2(result.summary().contains(QLatin1String("1 compiled with errors (7)")), qPrintable(result.summary()));
 }
 
 void TstResults::treeShowsSizes_data()

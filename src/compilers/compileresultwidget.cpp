@@ -1,6 +1,7 @@
 #include "compilers/compileresultwidget.h"
 #include "files/tcfiletree.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -197,6 +198,13 @@ void CompileResultWidget::showSizes(QTreeWidgetItem *folder)
         if (source < 0 || output < 0 || !m_index.contains(path))
             continue;
         setSizes(child, source, output, m_result.sizeReport(path));
+        // A file its tool compiled while reporting errors must not pass for a clean one.
+        if (const int errors = m_result.errorCount(path)) {
+            child->setText(SavingColumn, tr("%1 · compiled with errors (%2)")
+                                             .arg(child->text(SavingColumn))
+                                             .arg(errors));
+            child->setForeground(SavingColumn, QColor(QStringLiteral("#b35900")));
+        }
     }
 }
 

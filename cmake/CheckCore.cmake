@@ -1,0 +1,23 @@
+# Fails when the core library draws: a window's symbol in its archive, or a header of the
+# window's folders or of the window's events included under src/core.
+# cmake -DARCHIVE=<libtccore.a> -DSOURCES=<src> -DNM=<nm> -P CheckCore.cmake
+execute_process(COMMAND ${NM} -C ${ARCHIVE} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "nm could not read ${ARCHIVE}")
+endif()
+string(REGEX MATCHALL "[^\n]*(QWidget|QDialog|QApplication|QGuiApplication)[^\n]*" drawn "${symbols}")
+if(drawn)
+    list(GET drawn 0 first)
+    message(FATAL_ERROR "the core library holds window symbols, e.g. ${first}")
+endif()
+file(GLOB core_files ${SOURCES}/core/*.h ${SOURCES}/core/*.cpp)
+foreach(path ${core_files})
+    file(STRINGS ${path} includes REGEX "^#include")
+    foreach(line ${includes})
+        if(line MATCHES "\"(widgets|pages|files|compilers)/|app/tcevents.h|<Q(Widget|Dialog|Application|GuiApplication|Pixmap|Painter|Icon|Color)>|<Qt(Widgets|Gui)")
+            message(FATAL_ERROR "${path} includes what draws: ${line}")
+        endif()
+    endforeach()
+endforeach()
+list(LENGTH core_files count)
+message(STATUS "the core library draws nothing (${count} files checked)")
