@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -194,6 +195,7 @@ private slots:
     void failedRunKeepsNoArchive();
     void simultaneousFirstRuns();
     void cacheFollowsTestMode();
+    void cacheWithoutHome();
     void inputSize_data();
     void inputSize();
     void toolErrors_data();
@@ -209,12 +211,17 @@ private:
 
 void TstJavaStart::initTestCase()
 {
+    QVERIFY(m_dir.isValid());
+    // Test mode keeps the cache below the home folder, where this test run from another
+    // checkout would clear and fill it at the same time: this run gets a home of its own.
+    const QString home = m_dir.path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    qputenv("HOME", QFile::encodeName(home));
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(QFileInfo(javaPath()).isExecutable(), qPrintable(javaPath()));
     for (const int tool : {TCCompilerId::Yui, TCCompilerId::Closure, TCCompilerId::Stylesheets,
                            TCCompilerId::HtmlCompressor})
         QVERIFY2(QFileInfo(toolArchive(tool)).isFile(), qPrintable(toolArchive(tool)));
-    QVERIFY(m_dir.isValid());
 }
 
 void TstJavaStart::init()
@@ -423,6 +430,44 @@ void TstJavaStart::cacheFollowsTestMode()
     const QString real = TCJavaStart::cacheFolder();
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(real != TCJavaStart::cacheFolder());
+}
+
+void TstJavaStart::cacheWithoutHome()
+{
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qunsetenv("HOME");
+    // Of this run alone, as the home folder is.
+    const QString privateTemporary = m_dir.path() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(privateTemporary));
+    qputenv("TMPDIR", QFile::encodeName(privateTemporary));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        if (temporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporary);
+    });
+
+    // Never at the top of the file system.
+    const QString folder = TCJavaStart::cacheFolder();
+    QVERIFY2(folder.startsWith(QDir::tempPath() + QLatin1Char('/')), qPrintable(folder));
+
+    const int tool = TCCompilerId::HtmlCompressor;
+    const QString input = writeFile(m_dir.path() + QStringLiteral("/homeless.html"), source(tool));
+    const QString output = m_dir.path() + QStringLiteral("/out/homeless.html");
+    QVERIFY(QDir().mkpath(QFileInfo(output).path()));
+    const Run expected = plainRun(tool, input, output);
+    QCOMPARE(expected.exitCode, 0);
+    for (int i = 0; i < 2; ++i) {
+        const Run run = toolRun(tool, input, output);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, expected.output);
+        QCOMPARE(run.standardOutput + run.standardError, QByteArray());
+    }
+    // The runs keep their archive there.
+    const QString shared = completeArchive(tool);
+    QVERIFY2(shared.startsWith(folder + QLatin1Char('/')), qPrintable(shared));
 }
 
 void TstJavaStart::inputSize_data()

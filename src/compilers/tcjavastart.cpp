@@ -1,5 +1,7 @@
 #include "compilers/tcjavastart.h"
 
+#include "compilers/tcuserfolder.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -297,8 +299,7 @@ QStringList TCJavaStart::startCommand(QProcess *process, const QString &java, co
 
 QString TCJavaStart::cacheFolder()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return cache.isEmpty() ? QString() : cache + QStringLiteral("/cds");
+    return tcUserFolder(QStandardPaths::CacheLocation, QStringLiteral("cds"));
 }
 
 TCJavaStart::TCJavaStart(QProcess *process, QLockFile *lock, const QString &dumpFile, const QString &key,
