@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -26,15 +27,43 @@ using TCFixtures::writeFile;
 
 namespace {
 
-// What one run of a tool left: its output file, its two streams and its exit code.
+// What one run of a tool left: its output file, its two streams, its exit code, and the
+// notes the process added for the file's log.
 struct Run {
     QByteArray output;
     QByteArray standardOutput;
     QByteArray standardError;
     int exitCode = -1;
+    QStringList notes;
 };
 
 enum class Archive { None, Present, Corrupt, Truncated, Unreadable, Folder, OtherJar };
+
+// The system's own count of the memory, in bytes; 0 where it is not known.
+qint64 memoryTotal()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : info.readAll().split('\n')) {
+        if (line.startsWith("MemTotal:"))
+            return line.mid(9).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// A script of about 210 bytes a function.
+QByteArray functions(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "function f" + n + "(alpha, beta) {\n    var gamma = alpha * " + n
+              + " + beta;\n    if (gamma > 10) { return gamma - alpha; }\n    var list = [alpha, beta, gamma];\n"
+                "    for (var k = 0; k < list.length; k++) { gamma += list[k]; }\n    return gamma + beta;\n}\n";
+    }
+    return text;
+}
 
 // A small source for each tool, by compiler id.
 QByteArray source(int tool)
@@ -117,6 +146,7 @@ public:
                          [this](const QByteArray &data) { m_run.standardOutput += data; });
         QObject::connect(m_process.get(), &TCProcess::standardError,
                          [this](const QByteArray &data) { m_run.standardError += data; });
+        QObject::connect(m_process.get(), &TCProcess::note, [this](const QString &text) { m_run.notes << text; });
         QObject::connect(m_process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
                          [this](int exitCode, QProcess::ExitStatus status) {
                              m_run.exitCode = status == QProcess::NormalExit ? exitCode : -1;
@@ -196,6 +226,9 @@ private slots:
     void simultaneousFirstRuns();
     void cacheFollowsTestMode();
     void cacheWithoutHome();
+    void heapLimit_data();
+    void heapLimit();
+    void outOfMemory();
     void inputSize_data();
     void inputSize();
     void toolErrors_data();
@@ -348,6 +381,7 @@ void TstJavaStart::archiveStates()
     QCOMPARE(result.standardOutput, expected.standardOutput);
     QCOMPARE(result.standardError, expected.standardError);
     QCOMPARE(result.output, expected.output);
+    QCOMPARE(result.notes, QStringList());
 
     // Nothing half-made is left behind, and a missing or cut-off archive is made anew.
     const QStringList files = archiveFiles();
@@ -470,6 +504,71 @@ void TstJavaStart::cacheWithoutHome()
     QVERIFY2(shared.startsWith(folder + QLatin1Char('/')), qPrintable(shared));
 }
 
+void TstJavaStart::heapLimit_data()
+{
+    QTest::addColumn<int>("tools");
+    QTest::newRow("one tool") << 1;
+    QTest::newRow("two tools") << 2;
+    QTest::newRow("eight tools") << 8;
+    QTest::newRow("more tools than memory") << 100000;
+}
+
+void TstJavaStart::heapLimit()
+{
+    QFETCH(int, tools);
+    const qint64 memory = memoryTotal();
+    if (memory <= 0)
+        QSKIP("the memory of this system is not known here");
+    const auto restore = qScopeGuard([] { TCJavaStart::setToolsAtOnce(QThread::idealThreadCount()); });
+    TCJavaStart::setToolsAtOnce(tools);
+
+    // All tools at once take 60 % of the memory, unless each is down to the least or up to
+    // the most.
+    const qint64 megabyte = 1024 * 1024;
+    const qint64 limit = TCJavaStart::heapLimitMb();
+    const qint64 share = memory * 6 / 10 / megabyte;
+    QVERIFY(limit >= TCJavaStart::MinimumHeapMb && limit <= TCJavaStart::MaximumHeapMb);
+    if (limit == TCJavaStart::MinimumHeapMb)
+        QVERIFY(limit * tools >= share);
+    else if (limit == TCJavaStart::MaximumHeapMb)
+        QVERIFY(limit * tools <= share);
+    else
+        QVERIFY2(limit * tools <= share && (limit + 1) * tools > share, qPrintable(QString::number(limit)));
+    // Every start gets it, with or without a known tool.
+    for (const int tool : {TCCompilerId::Yui, TCCompilerId::Closure, TCCompilerId::Stylesheets,
+                           TCCompilerId::HtmlCompressor}) {
+        const QStringList command = TCJavaStart::command(javaPath(), toolArchive(tool));
+        QVERIFY2(command.contains(QStringLiteral("-Xmx%1m").arg(limit)), qPrintable(command.join(QLatin1Char(' '))));
+    }
+    const QString other = m_dir.path() + QStringLiteral("/other.jar");
+    QVERIFY(TCJavaStart::command(javaPath(), other).contains(QStringLiteral("-Xmx%1m").arg(limit)));
+}
+
+void TstJavaStart::outOfMemory()
+{
+    qputenv("TC_TOOL_HEAP_MB", "32");
+    const auto restore = qScopeGuard([] { qunsetenv("TC_TOOL_HEAP_MB"); });
+    QCOMPARE(TCJavaStart::heapLimitMb(), 32);
+
+    // About 3 MB: more than Closure Compiler can parse in 32 MB.
+    const int tool = TCCompilerId::Closure;
+    const QString input = writeFile(m_dir.path() + QStringLiteral("/huge.js"), functions(14500));
+    const QString output = m_dir.path() + QStringLiteral("/huge.min.js");
+    const Run run = toolRun(tool, input, output);
+    QVERIFY(run.exitCode > 0);
+    QVERIFY(run.standardError.contains("java.lang.OutOfMemoryError"));
+    QCOMPARE(run.notes.size(), 1);
+    QVERIFY2(run.notes.first().contains(QLatin1String("out of memory"))
+                 && run.notes.first().contains(QLatin1String("32 MB")),
+             qPrintable(run.notes.first()));
+
+    // A small script in the same limit ends without a note.
+    const QString small = writeFile(m_dir.path() + QStringLiteral("/small.js"), functions(10));
+    const Run fine = toolRun(tool, small, m_dir.path() + QStringLiteral("/small.min.js"));
+    QCOMPARE(fine.exitCode, 0);
+    QCOMPARE(fine.notes, QStringList());
+}
+
 void TstJavaStart::inputSize_data()
 {
     QTest::addColumn<int>("tool");
@@ -488,13 +587,7 @@ void TstJavaStart::inputSize()
     QFETCH(int, functions);
     QFETCH(bool, quickCompilerOnly);
 
-    QByteArray text;
-    for (int i = 0; i < functions; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        text += "function f" + n + "(alpha, beta) {\n    var gamma = alpha * " + n
-              + " + beta;\n    if (gamma > 10) { return gamma - alpha; }\n    var list = [alpha, beta, gamma];\n"
-                "    for (var k = 0; k < list.length; k++) { gamma += list[k]; }\n    return gamma + beta;\n}\n";
-    }
+    const QByteArray text = ::functions(functions);
     const QString input = writeFile(m_dir.path() + "/input.js", text);
     const QStringList options = TCJavaStart::command(javaPath(), toolArchive(tool), text.size());
     QCOMPARE(options.contains(QStringLiteral("-XX:TieredStopAtLevel=1")), quickCompilerOnly);

@@ -11,6 +11,21 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryFile>
+#include <QThread>
+
+#include <algorithm>
+
+#if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#elif defined(Q_OS_MACOS)
+#include <sys/sysctl.h>
+#include <sys/types.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,6 +37,31 @@ const int LastSharingJava = 17;
 // Room left on the disk before a run may write an archive: a failed write ends the
 // run with an error after the tool has done its work.
 const qint64 DumpFreeSpace = 512 * 1024 * 1024;
+
+// The share of the physical memory all tools at once may claim for their heaps: the
+// rest is left to the program, the system and what else the user runs.
+const int HeapSharePercent = 60;
+const qint64 Megabyte = 1024 * 1024;
+const char HeapOverride[] = "TC_TOOL_HEAP_MB";
+
+int toolsAtOnce = std::max(1, QThread::idealThreadCount());
+
+qint64 physicalMemory()
+{
+#if defined(Q_OS_WIN)
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof(status);
+    return GlobalMemoryStatusEx(&status) ? qint64(status.ullTotalPhys) : 0;
+#elif defined(Q_OS_MACOS)
+    int64_t memory = 0;
+    size_t size = sizeof(memory);
+    return sysctlbyname("hw.memsize", &memory, &size, nullptr, 0) == 0 ? qint64(memory) : 0;
+#else
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+#endif
+}
 
 // What each tool starts with, chosen by timing a small and a large input of each
 // (jQuery for Closure Compiler, about 1 MB for the others): only what made none of them
@@ -218,11 +258,18 @@ Plan planFor(const QString &java, const QString &archive)
     return plan;
 }
 
+// What every start gets, whatever the tool and runtime.
+QStringList everyStartOptions()
+{
+    return {QStringLiteral("-Xmx%1m").arg(TCJavaStart::heapLimitMb())};
+}
+
 QStringList optionsOf(const Plan &plan, qint64 inputSize)
 {
+    QStringList list = everyStartOptions();
     if (!plan.tool || plan.runtime.version < FirstKnownJava)
-        return {};
-    QStringList list = plan.tool->options;
+        return list;
+    list << plan.tool->options;
     if (inputSize >= 0 && inputSize < plan.tool->smallInput)
         list << plan.tool->smallInputOptions;
     if (!plan.shared.isEmpty())
@@ -300,6 +347,22 @@ QStringList TCJavaStart::startCommand(QProcess *process, const QString &java, co
 QString TCJavaStart::cacheFolder()
 {
     return tcUserFolder(QStandardPaths::CacheLocation, QStringLiteral("cds"));
+}
+
+void TCJavaStart::setToolsAtOnce(int count)
+{
+    toolsAtOnce = std::max(1, count);
+}
+
+int TCJavaStart::heapLimitMb()
+{
+    bool set = false;
+    const int forced = qEnvironmentVariableIntValue(HeapOverride, &set);
+    if (set && forced > 0)
+        return forced;
+    static const qint64 memory = physicalMemory();
+    const qint64 share = memory * HeapSharePercent / 100 / toolsAtOnce / Megabyte;
+    return int(std::min<qint64>(std::max<qint64>(share, MinimumHeapMb), MaximumHeapMb));
 }
 
 TCJavaStart::TCJavaStart(QProcess *process, QLockFile *lock, const QString &dumpFile, const QString &key,

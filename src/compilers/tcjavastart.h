@@ -9,7 +9,8 @@ class QLockFile;
 // Java options that make a tool start sooner without changing anything it writes:
 // the compiler and collector choices measured for each tool archive, the class a tool
 // is started by, and a class-data-sharing archive of the tool's classes kept in the
-// user's cache.
+// user's cache. Every start also gets a heap limit shared out among the tools that run
+// at once.
 // The first run that finds no complete shared archive writes one under a name of its
 // own, and only a clean end of that run puts it in place, so no run ever reads a
 // half-written archive. Every problem with an archive just means a start without one.
@@ -28,6 +29,17 @@ public:
     static QString sharedArchive(const QString &java, const QString &archive);
     // The folder holding the shared archives.
     static QString cacheFolder();
+
+    // How many tools run at once: each one's heap limit is a share of the memory.
+    static void setToolsAtOnce(int count);
+    // The heap limit of each tool, in MB: 60 % of the physical memory shared out among the
+    // tools at once, from MinimumHeapMb to MaximumHeapMb. TC_TOOL_HEAP_MB in the environment
+    // overrides it.
+    static int heapLimitMb();
+    static constexpr int MinimumHeapMb = 512;
+    // From 32 GB on, Java gives up compressed pointers: every object grows, and a shared
+    // archive made under one limit is refused under the other.
+    static constexpr int MaximumHeapMb = 31 * 1024;
 
 private:
     TCJavaStart(QProcess *process, QLockFile *lock, const QString &dumpFile, const QString &key,

@@ -22,12 +22,18 @@ bool hasUtf8Locale(const QProcessEnvironment &environment)
     }
     return false;
 }
+
+// Whatever a tool does with it, Java names the error class in what it prints.
+const QByteArray OutOfMemory("java.lang.OutOfMemoryError");
 }
 
 TCProcess::TCProcess(QObject *parent) : QProcess(parent)
 {
     connect(this, &QProcess::readyReadStandardOutput, this, &TCProcess::__stdOutput);
     connect(this, &QProcess::readyReadStandardError, this, &TCProcess::__stdError);
+    connect(this, &QProcess::stateChanged, this, &TCProcess::__stateChanged);
+    connect(this, &TCProcess::standardOutput, this, [this](const QByteArray &data) { scan(m_outputTail, data); });
+    connect(this, &TCProcess::standardError, this, [this](const QByteArray &data) { scan(m_errorTail, data); });
 }
 
 QStringList TCProcess::commandArguments(const QStringList &arguments) const
@@ -44,9 +50,17 @@ void TCProcess::startTool(const QStringList &arguments)
         setProcessEnvironment(environment);
     }
 #endif
-    const QString java = javaPath();
-    const QString archive = archivePath();
-    start(java, TCJavaStart::startCommand(this, java, archive, m_inputSize) + arguments, QIODevice::ReadWrite);
+    m_arguments = arguments;
+    launch(TCJavaStart::startCommand(this, javaPath(), archivePath(), m_inputSize));
+}
+
+void TCProcess::launch(const QStringList &command)
+{
+    m_heapMb = TCJavaStart::heapLimitMb();
+    m_outOfMemory = false;
+    m_outputTail.clear();
+    m_errorTail.clear();
+    start(javaPath(), command + m_arguments, QIODevice::ReadWrite);
     // Nothing is ever written to a tool: one that reads its input sees the end at once.
     closeWriteChannel();
 }
@@ -63,4 +77,21 @@ void TCProcess::__stdError()
     const QByteArray data = readAllStandardError();
     tcPostEvent(this, new TCCompileEvent(TCCompileState::ErrorOutput, toolText(data)));
     emit standardError(data);
+}
+
+void TCProcess::__stateChanged(QProcess::ProcessState state)
+{
+    if (state == QProcess::NotRunning && m_outOfMemory)
+        emit note(tr("The tool ran out of memory: each tool may take up to %1 MB while it runs. Fewer tools at "
+                     "once, or a smaller file, may help.")
+                      .arg(m_heapMb));
+}
+
+void TCProcess::scan(QByteArray &tail, const QByteArray &data)
+{
+    if (m_outOfMemory)
+        return;
+    const QByteArray text = tail + data;
+    m_outOfMemory = text.contains(OutOfMemory);
+    tail = text.right(OutOfMemory.size() - 1);
 }

@@ -28,12 +28,25 @@ public:
 signals:
     void standardOutput(const QByteArray &data);
     void standardError(const QByteArray &data);
+    // One line for the file's log on why the tool failed, where its own output does not
+    // say what to do: it ran out of memory. Emitted before finished().
+    void note(const QString &text);
 
 private slots:
     void __stdOutput();
     void __stdError();
+    void __stateChanged(QProcess::ProcessState state);
 
 private:
+    void launch(const QStringList &command);
+    void scan(QByteArray &tail, const QByteArray &data);
+
     int m_compilerId = 0;
     qint64 m_inputSize = -1;
+    QStringList m_arguments;
+    int m_heapMb = 0;
+    bool m_outOfMemory = false;
+    // The end of each stream's last piece: a message may be cut between two pieces.
+    QByteArray m_outputTail;
+    QByteArray m_errorTail;
 };
