@@ -37,7 +37,54 @@ struct Run {
     QStringList notes;
 };
 
-enum class Archive { None, Present, Corrupt, Truncated, Unreadable, Folder, OtherJar };
+enum class Archive {
+    None, Present, Corrupt, Truncated, Unreadable, Folder, OtherJar,
+    // 1 KB overwritten, the digest left as it was.
+    Damaged,
+    NoDigest,
+    // 1 KB overwritten and the digest taken again: damage no check can see, and Java crashes.
+    DamagedSealed
+};
+
+// Overwrites 1 KB of the file at offset with bytes that are no archive's.
+bool damage(const QString &path, qint64 offset)
+{
+    QFile file(path);
+    if (!file.setPermissions(file.permissions() | QFileDevice::WriteOwner) || !file.open(QIODevice::ReadWrite)
+        || !file.seek(offset))
+        return false;
+    QByteArray garbage(1024, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919) >> 3);
+    return file.write(garbage) == garbage.size();
+}
+
+// Damages the archive, sealed again, until a start of the tool with it crashes. Java crashes
+// on most damage, runs on or spins on some: which depends on how this archive was laid out.
+bool damageUntilCrash(const QString &shared, const QByteArray &made, const QStringList &command)
+{
+    for (const int percent : {10, 90, 80, 70, 20}) {
+        QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeFile(shared, made);
+        if (!damage(shared, made.size() * percent / 100) || !TCJavaStart::sealArchive(shared))
+            return false;
+        QProcess probe;
+        probe.start(javaPath(), command);
+        if (!probe.waitForFinished(30000)) {
+            probe.kill();
+            probe.waitForFinished();
+        } else if (probe.exitStatus() == QProcess::CrashExit) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Java's crash reports in folder.
+QStringList crashReports(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("hs_err_pid*.log")}, QDir::Files);
+}
 
 // The system's own count of the memory, in bytes; 0 where it is not known.
 qint64 memoryTotal()
@@ -150,12 +197,20 @@ public:
         QObject::connect(m_process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
                          [this](int exitCode, QProcess::ExitStatus status) {
                              m_run.exitCode = status == QProcess::NormalExit ? exitCode : -1;
-                             m_finished = true;
+                             ++m_finishedCount;
                          });
     }
     void setInputSize(qint64 bytes) { m_process->setInputSize(bytes); }
+    void setWorkingDirectory(const QString &folder) { m_process->setWorkingDirectory(folder); }
     void start() { m_process->startTool(m_arguments); }
-    bool finished() const { return m_finished; }
+    // As the run does when the user stops it.
+    void killWhenStarted()
+    {
+        TCProcess *process = m_process.get();
+        QObject::connect(process, &QProcess::started, process, &QProcess::kill);
+    }
+    bool finished() const { return m_finishedCount > 0; }
+    int finishedCount() const { return m_finishedCount; }
     Run result()
     {
         m_run.output = readFile(m_output);
@@ -177,7 +232,7 @@ private:
     QStringList m_arguments;
     QString m_output;
     Run m_run;
-    bool m_finished = false;
+    int m_finishedCount = 0;
 };
 
 QStringList archiveFiles()
@@ -223,6 +278,7 @@ private slots:
     void archiveStates_data();
     void archiveStates();
     void failedRunKeepsNoArchive();
+    void stoppedRunKeepsArchive();
     void simultaneousFirstRuns();
     void cacheFollowsTestMode();
     void cacheWithoutHome();
@@ -297,6 +353,13 @@ void TstJavaStart::archiveStates_data()
     QTest::newRow("Closure Stylesheets, no archive yet") << stylesheets << true << Archive::None;
     QTest::newRow("Closure Stylesheets, archive present") << stylesheets << true << Archive::Present;
     QTest::newRow("Closure Stylesheets, archive made for another jar") << stylesheets << true << Archive::OtherJar;
+    // Java crashed on every file with these, or spun for minutes: the check finds them.
+    QTest::newRow("HTML Compressor, 1 KB overwritten in the middle") << html << true << Archive::Damaged;
+    QTest::newRow("Closure Stylesheets, 1 KB overwritten in the middle") << stylesheets << true << Archive::Damaged;
+    QTest::newRow("HTML Compressor, archive without digest") << html << true << Archive::NoDigest;
+    QTest::newRow("Closure Stylesheets, archive without digest") << stylesheets << true << Archive::NoDigest;
+    QTest::newRow("HTML Compressor, Java crashes on the archive") << html << true << Archive::DamagedSealed;
+    QTest::newRow("Closure Stylesheets, Java crashes on the archive") << stylesheets << true << Archive::DamagedSealed;
     // Measured slower with a shared archive, or no faster: these never make one.
     QTest::newRow("YUI Compressor, no sharing") << int(TCCompilerId::Yui) << false << Archive::None;
     QTest::newRow("Closure Compiler, no sharing") << int(TCCompilerId::Closure) << false << Archive::None;
@@ -332,13 +395,34 @@ void TstJavaStart::archiveStates()
     case Archive::Present:
         break;
     case Archive::Corrupt: {
-        // Same size, so the name still reads as complete and Java itself must refuse it.
+        // Same size, so the name still reads as complete; sealed, as if damaged before its
+        // digest was taken, so Java itself must refuse it.
         QByteArray garbage(made.size(), '\0');
         for (int i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 7919) >> 3);
+        QVERIFY(QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         writeFile(shared, garbage);
+        QVERIFY(TCJavaStart::sealArchive(shared));
         break;
     }
+    case Archive::Damaged:
+        QVERIFY(damage(shared, made.size() / 2));
+        break;
+    case Archive::NoDigest: {
+        // As an earlier version left it: no digest, and not yet seen by this program run.
+        const QStringList digests = QDir(TCJavaStart::cacheFolder()).entryList({QStringLiteral("*.sha1")});
+        QCOMPARE(digests.size(), 1);
+        QVERIFY(QFile::remove(TCJavaStart::cacheFolder() + QLatin1Char('/') + digests.first()));
+        QFile file(shared);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(QFileInfo(shared).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+        break;
+    }
+    case Archive::DamagedSealed:
+        QVERIFY(damageUntilCrash(shared, made,
+                                 TCJavaStart::command(javaPath(), toolArchive(tool))
+                                     + toolArguments(tool, input, output)));
+        break;
     case Archive::Truncated:
         QVERIFY(QFile::resize(shared, made.size() / 2));
         break;
@@ -355,41 +439,58 @@ void TstJavaStart::archiveStates()
         const QString own = completeArchive(tool);
         QVERIFY(!own.isEmpty());
         QVERIFY(QFile::remove(own));
-        QVERIFY(QFile::rename(shared, renamedForSize(own, made.size())));
+        const QString renamed = renamedForSize(own, made.size());
+        QVERIFY(QFile::rename(shared, renamed));
+        QVERIFY(TCJavaStart::sealArchive(renamed));
         break;
     }
     }
 
-    // These reach Java, which has to refuse the broken ones by itself.
+    // These reach Java, which has to refuse the broken ones by itself or crash on them.
+    const bool handed = archive == Archive::Present || archive == Archive::Corrupt || archive == Archive::OtherJar
+                     || archive == Archive::DamagedSealed;
     ToolRun run(tool, input, output);
+    const QString work = m_dir.path() + QStringLiteral("/work");
+    QVERIFY(QDir().mkpath(work));
+    run.setWorkingDirectory(work);
     const QStringList command = run.commandArguments();
-    if (archive == Archive::Present || archive == Archive::Corrupt || archive == Archive::OtherJar) {
-        const QString handed = completeArchive(tool);
-        QVERIFY2(command.contains(QStringLiteral("-XX:SharedArchiveFile=") + handed),
+    const QString handedArchive = handed ? completeArchive(tool) : QString();
+    if (handed) {
+        QVERIFY2(command.contains(QStringLiteral("-XX:SharedArchiveFile=") + handedArchive),
                  qPrintable(command.join(QLatin1Char(' '))));
-        QCOMPARE(javaTakes(handed, tool), archive == Archive::Present);
+        if (archive != Archive::DamagedSealed)
+            QCOMPARE(javaTakes(handedArchive, tool), archive == Archive::Present);
+    } else if (archive == Archive::Damaged || archive == Archive::NoDigest) {
+        QVERIFY2(!QFile::exists(shared), qPrintable(command.join(QLatin1Char(' '))));
     }
     QFile::remove(output);
+    const int reports = crashReports(TCJavaStart::cacheFolder()).size();
     run.start();
     QTRY_VERIFY_WITH_TIMEOUT(run.finished(), 120000);
     const Run result = run.result();
-    // Only where no usable archive is found does the run write one.
+    // Only where no usable archive is found does the run write one; a crash is run again
+    // without any.
     const bool unusable = archive == Archive::None || archive == Archive::Truncated || archive == Archive::Folder
+                        || archive == Archive::Damaged || archive == Archive::NoDigest
                         || (archive == Archive::Unreadable && !QFileInfo(shared).isReadable());
     QCOMPARE(run.wroteArchive(), shares && unusable);
+    QCOMPARE(run.finishedCount(), 1);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.standardOutput, expected.standardOutput);
     QCOMPARE(result.standardError, expected.standardError);
     QCOMPARE(result.output, expected.output);
     QCOMPARE(result.notes, QStringList());
+    // Java's crash report goes to the cache, never to the working folder.
+    QCOMPARE(crashReports(work), QStringList());
+    QCOMPARE(crashReports(TCJavaStart::cacheFolder()).size(), reports + (archive == Archive::DamagedSealed ? 1 : 0));
 
-    // Nothing half-made is left behind, and a missing or cut-off archive is made anew.
+    // Nothing half-made is left behind, and a missing, cut-off or damaged archive is made anew.
     const QStringList files = archiveFiles();
     for (const QString &name : files)
         QVERIFY2(!name.endsWith(QLatin1String(".part")) && !name.endsWith(QLatin1String(".lock")), qPrintable(name));
     if (!shares) {
         QVERIFY2(files.isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
-    } else if (archive == Archive::None || archive == Archive::Truncated) {
+    } else if (unusable && archive != Archive::Folder && archive != Archive::Unreadable) {
         const QString fresh = completeArchive(tool);
         QVERIFY2(!fresh.isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
         QVERIFY(javaTakes(fresh, tool));
@@ -397,6 +498,20 @@ void TstJavaStart::archiveStates()
     }
     if (archive == Archive::Present)
         QCOMPARE(completeArchive(tool), shared);
+    if (archive == Archive::DamagedSealed) {
+        // The archive Java crashed with is gone; the next start makes a new one, the one after uses it.
+        QVERIFY2(!QFile::exists(handedArchive), qPrintable(files.join(QLatin1Char(' '))));
+        QCOMPARE(completeArchive(tool), QString());
+        ToolRun again(tool, input, output);
+        again.start();
+        QTRY_VERIFY_WITH_TIMEOUT(again.finished(), 120000);
+        QVERIFY(again.wroteArchive());
+        QCOMPARE(again.result().output, expected.output);
+        const QString fresh = completeArchive(tool);
+        QVERIFY2(!fresh.isEmpty(), qPrintable(archiveFiles().join(QLatin1Char(' '))));
+        QVERIFY(javaTakes(fresh, tool));
+        QVERIFY(again.commandArguments().contains(QStringLiteral("-XX:SharedArchiveFile=") + fresh));
+    }
 }
 
 void TstJavaStart::failedRunKeepsNoArchive()
@@ -418,6 +533,29 @@ void TstJavaStart::failedRunKeepsNoArchive()
     QCOMPARE(result.standardOutput, expected.standardOutput);
     QCOMPARE(result.standardError, expected.standardError);
     QCOMPARE(archiveFiles(), QStringList());
+}
+
+void TstJavaStart::stoppedRunKeepsArchive()
+{
+    // A tool killed on purpose is neither a sign of a damaged archive nor run again.
+    const int tool = TCCompilerId::HtmlCompressor;
+    const QString input = writeFile(m_dir.path() + QStringLiteral("/stopped.html"), source(tool));
+    const QString output = m_dir.path() + QStringLiteral("/out/stopped.html");
+    QCOMPARE(toolRun(tool, input, output).exitCode, 0);
+    const QString shared = completeArchive(tool);
+    QVERIFY(!shared.isEmpty());
+
+    QFile::remove(output);
+    ToolRun run(tool, input, output);
+    QVERIFY(run.commandArguments().contains(QStringLiteral("-XX:SharedArchiveFile=") + shared));
+    run.killWhenStarted();
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(run.finished(), 120000);
+    const Run result = run.result();
+    QCOMPARE(result.exitCode, -1);
+    QCOMPARE(run.finishedCount(), 1);
+    QCOMPARE(result.output, QByteArray());
+    QCOMPARE(completeArchive(tool), shared);
 }
 
 void TstJavaStart::simultaneousFirstRuns()
@@ -450,9 +588,11 @@ void TstJavaStart::simultaneousFirstRuns()
     QCOMPARE(resultTwo.standardOutput + resultTwo.standardError, QByteArray());
 
     QVERIFY(one.wroteArchive() != two.wroteArchive());
+    // One archive, and its digest.
     const QStringList files = archiveFiles();
-    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.size(), 2);
     QCOMPARE(TCJavaStart::cacheFolder() + QLatin1Char('/') + files.first(), completeArchive(tool));
+    QCOMPARE(files.last(), files.first() + QStringLiteral(".sha1"));
     QVERIFY(javaTakes(completeArchive(tool), tool));
 }
 
