@@ -1,4 +1,5 @@
 #include "app/tcevents.h"
+#include "compilers/tclogwidget.h"
 #include "core/compileresult.h"
 #include "compilers/compileresultviewer.h"
 #include "files/tcfileindex.h"
@@ -11,6 +12,7 @@
 #include "pages/tclabelelited.h"
 #include "tcfixtures.h"
 #include "tcmodal.h"
+#include "widgets/tcrightwidget.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -19,12 +21,20 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
 #include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using TCFixtures::under;
 
@@ -122,6 +132,7 @@ private slots:
     void closeRefusedDuringWalk();
     void linksNotFollowed();
     void unreadableFolderSkipped();
+    void undecodableNamesReported();
     void scanSkipsOutputPath_data();
     void scanSkipsOutputPath();
 
@@ -405,6 +416,59 @@ void TstFiles::unreadableFolderSkipped()
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(set.files(), under(dir.path(), {"a.js"}));
     QCOMPARE(answerer.count(), 0);
+}
+
+void TstFiles::undecodableNamesReported()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file names are bytes on Unix only");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(makeTree(dir.path(), {"ok.js", "sub/b.js"}));
+    // Latin-1 names, as an older system or an archive may leave them: "café.js", a folder
+    // "dép" holding a script, "noté.txt" (no script), and "sub/é.js".
+    const QByteArray root = QFile::encodeName(dir.path());
+    if (::mkdir(root + "/d\xE9p", 0700) != 0)
+        QSKIP("this file system takes no name that is not UTF-8");
+    const QList<QByteArray> names = {"/caf\xE9.js", "/d\xE9p/inner.js", "/not\xE9.txt", "/sub/\xE9.js"};
+    // Qt cannot name these to delete them with the folder.
+    const auto remove = qScopeGuard([&] {
+        for (const QByteArray &name : names)
+            ::unlink(root + name);
+        ::rmdir(root + "/d\xE9p");
+    });
+    for (const QByteArray &name : names) {
+        const int file = ::open(root + name, O_CREAT | O_WRONLY, 0600);
+        QVERIFY(file >= 0);
+        ::close(file);
+    }
+
+    const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
+    QCOMPARE(set.files(), under(dir.path(), {"ok.js", "sub/b.js"}));
+    const QList<TCFileSet::LeftOut> leftOut = set.leftOut();
+    QCOMPARE(leftOut.size(), 2);
+    QCOMPARE(leftOut.at(0).folder, dir.path());
+    QCOMPARE(leftOut.at(0).reason, TCFileSet::LeftOut::NameNotText);
+    QCOMPARE(leftOut.at(0).files, 1);
+    QCOMPARE(leftOut.at(0).folders, 1);
+    QCOMPARE(leftOut.at(1).folder, dir.path() + QStringLiteral("/sub"));
+    QCOMPARE(leftOut.at(1).files, 1);
+    QCOMPARE(leftOut.at(1).folders, 0);
+
+    // The activity log names each folder, how many were left out, and why.
+    TCRightWidget workspace;
+    workspace.setCurrentDirectory(dir.path());
+    QCOMPARE(workspace.currentSection()->fileSet().count(), 2);
+    const QString log = workspace.logWidget()->currentPage()->toPlainText();
+    QCOMPARE(log.split(QLatin1Char('\n')),
+             QStringList({QStringLiteral("1 file and 1 folder in \"%1\" left out of the scan: their names are not "
+                                         "valid UTF-8 text, so they cannot be opened.")
+                              .arg(dir.path()),
+                          QStringLiteral("1 file in \"%1/sub\" left out of the scan: its name is not valid UTF-8 "
+                                         "text, so it cannot be opened.")
+                              .arg(dir.path())}));
+#endif
 }
 
 void TstFiles::scanSkipsOutputPath_data()

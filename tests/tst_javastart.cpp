@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -23,15 +25,90 @@ using TCFixtures::writeFile;
 
 namespace {
 
-// What one run of a tool left: its output file, its two streams and its exit code.
+// What one run of a tool left: its output file, its two streams, its exit code, and the
+// notes the process added for the file's log.
 struct Run {
     QByteArray output;
     QByteArray standardOutput;
     QByteArray standardError;
     int exitCode = -1;
+    QStringList notes;
 };
 
-enum class Archive { None, Present, Corrupt, Truncated, Unreadable, Folder, OtherJar };
+enum class Archive {
+    None, Present, Corrupt, Truncated, Unreadable, Folder, OtherJar,
+    // 1 KB overwritten, the digest left as it was.
+    Damaged,
+    NoDigest,
+    // 1 KB overwritten and the digest taken again: damage no check can see, and Java crashes.
+    DamagedSealed
+};
+
+// Overwrites 1 KB of the file at offset with bytes that are no archive's.
+bool damage(const QString &path, qint64 offset)
+{
+    QFile file(path);
+    if (!file.setPermissions(file.permissions() | QFileDevice::WriteOwner) || !file.open(QIODevice::ReadWrite)
+        || !file.seek(offset))
+        return false;
+    QByteArray garbage(1024, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919) >> 3);
+    return file.write(garbage) == garbage.size();
+}
+
+// Damages the archive, sealed again, until a start of the tool with it crashes. Java crashes
+// on most damage, runs on or spins on some: which depends on how this archive was laid out.
+bool damageUntilCrash(const QString &shared, const QByteArray &made, const QStringList &command)
+{
+    for (const int percent : {10, 90, 80, 70, 20}) {
+        QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeFile(shared, made);
+        if (!damage(shared, made.size() * percent / 100) || !TCJavaStart::sealArchive(shared))
+            return false;
+        QProcess probe;
+        probe.start(TCTools::javaPath(), command);
+        if (!probe.waitForFinished(30000)) {
+            probe.kill();
+            probe.waitForFinished();
+        } else if (probe.exitStatus() == QProcess::CrashExit) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Java's crash reports in folder.
+QStringList crashReports(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("hs_err_pid*.log")}, QDir::Files);
+}
+
+// The system's own count of the memory, in bytes; 0 where it is not known.
+qint64 memoryTotal()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : info.readAll().split('\n')) {
+        if (line.startsWith("MemTotal:"))
+            return line.mid(9).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// A script of about 210 bytes a function.
+QByteArray functions(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "function f" + n + "(alpha, beta) {\n    var gamma = alpha * " + n
+              + " + beta;\n    if (gamma > 10) { return gamma - alpha; }\n    var list = [alpha, beta, gamma];\n"
+                "    for (var k = 0; k < list.length; k++) { gamma += list[k]; }\n    return gamma + beta;\n}\n";
+    }
+    return text;
+}
 
 // A small source for each tool, by compiler id.
 QByteArray source(int tool)
@@ -106,15 +183,24 @@ public:
                          [this](const QByteArray &data) { m_run.standardOutput += data; });
         QObject::connect(m_process.get(), &TCProcess::standardError,
                          [this](const QByteArray &data) { m_run.standardError += data; });
+        QObject::connect(m_process.get(), &TCProcess::note, [this](const QString &text) { m_run.notes << text; });
         QObject::connect(m_process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
                          [this](int exitCode, QProcess::ExitStatus status) {
                              m_run.exitCode = status == QProcess::NormalExit ? exitCode : -1;
-                             m_finished = true;
+                             ++m_finishedCount;
                          });
     }
     void setInputSize(qint64 bytes) { m_process->setInputSize(bytes); }
+    void setWorkingDirectory(const QString &folder) { m_process->setWorkingDirectory(folder); }
     void start() { m_process->startTool(m_arguments); }
-    bool finished() const { return m_finished; }
+    // As the run does when the user stops it.
+    void killWhenStarted()
+    {
+        TCProcess *process = m_process.get();
+        QObject::connect(process, &QProcess::started, process, &QProcess::kill);
+    }
+    bool finished() const { return m_finishedCount > 0; }
+    int finishedCount() const { return m_finishedCount; }
     Run result()
     {
         m_run.output = readFile(m_output);
@@ -136,7 +222,7 @@ private:
     QStringList m_arguments;
     QString m_output;
     Run m_run;
-    bool m_finished = false;
+    int m_finishedCount = 0;
 };
 
 QStringList archiveFiles()
@@ -182,8 +268,13 @@ private slots:
     void archiveStates_data();
     void archiveStates();
     void failedRunKeepsNoArchive();
+    void stoppedRunKeepsArchive();
     void simultaneousFirstRuns();
     void cacheFollowsTestMode();
+    void cacheWithoutHome();
+    void heapLimit_data();
+    void heapLimit();
+    void outOfMemory();
     void inputSize_data();
     void inputSize();
     void toolErrors_data();
@@ -199,12 +290,17 @@ private:
 
 void TstJavaStart::initTestCase()
 {
+    QVERIFY(m_dir.isValid());
+    // Test mode keeps the cache below the home folder, where this test run from another
+    // checkout would clear and fill it at the same time: this run gets a home of its own.
+    const QString home = m_dir.path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    qputenv("HOME", QFile::encodeName(home));
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(QFileInfo(TCTools::javaPath()).isExecutable(), qPrintable(TCTools::javaPath()));
     for (const int tool : {TCCompilerId::Yui, TCCompilerId::Closure, TCCompilerId::Stylesheets,
                            TCCompilerId::HtmlCompressor})
         QVERIFY2(QFileInfo(toolArchive(tool)).isFile(), qPrintable(toolArchive(tool)));
-    QVERIFY(m_dir.isValid());
 }
 
 void TstJavaStart::init()
@@ -247,6 +343,13 @@ void TstJavaStart::archiveStates_data()
     QTest::newRow("Closure Stylesheets, no archive yet") << stylesheets << true << Archive::None;
     QTest::newRow("Closure Stylesheets, archive present") << stylesheets << true << Archive::Present;
     QTest::newRow("Closure Stylesheets, archive made for another jar") << stylesheets << true << Archive::OtherJar;
+    // Java crashed on every file with these, or spun for minutes: the check finds them.
+    QTest::newRow("HTML Compressor, 1 KB overwritten in the middle") << html << true << Archive::Damaged;
+    QTest::newRow("Closure Stylesheets, 1 KB overwritten in the middle") << stylesheets << true << Archive::Damaged;
+    QTest::newRow("HTML Compressor, archive without digest") << html << true << Archive::NoDigest;
+    QTest::newRow("Closure Stylesheets, archive without digest") << stylesheets << true << Archive::NoDigest;
+    QTest::newRow("HTML Compressor, Java crashes on the archive") << html << true << Archive::DamagedSealed;
+    QTest::newRow("Closure Stylesheets, Java crashes on the archive") << stylesheets << true << Archive::DamagedSealed;
     // Measured slower with a shared archive, or no faster: these never make one.
     QTest::newRow("YUI Compressor, no sharing") << int(TCCompilerId::Yui) << false << Archive::None;
     QTest::newRow("Closure Compiler, no sharing") << int(TCCompilerId::Closure) << false << Archive::None;
@@ -282,13 +385,34 @@ void TstJavaStart::archiveStates()
     case Archive::Present:
         break;
     case Archive::Corrupt: {
-        // Same size, so the name still reads as complete and Java itself must refuse it.
+        // Same size, so the name still reads as complete; sealed, as if damaged before its
+        // digest was taken, so Java itself must refuse it.
         QByteArray garbage(made.size(), '\0');
         for (int i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 7919) >> 3);
+        QVERIFY(QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         writeFile(shared, garbage);
+        QVERIFY(TCJavaStart::sealArchive(shared));
         break;
     }
+    case Archive::Damaged:
+        QVERIFY(damage(shared, made.size() / 2));
+        break;
+    case Archive::NoDigest: {
+        // As an earlier version left it: no digest, and not yet seen by this program run.
+        const QStringList digests = QDir(TCJavaStart::cacheFolder()).entryList({QStringLiteral("*.sha1")});
+        QCOMPARE(digests.size(), 1);
+        QVERIFY(QFile::remove(TCJavaStart::cacheFolder() + QLatin1Char('/') + digests.first()));
+        QFile file(shared);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(QFileInfo(shared).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+        break;
+    }
+    case Archive::DamagedSealed:
+        QVERIFY(damageUntilCrash(shared, made,
+                                 TCJavaStart::command(TCTools::javaPath(), toolArchive(tool))
+                                     + toolArguments(tool, input, output)));
+        break;
     case Archive::Truncated:
         QVERIFY(QFile::resize(shared, made.size() / 2));
         break;
@@ -305,40 +429,58 @@ void TstJavaStart::archiveStates()
         const QString own = completeArchive(tool);
         QVERIFY(!own.isEmpty());
         QVERIFY(QFile::remove(own));
-        QVERIFY(QFile::rename(shared, renamedForSize(own, made.size())));
+        const QString renamed = renamedForSize(own, made.size());
+        QVERIFY(QFile::rename(shared, renamed));
+        QVERIFY(TCJavaStart::sealArchive(renamed));
         break;
     }
     }
 
-    // These reach Java, which has to refuse the broken ones by itself.
+    // These reach Java, which has to refuse the broken ones by itself or crash on them.
+    const bool handed = archive == Archive::Present || archive == Archive::Corrupt || archive == Archive::OtherJar
+                     || archive == Archive::DamagedSealed;
     ToolRun run(tool, input, output);
+    const QString work = m_dir.path() + QStringLiteral("/work");
+    QVERIFY(QDir().mkpath(work));
+    run.setWorkingDirectory(work);
     const QStringList command = run.commandArguments();
-    if (archive == Archive::Present || archive == Archive::Corrupt || archive == Archive::OtherJar) {
-        const QString handed = completeArchive(tool);
-        QVERIFY2(command.contains(QStringLiteral("-XX:SharedArchiveFile=") + handed),
+    const QString handedArchive = handed ? completeArchive(tool) : QString();
+    if (handed) {
+        QVERIFY2(command.contains(QStringLiteral("-XX:SharedArchiveFile=") + handedArchive),
                  qPrintable(command.join(QLatin1Char(' '))));
-        QCOMPARE(javaTakes(handed, tool), archive == Archive::Present);
+        if (archive != Archive::DamagedSealed)
+            QCOMPARE(javaTakes(handedArchive, tool), archive == Archive::Present);
+    } else if (archive == Archive::Damaged || archive == Archive::NoDigest) {
+        QVERIFY2(!QFile::exists(shared), qPrintable(command.join(QLatin1Char(' '))));
     }
     QFile::remove(output);
+    const int reports = crashReports(TCJavaStart::cacheFolder()).size();
     run.start();
     QTRY_VERIFY_WITH_TIMEOUT(run.finished(), 120000);
     const Run result = run.result();
-    // Only where no usable archive is found does the run write one.
+    // Only where no usable archive is found does the run write one; a crash is run again
+    // without any.
     const bool unusable = archive == Archive::None || archive == Archive::Truncated || archive == Archive::Folder
+                        || archive == Archive::Damaged || archive == Archive::NoDigest
                         || (archive == Archive::Unreadable && !QFileInfo(shared).isReadable());
     QCOMPARE(run.wroteArchive(), shares && unusable);
+    QCOMPARE(run.finishedCount(), 1);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.standardOutput, expected.standardOutput);
     QCOMPARE(result.standardError, expected.standardError);
     QCOMPARE(result.output, expected.output);
+    QCOMPARE(result.notes, QStringList());
+    // Java's crash report goes to the cache, never to the working folder.
+    QCOMPARE(crashReports(work), QStringList());
+    QCOMPARE(crashReports(TCJavaStart::cacheFolder()).size(), reports + (archive == Archive::DamagedSealed ? 1 : 0));
 
-    // Nothing half-made is left behind, and a missing or cut-off archive is made anew.
+    // Nothing half-made is left behind, and a missing, cut-off or damaged archive is made anew.
     const QStringList files = archiveFiles();
     for (const QString &name : files)
         QVERIFY2(!name.endsWith(QLatin1String(".part")) && !name.endsWith(QLatin1String(".lock")), qPrintable(name));
     if (!shares) {
         QVERIFY2(files.isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
-    } else if (archive == Archive::None || archive == Archive::Truncated) {
+    } else if (unusable && archive != Archive::Folder && archive != Archive::Unreadable) {
         const QString fresh = completeArchive(tool);
         QVERIFY2(!fresh.isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
         QVERIFY(javaTakes(fresh, tool));
@@ -346,6 +488,20 @@ void TstJavaStart::archiveStates()
     }
     if (archive == Archive::Present)
         QCOMPARE(completeArchive(tool), shared);
+    if (archive == Archive::DamagedSealed) {
+        // The archive Java crashed with is gone; the next start makes a new one, the one after uses it.
+        QVERIFY2(!QFile::exists(handedArchive), qPrintable(files.join(QLatin1Char(' '))));
+        QCOMPARE(completeArchive(tool), QString());
+        ToolRun again(tool, input, output);
+        again.start();
+        QTRY_VERIFY_WITH_TIMEOUT(again.finished(), 120000);
+        QVERIFY(again.wroteArchive());
+        QCOMPARE(again.result().output, expected.output);
+        const QString fresh = completeArchive(tool);
+        QVERIFY2(!fresh.isEmpty(), qPrintable(archiveFiles().join(QLatin1Char(' '))));
+        QVERIFY(javaTakes(fresh, tool));
+        QVERIFY(again.commandArguments().contains(QStringLiteral("-XX:SharedArchiveFile=") + fresh));
+    }
 }
 
 void TstJavaStart::failedRunKeepsNoArchive()
@@ -367,6 +523,29 @@ void TstJavaStart::failedRunKeepsNoArchive()
     QCOMPARE(result.standardOutput, expected.standardOutput);
     QCOMPARE(result.standardError, expected.standardError);
     QCOMPARE(archiveFiles(), QStringList());
+}
+
+void TstJavaStart::stoppedRunKeepsArchive()
+{
+    // A tool killed on purpose is neither a sign of a damaged archive nor run again.
+    const int tool = TCCompilerId::HtmlCompressor;
+    const QString input = writeFile(m_dir.path() + QStringLiteral("/stopped.html"), source(tool));
+    const QString output = m_dir.path() + QStringLiteral("/out/stopped.html");
+    QCOMPARE(toolRun(tool, input, output).exitCode, 0);
+    const QString shared = completeArchive(tool);
+    QVERIFY(!shared.isEmpty());
+
+    QFile::remove(output);
+    ToolRun run(tool, input, output);
+    QVERIFY(run.commandArguments().contains(QStringLiteral("-XX:SharedArchiveFile=") + shared));
+    run.killWhenStarted();
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(run.finished(), 120000);
+    const Run result = run.result();
+    QCOMPARE(result.exitCode, -1);
+    QCOMPARE(run.finishedCount(), 1);
+    QCOMPARE(result.output, QByteArray());
+    QCOMPARE(completeArchive(tool), shared);
 }
 
 void TstJavaStart::simultaneousFirstRuns()
@@ -399,9 +578,11 @@ void TstJavaStart::simultaneousFirstRuns()
     QCOMPARE(resultTwo.standardOutput + resultTwo.standardError, QByteArray());
 
     QVERIFY(one.wroteArchive() != two.wroteArchive());
+    // One archive, and its digest.
     const QStringList files = archiveFiles();
-    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.size(), 2);
     QCOMPARE(TCJavaStart::cacheFolder() + QLatin1Char('/') + files.first(), completeArchive(tool));
+    QCOMPARE(files.last(), files.first() + QStringLiteral(".sha1"));
     QVERIFY(javaTakes(completeArchive(tool), tool));
 }
 
@@ -413,6 +594,109 @@ void TstJavaStart::cacheFollowsTestMode()
     const QString real = TCJavaStart::cacheFolder();
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(real != TCJavaStart::cacheFolder());
+}
+
+void TstJavaStart::cacheWithoutHome()
+{
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qunsetenv("HOME");
+    // Of this run alone, as the home folder is.
+    const QString privateTemporary = m_dir.path() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(privateTemporary));
+    qputenv("TMPDIR", QFile::encodeName(privateTemporary));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        if (temporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporary);
+    });
+
+    // Never at the top of the file system.
+    const QString folder = TCJavaStart::cacheFolder();
+    QVERIFY2(folder.startsWith(QDir::tempPath() + QLatin1Char('/')), qPrintable(folder));
+
+    const int tool = TCCompilerId::HtmlCompressor;
+    const QString input = writeFile(m_dir.path() + QStringLiteral("/homeless.html"), source(tool));
+    const QString output = m_dir.path() + QStringLiteral("/out/homeless.html");
+    QVERIFY(QDir().mkpath(QFileInfo(output).path()));
+    const Run expected = plainRun(tool, input, output);
+    QCOMPARE(expected.exitCode, 0);
+    for (int i = 0; i < 2; ++i) {
+        const Run run = toolRun(tool, input, output);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, expected.output);
+        QCOMPARE(run.standardOutput + run.standardError, QByteArray());
+    }
+    // The runs keep their archive there.
+    const QString shared = completeArchive(tool);
+    QVERIFY2(shared.startsWith(folder + QLatin1Char('/')), qPrintable(shared));
+}
+
+void TstJavaStart::heapLimit_data()
+{
+    QTest::addColumn<int>("tools");
+    QTest::newRow("one tool") << 1;
+    QTest::newRow("two tools") << 2;
+    QTest::newRow("eight tools") << 8;
+    QTest::newRow("more tools than memory") << 100000;
+}
+
+void TstJavaStart::heapLimit()
+{
+    QFETCH(int, tools);
+    const qint64 memory = memoryTotal();
+    if (memory <= 0)
+        QSKIP("the memory of this system is not known here");
+    const auto restore = qScopeGuard([] { TCJavaStart::setToolsAtOnce(QThread::idealThreadCount()); });
+    TCJavaStart::setToolsAtOnce(tools);
+
+    // All tools at once take 60 % of the memory, unless each is down to the least or up to
+    // the most.
+    const qint64 megabyte = 1024 * 1024;
+    const qint64 limit = TCJavaStart::heapLimitMb();
+    const qint64 share = memory * 6 / 10 / megabyte;
+    QVERIFY(limit >= TCJavaStart::MinimumHeapMb && limit <= TCJavaStart::MaximumHeapMb);
+    if (limit == TCJavaStart::MinimumHeapMb)
+        QVERIFY(limit * tools >= share);
+    else if (limit == TCJavaStart::MaximumHeapMb)
+        QVERIFY(limit * tools <= share);
+    else
+        QVERIFY2(limit * tools <= share && (limit + 1) * tools > share, qPrintable(QString::number(limit)));
+    // Every start gets it, with or without a known tool.
+    for (const int tool : {TCCompilerId::Yui, TCCompilerId::Closure, TCCompilerId::Stylesheets,
+                           TCCompilerId::HtmlCompressor}) {
+        const QStringList command = TCJavaStart::command(TCTools::javaPath(), toolArchive(tool));
+        QVERIFY2(command.contains(QStringLiteral("-Xmx%1m").arg(limit)), qPrintable(command.join(QLatin1Char(' '))));
+    }
+    const QString other = m_dir.path() + QStringLiteral("/other.jar");
+    QVERIFY(TCJavaStart::command(TCTools::javaPath(), other).contains(QStringLiteral("-Xmx%1m").arg(limit)));
+}
+
+void TstJavaStart::outOfMemory()
+{
+    qputenv("TC_TOOL_HEAP_MB", "32");
+    const auto restore = qScopeGuard([] { qunsetenv("TC_TOOL_HEAP_MB"); });
+    QCOMPARE(TCJavaStart::heapLimitMb(), 32);
+
+    // About 3 MB: more than Closure Compiler can parse in 32 MB.
+    const int tool = TCCompilerId::Closure;
+    const QString input = writeFile(m_dir.path() + QStringLiteral("/huge.js"), functions(14500));
+    const QString output = m_dir.path() + QStringLiteral("/huge.min.js");
+    const Run run = toolRun(tool, input, output);
+    QVERIFY(run.exitCode > 0);
+    QVERIFY(run.standardError.contains("java.lang.OutOfMemoryError"));
+    QCOMPARE(run.notes.size(), 1);
+    QVERIFY2(run.notes.first().contains(QLatin1String("out of memory"))
+                 && run.notes.first().contains(QLatin1String("32 MB")),
+             qPrintable(run.notes.first()));
+
+    // A small script in the same limit ends without a note.
+    const QString small = writeFile(m_dir.path() + QStringLiteral("/small.js"), functions(10));
+    const Run fine = toolRun(tool, small, m_dir.path() + QStringLiteral("/small.min.js"));
+    QCOMPARE(fine.exitCode, 0);
+    QCOMPARE(fine.notes, QStringList());
 }
 
 void TstJavaStart::inputSize_data()
@@ -433,13 +717,7 @@ void TstJavaStart::inputSize()
     QFETCH(int, functions);
     QFETCH(bool, quickCompilerOnly);
 
-    QByteArray text;
-    for (int i = 0; i < functions; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        text += "function f" + n + "(alpha, beta) {\n    var gamma = alpha * " + n
-              + " + beta;\n    if (gamma > 10) { return gamma - alpha; }\n    var list = [alpha, beta, gamma];\n"
-                "    for (var k = 0; k < list.length; k++) { gamma += list[k]; }\n    return gamma + beta;\n}\n";
-    }
+    const QByteArray text = ::functions(functions);
     const QString input = writeFile(m_dir.path() + "/input.js", text);
     const QStringList options = TCJavaStart::command(TCTools::javaPath(), toolArchive(tool), text.size());
     QCOMPARE(options.contains(QStringLiteral("-XX:TieredStopAtLevel=1")), quickCompilerOnly);

@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
 namespace {
 QString filterString(const QString &label, const QStringList &patterns)
 {
@@ -15,6 +20,37 @@ QString filterString(const QString &label, const QStringList &patterns)
 bool startsUnder(const QString &file, const QString &prefix)
 {
     return file.startsWith(prefix, Qt::CaseSensitive);
+}
+
+// Counts the entries a listing of folder misses because their names do not decode in the
+// system's encoding: Qt leaves them out, as no path it holds could name them. Hidden
+// entries and links are left out of a scan anyway.
+void countUndecodable(const QString &folder, const QStringList &filters, TCFileSet::LeftOut &leftOut)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(folder);
+    DIR *dir = opendir(path.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
+        if (ascii || name.startsWith('.') || QFile::encodeName(QFile::decodeName(name)) == name)
+            continue;
+        struct stat info;
+        if (lstat((path + '/' + name).constData(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+            ++leftOut.folders;
+        else if (S_ISREG(info.st_mode) && QDir::match(filters, QString::fromUtf8(name)))
+            ++leftOut.files;
+    }
+    closedir(dir);
+#else
+    Q_UNUSED(folder)
+    Q_UNUSED(filters)
+    Q_UNUSED(leftOut)
+#endif
 }
 }
 
@@ -30,6 +66,7 @@ TCFileSet &TCFileSet::operator=(const TCFileSet &other)
     m_mode = other.m_mode;
     m_type = other.m_type;
     m_files = other.m_files;
+    m_leftOut = other.m_leftOut;
     return *this;
 }
 
@@ -44,6 +81,7 @@ void TCFileSet::clear()
     m_root.clear();
     m_destination.clear();
     m_files.clear();
+    m_leftOut.clear();
 }
 
 QString TCFileSet::iconPath() const
@@ -91,7 +129,7 @@ QStringList TCFileSet::supportedFilters()
     return filters;
 }
 
-bool TCFileSet::listFolder(const QString &folder, QFileInfoList &entries) const
+bool TCFileSet::listFolder(const QString &folder, QFileInfoList &entries, LeftOut *leftOut) const
 {
     entries.clear();
     if (folder.isEmpty())
@@ -103,6 +141,11 @@ bool TCFileSet::listFolder(const QString &folder, QFileInfoList &entries) const
     dir.setSorting(QDir::Name | QDir::DirsFirst);
     dir.setNameFilters(nameFilters());
     entries = dir.entryInfoList();
+    if (leftOut) {
+        *leftOut = LeftOut();
+        leftOut->folder = folder;
+        countUndecodable(folder, nameFilters(), *leftOut);
+    }
     return true;
 }
 

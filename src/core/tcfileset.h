@@ -14,6 +14,19 @@ class TCFileSet {
     Q_DECLARE_TR_FUNCTIONS(TCFileSet)
 
 public:
+    // What a folder scan met in one folder but could not take, and why.
+    struct LeftOut {
+        enum Reason {
+            // The name is no text in the system's encoding: no path the program holds can name it.
+            NameNotText
+        };
+        QString folder;
+        Reason reason = NameNotText;
+        // Files matching the name filters, and folders with whatever they hold.
+        int files = 0;
+        int folders = 0;
+    };
+
     explicit TCFileSet(int type = TCFileType::AnyFile);
     TCFileSet(const TCFileSet &other) = default;
     TCFileSet &operator=(const TCFileSet &other);
@@ -38,6 +51,9 @@ public:
     void removeFile(const QString &path) { m_files.removeAll(path); }
     void setFiles(const QStringList &files);
     void clear();
+    // Per folder, what the scan that filled the set left out.
+    QList<LeftOut> leftOut() const { return m_leftOut; }
+    void addLeftOut(const LeftOut &leftOut) { m_leftOut.append(leftOut); }
 
     QString iconPath() const;
     QStringList nameFilters() const;
@@ -46,8 +62,8 @@ public:
     QStringList openPatterns() const;
     // What a scan or a tree shows of one folder: the files matching nameFilters and
     // every sub-folder (folders first, each by name), never a link. False when the
-    // folder does not exist.
-    bool listFolder(const QString &folder, QFileInfoList &entries) const;
+    // folder does not exist. With leftOut, also counts what the listing cannot show.
+    bool listFolder(const QString &folder, QFileInfoList &entries, LeftOut *leftOut = nullptr) const;
 
     bool containsUnder(const QString &folder) const;
     void removeFilesUnder(const QString &folder);
@@ -62,4 +78,5 @@ private:
     QString m_root;
     QString m_destination;
     QStringList m_files;
+    QList<LeftOut> m_leftOut;
 };

@@ -1,14 +1,33 @@
 #include "core/tcjavastart.h"
 
+#include "core/tcuserfolder.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryFile>
+#include <QThread>
+
+#include <algorithm>
+
+#if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#elif defined(Q_OS_MACOS)
+#include <sys/sysctl.h>
+#include <sys/types.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,6 +39,96 @@ const int LastSharingJava = 17;
 // Room left on the disk before a run may write an archive: a failed write ends the
 // run with an error after the tool has done its work.
 const qint64 DumpFreeSpace = 512 * 1024 * 1024;
+
+// The share of the physical memory all tools at once may claim for their heaps: the
+// rest is left to the program, the system and what else the user runs.
+const int HeapSharePercent = 60;
+const qint64 Megabyte = 1024 * 1024;
+const char HeapOverride[] = "TC_TOOL_HEAP_MB";
+
+int toolsAtOnce = std::max(1, QThread::idealThreadCount());
+
+qint64 physicalMemory()
+{
+#if defined(Q_OS_WIN)
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof(status);
+    return GlobalMemoryStatusEx(&status) ? qint64(status.ullTotalPhys) : 0;
+#elif defined(Q_OS_MACOS)
+    int64_t memory = 0;
+    size_t size = sizeof(memory);
+    return sysctlbyname("hw.memsize", &memory, &size, nullptr, 0) == 0 ? qint64(memory) : 0;
+#else
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+#endif
+}
+
+// Beside each archive: the hex SHA-1 of its bytes, written before the archive is put in place.
+const QString DigestSuffix = QStringLiteral(".sha1");
+
+QString digestPath(const QString &archive)
+{
+    return archive + DigestSuffix;
+}
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QByteArray();
+    return hash.result().toHex();
+}
+
+bool writeDigest(const QString &archive, const QString &digestFile)
+{
+    const QByteArray digest = digestOf(archive);
+    QSaveFile file(digestFile);
+    return !digest.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(digest + '\n') > 0 && file.commit();
+}
+
+QString stampOf(const QFileInfo &file)
+{
+    return QString::number(file.size()) + QLatin1Char('-') + QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+// The archives whose digest matched in this program run, with the size and time they had
+// then. Reading a 4 MB archive costs about 15 ms; it saves about 150 ms on every start.
+// Tools are started from one thread only.
+QHash<QString, QString> &checkedArchives()
+{
+    static QHash<QString, QString> checked;
+    return checked;
+}
+
+bool digestMatches(const QString &path)
+{
+    const QString stamp = stampOf(QFileInfo(path));
+    if (checkedArchives().value(path) == stamp)
+        return true;
+    QFile digest(digestPath(path));
+    const QByteArray expected = digest.open(QIODevice::ReadOnly) ? digest.read(128).trimmed() : QByteArray();
+    if (expected.isEmpty() || digestOf(path) != expected)
+        return false;
+    checkedArchives().insert(path, stamp);
+    return true;
+}
+
+void removeFile(const QString &path)
+{
+    checkedArchives().remove(path);
+    // Java makes its archives read-only, which some systems refuse to delete.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(path);
+}
+
+void removeArchive(const QString &path)
+{
+    removeFile(path);
+    removeFile(digestPath(path));
+}
 
 // What each tool starts with, chosen by timing a small and a large input of each
 // (jQuery for Closure Compiler, about 1 MB for the others): only what made none of them
@@ -133,20 +242,25 @@ struct Names {
     QString key;
 };
 
-bool sharingUsable(const ToolStart *tool, const Runtime &runtime, const QString &folder)
+// Where Java's path options are read as they are.
+bool optionSafe(const QString &path)
 {
-    if (!tool || !tool->sharing || runtime.version < FirstKnownJava || runtime.version > LastSharingJava)
-        return false;
-    if (folder.isEmpty() || folder.contains(QDir::listSeparator())
-        || !QFileInfo::exists(baseArchive(runtime)))
-        return false;
 #ifdef Q_OS_WIN
     // The launcher reads options in the ANSI code page.
-    for (const QChar c : folder) {
+    for (const QChar c : path) {
         if (c.unicode() > 127)
             return false;
     }
 #endif
+    return !path.isEmpty();
+}
+
+bool sharingUsable(const ToolStart *tool, const Runtime &runtime, const QString &folder)
+{
+    if (!tool || !tool->sharing || runtime.version < FirstKnownJava || runtime.version > LastSharingJava)
+        return false;
+    if (!optionSafe(folder) || folder.contains(QDir::listSeparator()) || !QFileInfo::exists(baseArchive(runtime)))
+        return false;
     // Options the user hands every Java start could switch sharing off, and a run
     // writing an archive would then fail.
     for (const char *name : {"JAVA_TOOL_OPTIONS", "JDK_JAVA_OPTIONS", "_JAVA_OPTIONS"}) {
@@ -169,22 +283,26 @@ Names namesOf(const Runtime &runtime, const QString &archive)
     return names;
 }
 
-// The complete shared archive for key, or nothing.
+// The complete shared archive for key, or nothing. One whose digest is missing or does
+// not match is damaged, or from before digests: it goes.
 QString completeArchive(const QString &folder, const QString &key)
 {
     const QFileInfoList files = QDir(folder).entryInfoList({key + QStringLiteral("-*.jsa")}, QDir::Files);
     for (const QFileInfo &file : files) {
-        if (file.completeBaseName().mid(key.size() + 1) == QString::number(file.size()) && file.isReadable())
+        if (file.completeBaseName().mid(key.size() + 1) != QString::number(file.size()) || !file.isReadable())
+            continue;
+        if (digestMatches(file.filePath()))
             return file.filePath();
+        removeArchive(file.filePath());
     }
     return QString();
 }
 
-void removeFiles(const QString &folder, const QString &pattern, const QString &keep = QString())
+void removeFiles(const QString &folder, const QString &pattern, const QStringList &keep = QStringList())
 {
     for (const QFileInfo &file : QDir(folder).entryInfoList({pattern}, QDir::Files | QDir::System)) {
-        if (file.filePath() != keep)
-            QFile::remove(file.filePath());
+        if (!keep.contains(file.filePath()))
+            removeFile(file.filePath());
     }
 }
 
@@ -202,12 +320,12 @@ struct Plan {
 Plan planFor(const QString &java, const QString &archive)
 {
     Plan plan;
+    plan.folder = TCJavaStart::cacheFolder();
     plan.tool = toolStart(archive);
     if (!plan.tool)
         return plan;
     plan.archiveFound = QFileInfo(archive).isFile();
     plan.runtime = runtimeOf(java);
-    plan.folder = TCJavaStart::cacheFolder();
     plan.sharing = plan.archiveFound && sharingUsable(plan.tool, plan.runtime, plan.folder);
     if (plan.sharing) {
         plan.names = namesOf(plan.runtime, archive);
@@ -216,14 +334,28 @@ Plan planFor(const QString &java, const QString &archive)
     return plan;
 }
 
-QStringList optionsOf(const Plan &plan, qint64 inputSize)
+// What every start gets, whatever the tool and runtime: a heap limit, and crash reports
+// kept out of the working folder, which may be the user's.
+QStringList everyStartOptions(const Plan &plan)
 {
+    QStringList list{QStringLiteral("-Xmx%1m").arg(TCJavaStart::heapLimitMb())};
+    const QString folder = optionSafe(plan.folder) ? plan.folder : QDir::tempPath();
+    // Java expands %p to the process id and reads %% as a single %.
+    const QString escaped = QString(folder).replace(QLatin1Char('%'), QStringLiteral("%%"));
+    list << QStringLiteral("-XX:ErrorFile=%1/hs_err_pid%p.log").arg(escaped)
+         << QStringLiteral("-XX:ReplayDataFile=%1/replay_pid%p.log").arg(escaped);
+    return list;
+}
+
+QStringList optionsOf(const Plan &plan, qint64 inputSize, bool sharing = true)
+{
+    QStringList list = everyStartOptions(plan);
     if (!plan.tool || plan.runtime.version < FirstKnownJava)
-        return {};
-    QStringList list = plan.tool->options;
+        return list;
+    list << plan.tool->options;
     if (inputSize >= 0 && inputSize < plan.tool->smallInput)
         list << plan.tool->smallInputOptions;
-    if (!plan.shared.isEmpty())
+    if (sharing && !plan.shared.isEmpty())
         list << SharingOptions << QStringLiteral("-XX:SharedArchiveFile=") + plan.shared;
     return list;
 }
@@ -252,12 +384,21 @@ QString TCJavaStart::sharedArchive(const QString &java, const QString &archive)
     return planFor(java, archive).shared;
 }
 
-QStringList TCJavaStart::startCommand(QProcess *process, const QString &java, const QString &archive,
-                                      qint64 inputSize)
+QStringList TCJavaStart::plainCommand(const QString &java, const QString &archive, qint64 inputSize)
 {
+    const Plan plan = planFor(java, archive);
+    return optionsOf(plan, inputSize, false) + launchOf(plan, archive);
+}
+
+QStringList TCJavaStart::startCommand(QProcess *process, const QString &java, const QString &archive,
+                                      qint64 inputSize, QString *sharing)
+{
+    QString unused;
+    QString &used = sharing ? *sharing : unused;
     Plan plan = planFor(java, archive);
     const QStringList launch = launchOf(plan, archive);
     const QStringList list = optionsOf(plan, inputSize) + launch;
+    used = plan.shared;
     const QString folder = plan.folder;
     const Names names = plan.names;
     if (!plan.sharing || !plan.shared.isEmpty() || !QDir().mkpath(folder)
@@ -275,12 +416,13 @@ QStringList TCJavaStart::startCommand(QProcess *process, const QString &java, co
     plan.shared = completeArchive(folder, names.key);
     if (!plan.shared.isEmpty()) {
         delete lock;
+        used = plan.shared;
         return optionsOf(plan, inputSize) + launch;
     }
     // Whoever holds the lock alone writes archives for key: what is left is from runs
-    // that died or files that were damaged.
+    // that died or files that were damaged, with their digests.
     removeFiles(folder, names.key + QStringLiteral("-*.part"));
-    removeFiles(folder, names.key + QStringLiteral("-*.jsa"));
+    removeFiles(folder, names.key + QStringLiteral("-*.jsa*"));
     // Creating the file first proves the folder writable: Java ends the run with an
     // error when it cannot write the archive.
     QTemporaryFile dump(folder + QLatin1Char('/') + names.key + QStringLiteral("-XXXXXX.part"));
@@ -291,23 +433,48 @@ QStringList TCJavaStart::startCommand(QProcess *process, const QString &java, co
     }
     dump.close();
     new TCJavaStart(process, lock, dump.fileName(), names.key, names.prefix);
+    used = dump.fileName();
     return optionsOf(plan, inputSize) + SharingOptions
          + QStringList{QStringLiteral("-XX:ArchiveClassesAtExit=") + dump.fileName()} + launch;
 }
 
+void TCJavaStart::discardArchive(const QString &path)
+{
+    removeArchive(path);
+}
+
+bool TCJavaStart::sealArchive(const QString &path)
+{
+    return writeDigest(path, digestPath(path));
+}
+
 QString TCJavaStart::cacheFolder()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return cache.isEmpty() ? QString() : cache + QStringLiteral("/cds");
+    return tcUserFolder(QStandardPaths::CacheLocation, QStringLiteral("cds"));
+}
+
+void TCJavaStart::setToolsAtOnce(int count)
+{
+    toolsAtOnce = std::max(1, count);
+}
+
+int TCJavaStart::heapLimitMb()
+{
+    bool set = false;
+    const int forced = qEnvironmentVariableIntValue(HeapOverride, &set);
+    if (set && forced > 0)
+        return forced;
+    static const qint64 memory = physicalMemory();
+    const qint64 share = memory * HeapSharePercent / 100 / toolsAtOnce / Megabyte;
+    return int(std::min<qint64>(std::max<qint64>(share, MinimumHeapMb), MaximumHeapMb));
 }
 
 TCJavaStart::TCJavaStart(QProcess *process, QLockFile *lock, const QString &dumpFile, const QString &key,
                          const QString &prefix)
     : QObject(process), m_lock(lock), m_dumpFile(dumpFile), m_key(key), m_prefix(prefix)
 {
-    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &TCJavaStart::__finished);
-    connect(process, &QProcess::errorOccurred, this, &TCJavaStart::__errorOccurred);
+    // Not finished(): a start that crashed is run again at once, and its finished() held back.
+    connect(process, &QProcess::stateChanged, this, &TCJavaStart::__stateChanged);
 }
 
 TCJavaStart::~TCJavaStart()
@@ -315,19 +482,18 @@ TCJavaStart::~TCJavaStart()
     release();
 }
 
-void TCJavaStart::__finished(int exitCode, QProcess::ExitStatus status)
+void TCJavaStart::__stateChanged(QProcess::ProcessState state)
 {
-    // Java writes the archive on its way out: only a clean end leaves it whole.
-    if (status == QProcess::NormalExit && exitCode == 0)
+    if (state == QProcess::Running)
+        m_ran = true;
+    if (state != QProcess::NotRunning)
+        return;
+    // Java writes the archive on its way out: only a clean end leaves it whole. A start that
+    // failed leaves the exit code of an earlier run.
+    const auto *process = static_cast<QProcess *>(parent());
+    if (m_ran && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
         publish();
     done();
-}
-
-void TCJavaStart::__errorOccurred(QProcess::ProcessError error)
-{
-    // A run that never started sends no finished().
-    if (error == QProcess::FailedToStart)
-        done();
 }
 
 void TCJavaStart::publish()
@@ -338,10 +504,17 @@ void TCJavaStart::publish()
     const QString folder = dump.path();
     const QString target = folder + QLatin1Char('/') + m_key + QLatin1Char('-') + QString::number(dump.size())
                          + QStringLiteral(".jsa");
-    if (!QFile::rename(m_dumpFile, target))
+    // The digest is in place first: a run that finds the archive finds its digest too.
+    if (!writeDigest(m_dumpFile, digestPath(target)))
         return;
+    if (!QFile::rename(m_dumpFile, target)) {
+        QFile::remove(digestPath(target));
+        return;
+    }
+    // Its digest was just taken from the same bytes.
+    checkedArchives().insert(target, stampOf(QFileInfo(target)));
     // Archives for an earlier archive or runtime at the same place are of no more use.
-    removeFiles(folder, m_prefix + QStringLiteral("-*.jsa"), target);
+    removeFiles(folder, m_prefix + QStringLiteral("-*.jsa*"), {target, digestPath(target)});
 }
 
 void TCJavaStart::done()

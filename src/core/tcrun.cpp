@@ -5,6 +5,7 @@
 #include "core/tctoolchecks.h"
 #include "core/tctooloutput.h"
 #include "core/tcuserfolder.h"
+#include "core/tcjavastart.h"
 #include "core/tctools.h"
 
 #include <QDir>
@@ -222,6 +223,8 @@ void TCRun::start()
         end();
         return;
     }
+    // Each Java tool's share of the memory depends on how many run at once.
+    TCJavaStart::setToolsAtOnce(m_toolLimit);
     const QString destination = m_request.destination;
     m_outputFolder = QDir::cleanPath(m_request.merged ? QFileInfo(destination).absolutePath() : destination);
     m_outputFolderId = folderIdentity(m_outputFolder);
@@ -311,6 +314,7 @@ void TCRun::startJob(int index)
         raw->log.append(data, TCToolOutput::StandardError);
         emit toolOutput(raw->file, data, true);
     });
+    connect(process, &TCProcess::note, this, [raw](const QString &text) { raw->log.appendLine(text); });
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this, raw](int exitCode, QProcess::ExitStatus status) { toolEnded(raw, exitCode, status); });
     connect(process, &QProcess::errorOccurred, this, [this, raw](QProcess::ProcessError error) {

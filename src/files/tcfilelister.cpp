@@ -150,8 +150,11 @@ void TCFileLister::showEvent(QShowEvent *event)
 void TCFileLister::listDirectory(const QString &path)
 {
     QFileInfoList entries;
-    if (!m_fileSet.listFolder(path, entries))
+    TCFileSet::LeftOut leftOut;
+    if (!m_fileSet.listFolder(path, entries, &leftOut))
         return;
+    if (leftOut.files > 0 || leftOut.folders > 0)
+        m_fileSet.addLeftOut(leftOut);
     if (!m_skipped.isEmpty() && comparablePath(path) == QFileInfo(m_skipped).path()) {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [this](const QFileInfo &entry) {

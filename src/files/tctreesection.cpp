@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextCodec>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
@@ -107,6 +108,23 @@ void TCTreeSection::addFolder(const QString &path, bool force)
     indexFiles();
     emit directoryScanCompleted();
     dataChangedHandler();
+    for (const TCFileSet::LeftOut &left : m_fileSet.leftOut())
+        emit leftOut(leftOutMessage(left));
+}
+
+QString TCTreeSection::leftOutMessage(const TCFileSet::LeftOut &leftOut)
+{
+    QStringList parts;
+    if (leftOut.files > 0)
+        parts << (leftOut.files == 1 ? tr("1 file") : tr("%L1 files").arg(leftOut.files));
+    if (leftOut.folders > 0)
+        parts << (leftOut.folders == 1 ? tr("1 folder") : tr("%L1 folders").arg(leftOut.folders));
+    const bool one = leftOut.files + leftOut.folders == 1;
+    const QString encoding = QString::fromLatin1(QTextCodec::codecForLocale()->name());
+    const QString why = one ? tr("its name is not valid %1 text, so it cannot be opened").arg(encoding)
+                            : tr("their names are not valid %1 text, so they cannot be opened").arg(encoding);
+    return tr("%1 in \"%2\" left out of the scan: %3.")
+        .arg(parts.join(tr(" and ")), QDir::toNativeSeparators(leftOut.folder), why);
 }
 
 void TCTreeSection::directoryScanCompletedHandler()

@@ -35,6 +35,8 @@ public slots:
 
 signals:
     void directoryScanCompleted();
+    // Says what a folder scan left out, for the activity log.
+    void leftOut(const QString &message);
 
 private slots:
     void directoryScanCompletedHandler();
@@ -46,6 +48,7 @@ private slots:
 
 private:
     void indexFiles();
+    static QString leftOutMessage(const TCFileSet::LeftOut &leftOut);
 
     TCFileSet m_fileSet;
     TCTreeOverlay *m_overlay = nullptr;

@@ -62,6 +62,7 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
         TCTreeSection *section = m_sections.at(i);
         connect(section->tree(), &QTreeWidget::currentItemChanged, this, &TCRightWidget::__treeItemChanged);
         connect(new TCSectionDrop(section), &TCSectionDrop::leftOut, m_log, &TCLogWidget::append);
+        connect(section, &TCTreeSection::leftOut, m_log, &TCLogWidget::append);
         const TCLanguagePage *page = m_pages->languagePage(int(TCLanguage::all().at(i).page));
         section->setOutputPathSource([page] { return page->outputPath(); });
     }
