@@ -1,0 +1,562 @@
+#include "core/tcoptiontable.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using Language = TCOptionTable::Language;
+using Tool = TCOptionTable::Tool;
+using Kind = TCOptionTable::Kind;
+using Form = TCOptionTable::Form;
+using Option = TCOptionTable::Option;
+
+constexpr Language Js = Language::Javascript;
+constexpr Language Css = Language::Css;
+constexpr Language Html = Language::Html;
+constexpr Tool Yui = Tool::Yui;
+constexpr Tool Closure = Tool::Closure;
+constexpr Tool Stylesheets = Tool::Stylesheets;
+constexpr Tool HtmlCompressor = Tool::HtmlCompressor;
+
+// Sections of the HTML tool's values.
+constexpr const char *kRoot = "";
+constexpr const char *kHtml = "html";
+constexpr const char *kXml = "xml";
+constexpr const char *kScriptYui = "yui";
+constexpr const char *kScriptClosure = "closure";
+constexpr const char *kStyle = "css";
+
+// Enabling an option again, should a later tool take it, is removing its refusal.
+constexpr const char *kClosureRefuses =
+    QT_TRANSLATE_NOOP("TCOptionTable", "Not available: the bundled Closure Compiler does not support this option.");
+constexpr const char *kHtmlCompressorRefuses =
+    QT_TRANSLATE_NOOP("TCOptionTable", "Not available: the bundled HTML Compressor does not support this option (it "
+                                       "stops with an error on every file).");
+
+constexpr const char *kColumnNumber = QT_TRANSLATE_NOOP("TCOptionTable", "Column Number");
+
+// The options YUI Compressor takes for JavaScript, on the JavaScript page and, under the
+// HTML tool, for embedded scripts.
+QVector<Option> yuiScriptOptions(Language language, Tool tool, const char *section, const char *lineBreakText,
+                                 const char *lineBreakRefusal)
+{
+    return {
+        {language, tool, section, "noMunge", Kind::Flag, "--nomunge",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Minify only, do not obfuscate")},
+        {language, tool, section, "preserveSemicolons", Kind::Flag, "--preserve-semi",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Preserve all semicolons")},
+        {language, tool, section, "disableOptimizations", Kind::Flag, "--disable-optimizations",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Disable all micro optimizations")},
+        {language, tool, section, "lineBreak", Kind::Digits, "--line-break", lineBreakText, nullptr, kColumnNumber,
+         {}, {}, lineBreakRefusal},
+    };
+}
+
+QVector<Option> javascriptOptions()
+{
+    QVector<Option> rows = yuiScriptOptions(Js, Yui, kRoot,
+                                            QT_TRANSLATE_NOOP("TCOptionTable", "Insert a line break after:"), nullptr);
+    rows += QVector<Option>{
+        {Js, Closure, kRoot, "acceptConstKeyword", Kind::Flag, "--accept_const_keyword",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Accept \"const\" keyword."),
+         QT_TRANSLATE_NOOP("TCOptionTable", "Allows usage of const keyword."), nullptr, {}, {}, kClosureRefuses},
+        {Js, Closure, kRoot, "angularPass", Kind::Flag, "--angular_pass",
+         QT_TRANSLATE_NOOP("TCOptionTable", "AngularJS pass"),
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "Generate $inject properties for AngularJS for functions annotated with @ngInject")},
+        {Js, Closure, kRoot, "compilationLevel", Kind::Choice, "--compilation_level",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Compilation Level:"), nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "Whitespaces Only"), "WHITESPACE_ONLY"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Simple Optimizations"), "SIMPLE_OPTIMIZATIONS"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Advanced Optimizations (not recommended)"), "ADVANCED_OPTIMIZATIONS"}}},
+        {Js, Closure, kRoot, "createNameMapFiles", Kind::Flag, "--create_name_map_files",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Create Name Map Files"),
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "If true, variable renaming andproperty renaming map files will beproduced as {binary "
+                           "name}_vars_map.outand {binary name}_props_map.out. Notethat this flag cannot be used "
+                           "inconjunction with either variableMapOutputFile or property_map_output_file"),
+         nullptr, {}, {}, kClosureRefuses},
+        // Without a value the tool would take the next argument as the map's path; %outname%
+        // puts each map beside its output.
+        {Js, Closure, kRoot, "createSourceMap", Kind::Flag, "--create_source_map=%outname%.map",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Create Source Map"),
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "If specified, a source map file mapping the generated source files back to the original "
+                           "source file will be output to the specified path. The %outname% placeholder will expand "
+                           "to the name of the output file that the source map corresponds to.")},
+        {Js, Closure, kRoot, "debug", Kind::Flag, "--debug",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Enable Debugging Options.")},
+        {Js, Closure, kRoot, "defines", Kind::Lines, "--define", QT_TRANSLATE_NOOP("TCOptionTable", "Define:"), nullptr,
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "Override the value of a variable annotated @define. The format is <name>[=<val>], where "
+                           "<name> is the name of a @define variable and <val> is a boolean, number, or a "
+                           "single-quot ed string that contains no single quotes. If [=<val>] is omitted, the "
+                           "variable is marked true")},
+        {Js, Closure, kRoot, "externs", Kind::Files, "--externs", QT_TRANSLATE_NOOP("TCOptionTable", "Externs:"),
+         nullptr,
+         QT_TRANSLATE_NOOP("TCOptionTable", "The file containing JavaScript externs. You may specify multiple.")},
+        {Js, Closure, kRoot, "extraAnnotationNames", Kind::Lines, "--extra_annotation_name",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Extra Annotation Names:"), nullptr,
+         QT_TRANSLATE_NOOP("TCOptionTable", "A whitelist of tag names in JSDoc. You may specify multiple.")},
+        {Js, Closure, kRoot, "flagFile", Kind::File, "--flagfile", QT_TRANSLATE_NOOP("TCOptionTable", "Flag File:"),
+         QT_TRANSLATE_NOOP("TCOptionTable", "A file containing additional command-line options.")},
+        // A debugging aid: plain compression never comes out pretty-printed.
+        {Js, Closure, kRoot, "formatting", Kind::Choice, "--formatting",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Formatting:"), nullptr, nullptr,
+         {{"PRETTY_PRINT", "PRETTY_PRINT"},
+          {"PRINT_INPUT_DELIMITER", "PRINT_INPUT_DELIMITER"},
+          {"SINGLE_QUOTES", "SINGLE_QUOTES"}},
+         {kRoot, "debug"}},
+        {Js, Closure, kRoot, "generateExports", Kind::Flag, "--generate_exports",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Generate Export Codes"),
+         QT_TRANSLATE_NOOP("TCOptionTable", "Generates export code for those marked with @export")},
+        {Js, Closure, kRoot, "languageIn", Kind::Choice, "--language_in",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Language:"), nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 3"), "ECMASCRIPT3"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 5"), "ECMASCRIPT5"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 5 (Strict)"), "ECMASCRIPT5_STRICT"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2015"), "ECMASCRIPT_2015"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2017"), "ECMASCRIPT_2017"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2020"), "ECMASCRIPT_2020"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2021"), "ECMASCRIPT_2021"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Latest"), "ECMASCRIPT_NEXT"}}},
+        // "Same as input" sends no flag, so a fresh page keeps the tool's own default.
+        {Js, Closure, kRoot, "languageOut", Kind::Choice, "--language_out",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Output Language:"), nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "Same as input"), "",
+           QT_TRANSLATE_NOOP("TCOptionTable",
+                             "Keeps the language of the sources: nothing is rewritten for older browsers.")},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 5"), "ECMASCRIPT5",
+           QT_TRANSLATE_NOOP("TCOptionTable",
+                             "Rewrites newer syntax (let and const, arrow functions, classes, async functions, "
+                             "optional chaining, ...) as ECMAScript 5, for older browsers such as Internet Explorer "
+                             "11. Some of it (async functions, for-of loops) needs helper code that \"Whitespaces "
+                             "Only\" does not add: choose an optimization level for it.")},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2015"), "ECMASCRIPT_2015",
+           QT_TRANSLATE_NOOP("TCOptionTable",
+                             "Rewrites syntax newer than ECMAScript 2015 (async functions, optional chaining, "
+                             "\"??\", ...), for browsers that know ECMAScript 2015 but not its later editions.")}}},
+        {Js, Closure, kRoot, "processCommonJsModules", Kind::Flag, "--process_common_js_modules",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Process CommonJS modules."),
+         QT_TRANSLATE_NOOP("TCOptionTable", "Process CommonJS modules to a concatenable form.")},
+        {Js, Closure, kRoot, "processJqueryPrimitives", Kind::Flag, "--process_jquery_primitives",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Process jQuery primitives."),
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "Processes built-ins from the Jquery library, such as jQuery.fn and jQuery.extend()"),
+         nullptr, {}, {}, kClosureRefuses},
+    };
+    return rows;
+}
+
+QVector<Option> cssOptions()
+{
+    return {
+        {Css, Yui, kRoot, "lineBreak", Kind::Digits, "--line-break",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Insert a line break after:"), nullptr, kColumnNumber},
+
+        // The notice is prepended as written, line breaks and indentation included.
+        {Css, Stylesheets, kRoot, "copyrightNotice", Kind::Notice, "--copyright-notice",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Copyright Notice:"), nullptr,
+         QT_TRANSLATE_NOOP("TCOptionTable", "Copyright notice to prepend to the output")},
+        {Css, Stylesheets, kRoot, "allowUnrecognizedFunctions", Kind::Flag, "--allow-unrecognized-functions",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Allow Unrecognized functions")},
+        {Css, Stylesheets, kRoot, "allowUnrecognizedProperties", Kind::Flag, "--allow-unrecognized-properties",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Allow Unrecognized properties")},
+        {Css, Stylesheets, kRoot, "allowedNonStandardFunction", Kind::Text, "--allowed-non-standard-function",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Allowed non-standard function:"), nullptr,
+         QT_TRANSLATE_NOOP("TCOptionTable", "Specify a non-standard function to whitelist, like alpha()")},
+        {Css, Stylesheets, kRoot, "allowedUnrecognizedProperty", Kind::Text, "--allowed-unrecognized-property",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Allowed unrecognized property:"), nullptr,
+         QT_TRANSLATE_NOOP("TCOptionTable", "Specify an unrecognized property to whitelist")},
+        {Css, Stylesheets, kRoot, "defines", Kind::Lines, "--define", QT_TRANSLATE_NOOP("TCOptionTable", "Define:"),
+         nullptr,
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "Specifies the name of a true condition. The condition name can be used in @if boolean "
+                           "expressions. The conditions are ignored if GSS extensions are not enabled.")},
+        {Css, Stylesheets, kRoot, "excludedClasses", Kind::Lines, "--excluded-classes-from-renaming",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Excluded Classes from renaming:"), nullptr,
+         QT_TRANSLATE_NOOP("TCOptionTable", "Pass a list of CSS class names that shouldn't be renamed.")},
+        {Css, Stylesheets, kRoot, "gssFunctionMapProvider", Kind::Text, "--gss-function-map-provider",
+         QT_TRANSLATE_NOOP("TCOptionTable", "GSS Function Map provider"), nullptr,
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "The fully qualified class name of a map provider of custom GSS functions to resolve.")},
+        {Css, Stylesheets, kRoot, "inputOrientation", Kind::Choice, "--input-orientation",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Input Orientation:"), nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "Left to Right (LTR)"), "LTR"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Right to Left (RTL)"), "RTL"}}},
+        {Css, Stylesheets, kRoot, "outputOrientation", Kind::Choice, "--output-orientation",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Output Orientation:"), nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "No Change (NOCHANGE)"), "NOCHANGE"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Left to Right (LTR)"), "LTR"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Right to Left (RTL)"), "RTL"}}},
+        // The map's own flag names a file per output, so the run adds it, not the table.
+        {Css, Stylesheets, kRoot, "renamingMap", Kind::Flag, "",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Output Renaming Map"),
+         QT_TRANSLATE_NOOP("TCOptionTable", "Whether to output renaming map")},
+        {Css, Stylesheets, kRoot, "renamingMapFormat", Kind::Choice, "--output-renaming-map-format",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Output Renaming Map Format:"), nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "Closure Compiled"), "CLOSURE_COMPILED"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Closure Uncompiled"), "CLOSURE_UNCOMPILED"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Json format"), "JSON"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Properties"), "PROPERTIES"}},
+         {kRoot, "renamingMap"}},
+        {Css, Stylesheets, kRoot, "prettyPrint", Kind::Flag, "--pretty-print",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Pretty Print"),
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "Whether to format the output with newlines and indents so that it is more readable.")},
+        {Css, Stylesheets, kRoot, "rename", Kind::Choice, "--rename", QT_TRANSLATE_NOOP("TCOptionTable", "Rename:"),
+         nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "None"), "NONE"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Debug"), "DEBUG"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Closure"), "CLOSURE"}}},
+        {Css, Stylesheets, kRoot, "vendor", Kind::Choice, "--vendor", QT_TRANSLATE_NOOP("TCOptionTable", "Vendor"),
+         nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "Webkit"), "WEBKIT"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Mozilla"), "MOZILLA"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Microsoft"), "MICROSOFT"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Opera"), "OPERA"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Konqueror"), "KONQUEROR"}}},
+    };
+}
+
+Option htmlFlag(const char *section, const char *key, const char *flag, const char *text)
+{
+    return {Html, HtmlCompressor, section, key, Kind::Flag, flag, text};
+}
+
+QVector<Option> htmlOptions()
+{
+    QVector<Option> rows{
+        {Html, HtmlCompressor, kRoot, "documentType", Kind::Switch, "--type",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Type: "), nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "HTML Documents"), kHtml},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "XML Documents"), kXml}}},
+
+        htmlFlag(kHtml, "preserveComments", "--preserve-comments",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Preserve comments")),
+        htmlFlag(kHtml, "preserveMultiSpaces", "--preserve-multi-spaces",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Preserve multiple spaces")),
+        htmlFlag(kHtml, "preserveLineBreaks", "--preserve-line-breaks",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Preserve line breaks")),
+        htmlFlag(kHtml, "removeIntertagSpaces", "--remove-intertag-spaces",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove intertag spaces")),
+        htmlFlag(kHtml, "removeQuotes", "--remove-quotes",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove unneeded quotes")),
+        htmlFlag(kHtml, "simpleDoctype", "--simple-doctype",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Change doctype to <!DOCTYPE html>")),
+        htmlFlag(kHtml, "removeStyleAttr", "--remove-style-attr",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove TYPE attribute from STYLE tags")),
+        htmlFlag(kHtml, "removeLinkAttr", "--remove-link-attr",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove TYPE attribute from LINK tags")),
+        htmlFlag(kHtml, "removeScriptAttr", "--remove-script-attr",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove TYPE and LANGUAGE from SCRIPT tags")),
+        htmlFlag(kHtml, "removeFormAttr", "--remove-form-attr",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove METHOD=\"GET\" from FORM tags")),
+        htmlFlag(kHtml, "removeInputAttr", "--remove-input-attr",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove TYPE=\"TEXT\" from INPUT tags")),
+        htmlFlag(kHtml, "simpleBoolAttr", "--simple-bool-attr",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove values from boolean tag attributes")),
+        htmlFlag(kHtml, "removeJsProtocol", "--remove-js-protocol",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove \"javascript:\" from inline event handlers")),
+        htmlFlag(kHtml, "removeHttpProtocol", "--remove-http-protocol",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove \"http:\" from tag attributes")),
+        htmlFlag(kHtml, "removeHttpsProtocol", "--remove-https-protocol",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Remove \"https:\" from tag attributes")),
+        {Html, HtmlCompressor, kHtml, "removeSurroundingSpaces", Kind::Choice, "--remove-surrounding-spaces",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Remove Surrounding Spaces:"), nullptr, nullptr,
+         {{"min", "min"}, {"max", "max"}, {"all", "all"}, {"custom_list", "custom_list"}}},
+
+        htmlFlag(kHtml, "compressJs", "--compress-js", QT_TRANSLATE_NOOP("TCOptionTable", "Compress Javascript")),
+        {Html, HtmlCompressor, kHtml, "jsCompressor", Kind::Switch, "--js-compressor",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Compiler: "), nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "YUI"), kScriptYui},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Closure Compiler"), kScriptClosure}},
+         {kHtml, "compressJs"}},
+    };
+    rows += yuiScriptOptions(Html, HtmlCompressor, kScriptYui,
+                             QT_TRANSLATE_NOOP("TCOptionTable", "Insert a line break after (optional):"),
+                             kHtmlCompressorRefuses);
+    rows += QVector<Option>{
+        {Html, HtmlCompressor, kScriptClosure, "compilationLevel", Kind::Choice, "--closure-opt-level",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Compilation level:"), nullptr, nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "Whitespace only"), "whitespace"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Simple Optimization"), "simple"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Advanced Optimization (not recommended)"), "advanced"}}},
+        {Html, HtmlCompressor, kScriptClosure, "externs", Kind::File, "--closure-externs",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Custom externs file:")},
+        htmlFlag(kScriptClosure, "customExternsOnly", "--closure-custom-externs-only",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Disable default built-in externs")),
+
+        htmlFlag(kHtml, "compressCss", "--compress-css", QT_TRANSLATE_NOOP("TCOptionTable", "Compress CSS")),
+        {Html, HtmlCompressor, kStyle, "lineBreak", Kind::Digits, "--line-break",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Insert a line break after (optional):"), nullptr, kColumnNumber, {}, {},
+         kHtmlCompressorRefuses},
+
+        htmlFlag(kHtml, "preservePhp", "--preserve-php",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Preserve <?php ... ?> tags")),
+        htmlFlag(kHtml, "preserveServerScript", "--preserve-server-script",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Preserve <% ... %> tags")),
+        htmlFlag(kHtml, "preserveSsi", "--preserve-ssi",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Preserve <!--# ... --> tags")),
+        {Html, HtmlCompressor, kHtml, "preserveRules", Kind::File, "--preserve",
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "Read regular expressions that define custom preservation rules from file:"),
+         nullptr, QT_TRANSLATE_NOOP("TCOptionTable", "Select File")},
+
+        htmlFlag(kXml, "preserveComments", "--preserve-comments",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Preserve comments")),
+        htmlFlag(kXml, "preserveIntertagSpaces", "--preserve-intertag-spaces",
+                 QT_TRANSLATE_NOOP("TCOptionTable", "Preserve intertag spaces")),
+    };
+    return rows;
+}
+
+bool isRoot(const char *section)
+{
+    return !section || !*section;
+}
+
+const Option *optionOf(const TCOptionTable::Condition &condition, Language language, Tool tool)
+{
+    return TCOptionTable::option(language, tool, QString::fromLatin1(condition.section),
+                                 QString::fromLatin1(condition.key));
+}
+
+// The value the arguments are built from: the default where the value is missing or
+// refused by the tool.
+QVariant effectiveValue(const QVariantMap &values, const Option &option)
+{
+    const QVariant given = TCOptionTable::value(values, option);
+    if (option.refusal || !given.isValid())
+        return TCOptionTable::defaultValue(option);
+    return TCOptionTable::normalized(option, given);
+}
+
+bool holds(const TCOptionTable::Condition &condition, Language language, Tool tool, const QVariantMap &values);
+
+// Whether the option applies to these values at all: its section is chosen and its
+// condition holds.
+bool applies(const Option &option, const QVariantMap &values)
+{
+    if (!isRoot(option.section)) {
+        for (const TCOptionTable::Section &section : TCOptionTable::sections()) {
+            if (section.language == option.language && section.tool == option.tool
+                && qstrcmp(section.name, option.section) == 0
+                && !holds(section.when, option.language, option.tool, values))
+                return false;
+        }
+    }
+    return holds(option.when, option.language, option.tool, values);
+}
+
+bool holds(const TCOptionTable::Condition &condition, Language language, Tool tool, const QVariantMap &values)
+{
+    if (!condition.key)
+        return true;
+    const Option *other = optionOf(condition, language, tool);
+    if (!other || !applies(*other, values))
+        return false;
+    const QVariant value = effectiveValue(values, *other);
+    return condition.value ? value.toString() == QLatin1String(condition.value) : value.toBool();
+}
+
+} // namespace
+
+const QVector<TCOptionTable::ToolSpec> &TCOptionTable::tools()
+{
+    static const QVector<ToolSpec> table{
+        {Js, Yui, "yui", QT_TRANSLATE_NOOP("TCOptionTable", "YUI"), Form::Separate,
+         {QStringLiteral("--type"), QStringLiteral("js")}},
+        {Js, Closure, "closure", QT_TRANSLATE_NOOP("TCOptionTable", "Closure Compiler"), Form::Joined, {}},
+        {Css, Yui, "yui", QT_TRANSLATE_NOOP("TCOptionTable", "YUI"), Form::Separate,
+         {QStringLiteral("--type"), QStringLiteral("css")}},
+        {Css, Stylesheets, "stylesheets", QT_TRANSLATE_NOOP("TCOptionTable", "Closure Stylesheet"), Form::Separate, {}},
+        {Html, HtmlCompressor, "html", QT_TRANSLATE_NOOP("TCOptionTable", "HTML Compressor"), Form::Separate, {}},
+    };
+    return table;
+}
+
+const TCOptionTable::ToolSpec *TCOptionTable::tool(Language language, Tool tool)
+{
+    for (const ToolSpec &spec : tools()) {
+        if (spec.language == language && spec.tool == tool)
+            return &spec;
+    }
+    return nullptr;
+}
+
+const QVector<TCOptionTable::Section> &TCOptionTable::sections()
+{
+    static const QVector<Section> table{
+        {Html, HtmlCompressor, kHtml, {kRoot, "documentType", kHtml}},
+        {Html, HtmlCompressor, kXml, {kRoot, "documentType", kXml}},
+        {Html, HtmlCompressor, kScriptYui, {kHtml, "jsCompressor", kScriptYui}},
+        {Html, HtmlCompressor, kScriptClosure, {kHtml, "jsCompressor", kScriptClosure}},
+        {Html, HtmlCompressor, kStyle, {kHtml, "compressCss"}},
+    };
+    return table;
+}
+
+const QVector<TCOptionTable::Option> &TCOptionTable::options()
+{
+    static const QVector<Option> table = javascriptOptions() + cssOptions() + htmlOptions();
+    return table;
+}
+
+QVector<const TCOptionTable::Option *> TCOptionTable::options(Language language, Tool tool)
+{
+    QVector<const Option *> result;
+    for (const Option &option : options()) {
+        if (option.language == language && option.tool == tool)
+            result << &option;
+    }
+    return result;
+}
+
+const TCOptionTable::Option *TCOptionTable::option(Language language, Tool tool, const QString &section,
+                                                   const QString &key)
+{
+    for (const Option *option : options(language, tool)) {
+        if (section == QLatin1String(option->section) && key == QLatin1String(option->key))
+            return option;
+    }
+    return nullptr;
+}
+
+QVariant TCOptionTable::defaultValue(const Option &option)
+{
+    switch (option.kind) {
+    case Kind::Flag:
+        return false;
+    case Kind::Text:
+    case Kind::Digits:
+    case Kind::Notice:
+    case Kind::File:
+        return QString();
+    case Kind::Lines:
+    case Kind::Files:
+        return QStringList();
+    case Kind::Choice:
+    case Kind::Switch:
+        return option.choices.isEmpty() ? QString() : QString::fromLatin1(option.choices.first().value);
+    }
+    return QVariant();
+}
+
+QStringList TCOptionTable::lines(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+    QStringList result;
+    for (const QString &line : text.split(breaks)) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            result << trimmed;
+    }
+    return result;
+}
+
+QVariant TCOptionTable::normalized(const Option &option, const QVariant &value)
+{
+    switch (option.kind) {
+    case Kind::Flag:
+        return value.toBool();
+    case Kind::Text:
+    case Kind::Digits:
+        return value.toString().trimmed();
+    case Kind::Notice:
+    case Kind::File:
+        return value.toString();
+    case Kind::Lines: {
+        QStringList result;
+        for (const QString &text : value.toStringList())
+            result << lines(text);
+        return result;
+    }
+    case Kind::Files: {
+        QStringList files = value.toStringList();
+        files.removeAll(QString());
+        return files;
+    }
+    case Kind::Choice:
+    case Kind::Switch:
+        for (const Choice &choice : option.choices) {
+            if (value.toString() == QLatin1String(choice.value))
+                return value.toString();
+        }
+        return defaultValue(option);
+    }
+    return defaultValue(option);
+}
+
+QVariantMap TCOptionTable::defaults(Language language, Tool tool)
+{
+    QVariantMap values;
+    for (const Option *option : options(language, tool))
+        setValue(values, *option, defaultValue(*option));
+    return values;
+}
+
+QVariant TCOptionTable::value(const QVariantMap &values, const Option &option)
+{
+    const QString key = QString::fromLatin1(option.key);
+    if (isRoot(option.section))
+        return values.value(key);
+    return values.value(QString::fromLatin1(option.section)).toMap().value(key);
+}
+
+void TCOptionTable::setValue(QVariantMap &values, const Option &option, const QVariant &value)
+{
+    const QString key = QString::fromLatin1(option.key);
+    if (isRoot(option.section)) {
+        values.insert(key, value);
+        return;
+    }
+    const QString section = QString::fromLatin1(option.section);
+    QVariantMap inner = values.value(section).toMap();
+    inner.insert(key, value);
+    values.insert(section, inner);
+}
+
+QStringList TCOptionTable::arguments(Language language, Tool tool, const QVariantMap &values)
+{
+    const ToolSpec *spec = TCOptionTable::tool(language, tool);
+    if (!spec)
+        return QStringList();
+    QStringList args = spec->lead;
+    auto add = [&](const QString &flag, const QString &value) {
+        if (spec->form == Form::Joined)
+            args << flag + QLatin1Char('=') + value;
+        else
+            args << flag << value;
+    };
+    for (const Option *option : options(language, tool)) {
+        const QString flag = QString::fromLatin1(option->flag);
+        if (flag.isEmpty() || !applies(*option, values))
+            continue;
+        const QVariant value = effectiveValue(values, *option);
+        switch (option->kind) {
+        case Kind::Flag:
+            if (value.toBool())
+                args << flag;
+            break;
+        case Kind::Text:
+        case Kind::Digits:
+        case Kind::Choice:
+        case Kind::Switch:
+        case Kind::File:
+            if (!value.toString().isEmpty())
+                add(flag, value.toString());
+            break;
+        case Kind::Notice:
+            if (!value.toString().trimmed().isEmpty())
+                add(flag, value.toString());
+            break;
+        case Kind::Lines:
+        case Kind::Files:
+            for (const QString &item : value.toStringList())
+                add(flag, item);
+            break;
+        }
+    }
+    return args;
+}
