@@ -77,6 +77,16 @@ QVariant TCFilePicker::value() const
     return QVariant();
 }
 
+void TCFilePicker::setValue(const QVariant &value)
+{
+    if (m_mode == SelectFiles) {
+        m_chosen = value.toStringList();
+        m_lineEdit->setText(m_chosen.join(QLatin1Char(';')));
+    } else {
+        m_lineEdit->setText(value.toString());
+    }
+}
+
 void TCFilePicker::__open()
 {
     // The placeholder doubles as the caption, so the dialog is titled like the empty field.

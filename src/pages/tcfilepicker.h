@@ -24,6 +24,8 @@ public:
     QString placeholderText() const;
     // SelectFiles: the paths as a QStringList; the other modes: the path as a QString.
     QVariant value() const;
+    // The same forms as value(); a list of several paths stands whole, as a dialog's does.
+    void setValue(const QVariant &value);
 
 signals:
     void textChanged(const QString &text);

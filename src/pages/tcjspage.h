@@ -5,13 +5,9 @@
 #include <QStringList>
 
 class QCheckBox;
-class QComboBox;
 class QHBoxLayout;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QStackedWidget;
-class QTextEdit;
 class QVBoxLayout;
 
 // Page 1: output folder or merged output file, and the options of YUI Compressor or
@@ -22,17 +18,20 @@ public:
     explicit TCJSPage(QWidget *parent = nullptr);
     QString outputPath() const override;
     int compilerId() const override { return m_compilerId; }
+    // "__merged__" first when all files go into one, then the tool's arguments.
     QStringList arguments() const override;
+    // All files go into one output file.
+    bool isMerged() const;
+    // As a click on "Compile into one file" does.
+    void setMerged(bool merged);
 
 private slots:
     void switchDestinationType(bool oneFile);
 
 private:
     void switchCompiler(int compilerId);
+    void buildYuiGroup();
     void buildClosureGroup();
-    QStringList yuiArguments() const;
-    QStringList closureArguments() const;
-    static QString closureRefuses();
 
     int m_compilerId = TCCompilerId::Yui;
 
@@ -44,30 +43,9 @@ private:
     TCFilePicker *m_outputFile = nullptr;
 
     QHBoxLayout *m_compilerRow = nullptr;
-    QRadioButton *m_yui = nullptr;
-    QRadioButton *m_closure = nullptr;
 
     TCWidget *m_yuiGroup = nullptr;
     QVBoxLayout *m_yuiLayout = nullptr;
     TCWidget *m_closureGroup = nullptr;
     QVBoxLayout *m_closureLayout = nullptr;
-
-    YuiScriptOptions m_yuiOptions;
-
-    QCheckBox *m_acceptConst = nullptr;
-    QCheckBox *m_angularPass = nullptr;
-    QComboBox *m_compilationLevel = nullptr;
-    QCheckBox *m_nameMapFiles = nullptr;
-    QCheckBox *m_sourceMap = nullptr;
-    QCheckBox *m_debug = nullptr;
-    QTextEdit *m_define = nullptr;
-    TCFilePicker *m_externs = nullptr;
-    QTextEdit *m_extraAnnotations = nullptr;
-    TCFilePicker *m_flagFile = nullptr;
-    QComboBox *m_formatting = nullptr;
-    QCheckBox *m_generateExports = nullptr;
-    QComboBox *m_language = nullptr;
-    QComboBox *m_languageOut = nullptr;
-    QCheckBox *m_commonJs = nullptr;
-    QCheckBox *m_jquery = nullptr;
 };

@@ -15,7 +15,35 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-TCOptionPage::TCOptionPage(const QString &title, QWidget *parent) : TCLanguagePage(parent)
+namespace {
+
+// Narrow enough to read down, as the style sheet's form expects.
+constexpr int kFormWidth = 450;
+// Lines of a list (defines, names) and of a notice, as the user sees them before scrolling.
+constexpr int kListHeight = 70;
+constexpr int kNoticeHeight = 120;
+
+// The pages' compiler ids and the table's tools.
+const QVector<QPair<int, TCOptionTable::Tool>> kToolIds{
+    {TCCompilerId::Yui, TCOptionTable::Tool::Yui},
+    {TCCompilerId::Closure, TCOptionTable::Tool::Closure},
+    {TCCompilerId::Stylesheets, TCOptionTable::Tool::Stylesheets},
+    {TCCompilerId::HtmlCompressor, TCOptionTable::Tool::HtmlCompressor},
+};
+
+int compilerIdOf(TCOptionTable::Tool tool)
+{
+    for (const auto &id : kToolIds) {
+        if (id.second == tool)
+            return id.first;
+    }
+    return -1;
+}
+
+} // namespace
+
+TCOptionPage::TCOptionPage(const QString &title, Language language, QWidget *parent)
+    : TCLanguagePage(parent), m_language(language)
 {
     m_pageLayout = new QVBoxLayout(this);
     m_pageLayout->setSpacing(0);
@@ -35,22 +63,10 @@ TCOptionPage::TCOptionPage(const QString &title, QWidget *parent) : TCLanguagePa
     m_form = new TCWidget(m_scrollContent);
     m_form->setObjectName(QStringLiteral("form"));
     m_form->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_form->setMaximumWidth(450);
+    m_form->setMaximumWidth(kFormWidth);
     m_formLayout = new QVBoxLayout(m_form);
     m_formLayout->setAlignment(Qt::AlignTop);
     m_scrollLayout->addWidget(m_form);
-}
-
-QStringList TCOptionPage::lines(const QString &text)
-{
-    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
-    QStringList result;
-    for (const QString &line : text.split(breaks)) {
-        const QString trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            result << trimmed;
-    }
-    return result;
 }
 
 void TCOptionPage::addSeparator()
@@ -90,15 +106,14 @@ QHBoxLayout *TCOptionPage::newChoiceRow(const QString &label, const char *proper
     return row;
 }
 
-QHBoxLayout *TCOptionPage::newCompilerRow(const QString &otherTool, int otherId, QRadioButton **yui,
-                                          QRadioButton **other, const std::function<void(int)> &chosen)
+QHBoxLayout *TCOptionPage::newToolRow(const std::function<void(int)> &chosen)
 {
-    QVector<QRadioButton *> buttons;
-    QHBoxLayout *row = newChoiceRow(tr("Compiler: "), "compiler",
-                                    {{tr("YUI"), TCCompilerId::Yui}, {otherTool, otherId}}, &buttons, chosen);
-    *yui = buttons.at(0);
-    *other = buttons.at(1);
-    return row;
+    QVector<QPair<QString, int>> choices;
+    for (const TCOptionTable::ToolSpec &spec : TCOptionTable::tools()) {
+        if (spec.language == m_language)
+            choices.append({TCOptionTable::tr(spec.text), compilerIdOf(spec.tool)});
+    }
+    return newChoiceRow(tr("Compiler: "), "compiler", choices, &m_toolButtons, chosen);
 }
 
 void TCOptionPage::showGroup(const QVector<QPair<int, QWidget *>> &groups, int choice)
@@ -111,26 +126,220 @@ void TCOptionPage::showGroup(const QVector<QPair<int, QWidget *>> &groups, int c
     }
 }
 
-TCOptionPage::YuiScriptOptions TCOptionPage::addYuiScriptOptions(QVBoxLayout *layout, const QString &lineBreakLabel,
-                                                                 bool wrapLabel) const
+TCOptionPage::Tool TCOptionPage::tool() const
 {
-    YuiScriptOptions options;
-    options.nomunge = addCheckBox(layout, tr("Minify only, do not obfuscate"));
-    options.preserveSemi = addCheckBox(layout, tr("Preserve all semicolons"));
-    options.disableOptimizations = addCheckBox(layout, tr("Disable all micro optimizations"));
-    layout->addSpacing(m_spacing);
-    options.lineBreakLabel = addLabel(layout, lineBreakLabel, wrapLabel);
-    options.lineBreak = addLineEdit(layout, tr("Column Number"));
-    setDigitsOnly(options.lineBreak);
-    return options;
+    for (const auto &id : kToolIds) {
+        if (id.first == compilerId())
+            return id.second;
+    }
+    return Tool::HtmlCompressor;
 }
 
-void TCOptionPage::addYuiScriptArguments(QStringList &args, const YuiScriptOptions &options)
+bool TCOptionPage::setTool(Tool tool)
 {
-    addFlag(args, options.nomunge, QStringLiteral("--nomunge"));
-    addFlag(args, options.preserveSemi, QStringLiteral("--preserve-semi"));
-    addFlag(args, options.disableOptimizations, QStringLiteral("--disable-optimizations"));
-    addTrimmedValue(args, QStringLiteral("--line-break"), options.lineBreak);
+    for (QRadioButton *button : qAsConst(m_toolButtons)) {
+        if (button->property("compiler").toInt() == compilerIdOf(tool)) {
+            button->click();
+            return true;
+        }
+    }
+    return tool == this->tool();
+}
+
+QVariantMap TCOptionPage::values(Tool tool) const
+{
+    QVariantMap values;
+    for (const Field &field : m_fields) {
+        if (field.option->tool == tool)
+            TCOptionTable::setValue(values, *field.option, TCOptionTable::normalized(*field.option, read(field)));
+    }
+    return values;
+}
+
+void TCOptionPage::setValues(Tool tool, const QVariantMap &values)
+{
+    for (const Field &field : qAsConst(m_fields)) {
+        if (field.option->tool != tool)
+            continue;
+        const QVariant value = TCOptionTable::value(values, *field.option);
+        write(field, value.isValid() ? TCOptionTable::normalized(*field.option, value)
+                                     : TCOptionTable::defaultValue(*field.option));
+    }
+}
+
+QStringList TCOptionPage::toolArguments() const
+{
+    const Tool chosen = tool();
+    return TCOptionTable::arguments(m_language, chosen, values(chosen));
+}
+
+const TCOptionTable::Option &TCOptionPage::row(Tool tool, const char *section, const char *key) const
+{
+    const TCOptionTable::Option *option =
+        TCOptionTable::option(m_language, tool, QString::fromLatin1(section), QString::fromLatin1(key));
+    Q_ASSERT_X(option, "TCOptionPage", key);
+    return *option;
+}
+
+TCOptionPage::OptionWidgets TCOptionPage::addOption(QBoxLayout *layout, Tool tool, const char *section,
+                                                    const char *key)
+{
+    const TCOptionTable::Option &option = row(tool, section, key);
+    Q_ASSERT(option.kind != TCOptionTable::Kind::Switch);
+    OptionWidgets widgets;
+    QWidget *tipped = nullptr;
+    if (option.kind == TCOptionTable::Kind::Flag) {
+        widgets.field = new QCheckBox(TCOptionTable::tr(option.text));
+        tipped = widgets.field;
+    } else if (option.text) {
+        widgets.label = addLabel(layout, TCOptionTable::tr(option.text));
+        tipped = widgets.label;
+    }
+    const QString placeholder = option.placeholder ? TCOptionTable::tr(option.placeholder) : QString();
+    switch (option.kind) {
+    case TCOptionTable::Kind::Flag:
+    case TCOptionTable::Kind::Switch:
+        break;
+    case TCOptionTable::Kind::Text:
+    case TCOptionTable::Kind::Digits: {
+        auto *edit = new QLineEdit;
+        edit->setPlaceholderText(placeholder);
+        if (option.kind == TCOptionTable::Kind::Digits)
+            setDigitsOnly(edit);
+        widgets.field = edit;
+        break;
+    }
+    case TCOptionTable::Kind::Notice:
+    case TCOptionTable::Kind::Lines: {
+        auto *edit = new QTextEdit;
+        edit->setFixedHeight(option.kind == TCOptionTable::Kind::Notice ? kNoticeHeight : kListHeight);
+        edit->setPlaceholderText(placeholder);
+        widgets.field = edit;
+        break;
+    }
+    case TCOptionTable::Kind::Choice: {
+        auto *combo = new QComboBox;
+        bool tips = false;
+        for (int i = 0; i < option.choices.size(); ++i) {
+            const TCOptionTable::Choice &choice = option.choices.at(i);
+            combo->addItem(TCOptionTable::tr(choice.text), QString::fromLatin1(choice.value));
+            if (choice.toolTip) {
+                combo->setItemData(i, TCOptionTable::tr(choice.toolTip), Qt::ToolTipRole);
+                tips = true;
+            }
+        }
+        // Items that explain themselves explain the chosen one on the closed box too.
+        if (tips) {
+            combo->setToolTip(combo->itemData(0, Qt::ToolTipRole).toString());
+            connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo,
+                    [combo](int index) { combo->setToolTip(combo->itemData(index, Qt::ToolTipRole).toString()); });
+        }
+        widgets.field = combo;
+        break;
+    }
+    case TCOptionTable::Kind::File:
+    case TCOptionTable::Kind::Files:
+        widgets.field = new TCFilePicker(option.kind == TCOptionTable::Kind::Files ? TCFilePicker::SelectFiles
+                                                                                    : TCFilePicker::SelectFile);
+        if (!placeholder.isEmpty())
+            static_cast<TCFilePicker *>(widgets.field)->setPlaceholderText(placeholder);
+        break;
+    }
+    layout->addWidget(widgets.field);
+    if (option.toolTip && tipped)
+        tipped->setToolTip(TCOptionTable::tr(option.toolTip));
+    if (option.refusal) {
+        for (QWidget *widget : {static_cast<QWidget *>(widgets.label), widgets.field}) {
+            if (widget)
+                markUnsupported(widget, TCOptionTable::tr(option.refusal));
+        }
+    }
+    m_fields.append({&option, widgets.field, {}});
+    return widgets;
+}
+
+QHBoxLayout *TCOptionPage::addSwitch(Tool tool, const char *section, const char *key, const char *property,
+                                     const QVector<int> &numbers, const std::function<void(int)> &chosen)
+{
+    const TCOptionTable::Option &option = row(tool, section, key);
+    Q_ASSERT(option.kind == TCOptionTable::Kind::Switch && option.choices.size() == numbers.size());
+    QVector<QPair<QString, int>> choices;
+    for (int i = 0; i < option.choices.size(); ++i)
+        choices.append({TCOptionTable::tr(option.choices.at(i).text), numbers.at(i)});
+    Field field{&option, nullptr, {}};
+    QHBoxLayout *choiceRow = newChoiceRow(TCOptionTable::tr(option.text), property, choices, &field.buttons, chosen);
+    m_fields.append(field);
+    return choiceRow;
+}
+
+TCOptionPage::OptionWidgets TCOptionPage::addYuiScriptOptions(QVBoxLayout *layout, Tool tool, const char *section)
+{
+    addOption(layout, tool, section, "noMunge");
+    addOption(layout, tool, section, "preserveSemicolons");
+    addOption(layout, tool, section, "disableOptimizations");
+    layout->addSpacing(m_spacing);
+    return addOption(layout, tool, section, "lineBreak");
+}
+
+QVariant TCOptionPage::read(const Field &field)
+{
+    switch (field.option->kind) {
+    case TCOptionTable::Kind::Flag:
+        return static_cast<QCheckBox *>(field.widget)->isChecked();
+    case TCOptionTable::Kind::Text:
+    case TCOptionTable::Kind::Digits:
+        return static_cast<QLineEdit *>(field.widget)->text();
+    case TCOptionTable::Kind::Notice:
+    case TCOptionTable::Kind::Lines:
+        return static_cast<QTextEdit *>(field.widget)->toPlainText();
+    case TCOptionTable::Kind::Choice:
+        return static_cast<QComboBox *>(field.widget)->currentData();
+    case TCOptionTable::Kind::Switch:
+        for (int i = 0; i < field.buttons.size(); ++i) {
+            if (field.buttons.at(i)->isChecked())
+                return QString::fromLatin1(field.option->choices.at(i).value);
+        }
+        return QVariant();
+    case TCOptionTable::Kind::File:
+    case TCOptionTable::Kind::Files:
+        return static_cast<TCFilePicker *>(field.widget)->value();
+    }
+    return QVariant();
+}
+
+void TCOptionPage::write(const Field &field, const QVariant &value)
+{
+    switch (field.option->kind) {
+    case TCOptionTable::Kind::Flag:
+        static_cast<QCheckBox *>(field.widget)->setChecked(value.toBool());
+        break;
+    case TCOptionTable::Kind::Text:
+    case TCOptionTable::Kind::Digits:
+        static_cast<QLineEdit *>(field.widget)->setText(value.toString());
+        break;
+    case TCOptionTable::Kind::Notice:
+        static_cast<QTextEdit *>(field.widget)->setPlainText(value.toString());
+        break;
+    case TCOptionTable::Kind::Lines:
+        static_cast<QTextEdit *>(field.widget)->setPlainText(value.toStringList().join(QLatin1Char('\n')));
+        break;
+    case TCOptionTable::Kind::Choice: {
+        auto *combo = static_cast<QComboBox *>(field.widget);
+        combo->setCurrentIndex(combo->findData(value.toString()));
+        break;
+    }
+    case TCOptionTable::Kind::Switch:
+        // A click, so the page shows what the choice brings, as it does for the user.
+        for (int i = 0; i < field.buttons.size(); ++i) {
+            if (value.toString() == QLatin1String(field.option->choices.at(i).value))
+                field.buttons.at(i)->click();
+        }
+        break;
+    case TCOptionTable::Kind::File:
+    case TCOptionTable::Kind::Files:
+        static_cast<TCFilePicker *>(field.widget)->setValue(value);
+        break;
+    }
 }
 
 QLabel *TCOptionPage::addLabel(QBoxLayout *layout, const QString &text, bool wordWrap)
@@ -141,44 +350,10 @@ QLabel *TCOptionPage::addLabel(QBoxLayout *layout, const QString &text, bool wor
     return label;
 }
 
-QCheckBox *TCOptionPage::addCheckBox(QBoxLayout *layout, const QString &text, const QString &toolTip)
-{
-    auto *box = new QCheckBox(text);
-    box->setToolTip(toolTip);
-    layout->addWidget(box);
-    return box;
-}
-
-QLineEdit *TCOptionPage::addLineEdit(QBoxLayout *layout, const QString &placeholder)
-{
-    auto *edit = new QLineEdit;
-    edit->setPlaceholderText(placeholder);
-    layout->addWidget(edit);
-    return edit;
-}
-
 void TCOptionPage::setDigitsOnly(QLineEdit *edit)
 {
     static const QRegularExpression digits(QStringLiteral("[0-9]{0,9}"));
     edit->setValidator(new QRegularExpressionValidator(digits, edit));
-}
-
-QTextEdit *TCOptionPage::addTextEdit(QBoxLayout *layout, int height, const QString &placeholder)
-{
-    auto *edit = new QTextEdit;
-    edit->setFixedHeight(height);
-    edit->setPlaceholderText(placeholder);
-    layout->addWidget(edit);
-    return edit;
-}
-
-QComboBox *TCOptionPage::addComboBox(QBoxLayout *layout, const ComboItems &items)
-{
-    auto *combo = new QComboBox;
-    for (const auto &item : items)
-        combo->addItem(item.first, item.second);
-    layout->addWidget(combo);
-    return combo;
 }
 
 TCFilePicker *TCOptionPage::addPicker(QBoxLayout *layout, TCFilePicker::Mode mode, const QString &placeholder)
@@ -190,32 +365,8 @@ TCFilePicker *TCOptionPage::addPicker(QBoxLayout *layout, TCFilePicker::Mode mod
     return picker;
 }
 
-void TCOptionPage::addFlag(QStringList &args, const QCheckBox *box, const QString &flag)
-{
-    if (isOffered(box) && box->isChecked())
-        args << flag;
-}
-
-void TCOptionPage::addTrimmedValue(QStringList &args, const QString &flag, const QString &text)
-{
-    const QString value = text.trimmed();
-    if (!value.isEmpty())
-        args << flag << value;
-}
-
-void TCOptionPage::addTrimmedValue(QStringList &args, const QString &flag, const QLineEdit *edit)
-{
-    if (isOffered(edit))
-        addTrimmedValue(args, flag, edit->text());
-}
-
 void TCOptionPage::markUnsupported(QWidget *option, const QString &why)
 {
     option->setEnabled(false);
     option->setToolTip(why);
-}
-
-bool TCOptionPage::isOffered(const QWidget *option)
-{
-    return !option->testAttribute(Qt::WA_ForceDisabled);
 }

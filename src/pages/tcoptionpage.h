@@ -1,38 +1,49 @@
 #pragma once
+#include "core/tcoptiontable.h"
 #include "pages/tcfilepicker.h"
 #include "pages/tclanguagepage.h"
 
 #include <QPair>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 
 #include <functional>
 
+class QAbstractButton;
 class QBoxLayout;
-class QCheckBox;
-class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QTextEdit;
 class QVBoxLayout;
 class TCPageTitle;
 class TCScrollArea;
 
 // The frame shared by the option pages: title, line, scroll area and the narrow form the
-// options go into, plus small builders for the widgets the option tables are made of.
+// options go into. The options' widgets are built from the rows of TCOptionTable and read
+// back into the table's values, from which the table makes the tool's arguments.
 class TCOptionPage : public TCLanguagePage {
     Q_OBJECT
+public:
+    using Language = TCOptionTable::Language;
+    using Tool = TCOptionTable::Tool;
+
+    Language language() const { return m_language; }
+    // The tool of the chosen compiler id.
+    Tool tool() const;
+    // Chooses the tool as a click on its button does; false for a tool the page does not offer.
+    bool setTool(Tool tool);
+
+    // The options of the tool as the page shows them, whether or not the tool is chosen.
+    QVariantMap values(Tool tool) const;
+    // Sets every option of the tool: a missing or unknown value sets the default.
+    void setValues(Tool tool, const QVariantMap &values);
+    // The chosen tool's arguments, from the table, without anything only the run reads.
+    QStringList toolArguments() const;
+
 protected:
-    // Shown text and item data of one combo box entry.
-    using ComboItems = QVector<QPair<QString, QString>>;
-
-    // Splits a multi-line option into its non-empty lines, each trimmed: the tools take one
-    // value per flag, and a line break inside a value breaks it.
-    static QStringList lines(const QString &text);
-
-    TCOptionPage(const QString &title, QWidget *parent);
+    TCOptionPage(const QString &title, Language language, QWidget *parent);
 
     TCWidget *form() const { return m_form; }
     QVBoxLayout *formLayout() const { return m_formLayout; }
@@ -46,50 +57,52 @@ protected:
     QHBoxLayout *newChoiceRow(const QString &label, const char *property,
                               const QVector<QPair<QString, int>> &choices,
                               QVector<QRadioButton *> *buttons, const std::function<void(int)> &chosen);
-    // The "Compiler: " row choosing between YUI Compressor and one other tool by compiler id.
-    QHBoxLayout *newCompilerRow(const QString &otherTool, int otherId, QRadioButton **yui, QRadioButton **other,
-                                const std::function<void(int)> &chosen);
+    // The "Compiler: " row choosing among the tools of the page's language by compiler id.
+    QHBoxLayout *newToolRow(const std::function<void(int)> &chosen);
     // Shows only the group that belongs to the choice.
     static void showGroup(const QVector<QPair<int, QWidget *>> &groups, int choice);
 
-    // YUI Compressor's options for JavaScript, as the JavaScript page and the HTML page's
-    // JavaScript box offer them.
-    struct YuiScriptOptions {
-        QCheckBox *nomunge = nullptr;
-        QCheckBox *preserveSemi = nullptr;
-        QCheckBox *disableOptimizations = nullptr;
-        QLabel *lineBreakLabel = nullptr;
-        QLineEdit *lineBreak = nullptr;
+    struct OptionWidgets {
+        QLabel *label = nullptr;
+        QWidget *field = nullptr;
     };
-    YuiScriptOptions addYuiScriptOptions(QVBoxLayout *layout, const QString &lineBreakLabel, bool wrapLabel) const;
-    // The options' flags, after the page's own.
-    static void addYuiScriptArguments(QStringList &args, const YuiScriptOptions &options);
+    // The option's label (if its row has one for a field) and field, from its row, into
+    // layout. An option the bundled tool refuses keeps its place but is disabled and says why.
+    OptionWidgets addOption(QBoxLayout *layout, Tool tool, const char *section, const char *key);
+    OptionWidgets addOption(QBoxLayout *layout, Tool tool, const char *key) { return addOption(layout, tool, "", key); }
+    // A Switch option as a choice row whose buttons carry numbers in property, in the order
+    // of the row's choices.
+    QHBoxLayout *addSwitch(Tool tool, const char *section, const char *key, const char *property,
+                           const QVector<int> &numbers, const std::function<void(int)> &chosen);
 
-    // Argument building: a checked box adds its flag; a value that is not blank adds the
-    // flag and the value trimmed, as two elements.
-    static void addFlag(QStringList &args, const QCheckBox *box, const QString &flag);
-    static void addTrimmedValue(QStringList &args, const QString &flag, const QString &text);
-    static void addTrimmedValue(QStringList &args, const QString &flag, const QLineEdit *edit);
-
-    // An option the bundled tool refuses on every file keeps its place on the page but is
-    // disabled, says why, and sends nothing whatever its state.
-    static void markUnsupported(QWidget *option, const QString &why);
-    // False for an option disabled itself (not merely through a disabled page).
-    static bool isOffered(const QWidget *option);
+    // YUI Compressor's options for JavaScript, as the JavaScript page and the HTML page's
+    // JavaScript box offer them; returns the line break's widgets.
+    OptionWidgets addYuiScriptOptions(QVBoxLayout *layout, Tool tool, const char *section);
 
     static QLabel *addLabel(QBoxLayout *layout, const QString &text, bool wordWrap = false);
-    static QCheckBox *addCheckBox(QBoxLayout *layout, const QString &text, const QString &toolTip = QString());
-    static QLineEdit *addLineEdit(QBoxLayout *layout, const QString &placeholder);
-    // For a column number: anything but digits would fail every file with the tool's usage text.
-    static void setDigitsOnly(QLineEdit *edit);
-    static QTextEdit *addTextEdit(QBoxLayout *layout, int height, const QString &placeholder);
-    static QComboBox *addComboBox(QBoxLayout *layout, const ComboItems &items);
     static TCFilePicker *addPicker(QBoxLayout *layout, TCFilePicker::Mode mode,
                                    const QString &placeholder = QString());
 
     int m_spacing = 15;
 
 private:
+    struct Field {
+        const TCOptionTable::Option *option = nullptr;
+        QWidget *widget = nullptr;
+        QVector<QRadioButton *> buttons; // a Switch's, in the order of its choices
+    };
+
+    const TCOptionTable::Option &row(Tool tool, const char *section, const char *key) const;
+    static QVariant read(const Field &field);
+    static void write(const Field &field, const QVariant &value);
+    // For a column number: anything but digits would fail every file with the tool's usage text.
+    static void setDigitsOnly(QLineEdit *edit);
+    static void markUnsupported(QWidget *option, const QString &why);
+
+    Language m_language;
+    QVector<Field> m_fields;
+    QVector<QRadioButton *> m_toolButtons;
+
     QVBoxLayout *m_pageLayout = nullptr;
     TCPageTitle *m_title = nullptr;
     TCScrollArea *m_scrollArea = nullptr;
