@@ -6,7 +6,11 @@
 // Actions are "click|text" (check box, radio button) and "set|name|value" (line edit, text
 // edit, file picker, or combo box by item data). "Box title > name" looks inside the titled box.
 // A disabled widget cannot be used: the action fails with "not enabled".
+//
+// From a row of TCOptionTable it also makes the actions that bring the option into use and
+// that give it a value other than its default.
 
+#include "core/tcoptiontable.h"
 #include "pages/tcfilepicker.h"
 #include "pages/tcsubwidget.h"
 
@@ -16,6 +20,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace TCPageDriver {
 
@@ -138,6 +144,86 @@ inline QString applyAll(QWidget *page, const QStringList &actions)
         const QString why = apply(page, action);
         if (!why.isEmpty())
             return why;
+    }
+    return QString();
+}
+
+// The name the user knows the option by: a check box's text, or the label above the field.
+inline QString nameOf(const TCOptionTable::Option &option)
+{
+    return TCOptionTable::tr(option.text);
+}
+
+// The action that gives the option the value; a flag's value is a click.
+inline QString actionFor(const TCOptionTable::Option &option, const QString &value)
+{
+    switch (option.kind) {
+    case TCOptionTable::Kind::Flag:
+        return QStringLiteral("click|") + nameOf(option);
+    case TCOptionTable::Kind::Switch:
+        for (const TCOptionTable::Choice &choice : option.choices) {
+            if (value == QLatin1String(choice.value))
+                return QStringLiteral("click|") + TCOptionTable::tr(choice.text);
+        }
+        return QString();
+    default:
+        return QStringLiteral("set|%1|%2").arg(nameOf(option), value);
+    }
+}
+
+// What a user does first so that the option counts: choose the document type, tick the
+// box, pick the compressor its section or its own condition asks for, outermost first.
+inline QStringList actionsToReach(const TCOptionTable::Option &option)
+{
+    QStringList actions;
+    std::function<void(const TCOptionTable::Option &)> reach = [&](const TCOptionTable::Option &target) {
+        QVector<TCOptionTable::Condition> conditions;
+        for (const TCOptionTable::Section &section : TCOptionTable::sections()) {
+            if (section.language == target.language && section.tool == target.tool
+                && qstrcmp(section.name, target.section) == 0)
+                conditions << section.when;
+        }
+        conditions << target.when;
+        for (const TCOptionTable::Condition &condition : conditions) {
+            if (!condition.key)
+                continue;
+            const TCOptionTable::Option *other = TCOptionTable::option(
+                target.language, target.tool, QLatin1String(condition.section), QLatin1String(condition.key));
+            if (!other)
+                continue;
+            reach(*other);
+            const QString action = actionFor(*other, QLatin1String(condition.value));
+            // A box is ticked once, whichever options need it.
+            if (!actions.contains(action))
+                actions << action;
+        }
+    };
+    reach(option);
+    return actions;
+}
+
+// A value unlike the default, as a user would give it: blanks around text, blank lines in
+// a list, the last of the choices.
+inline QString otherValue(const TCOptionTable::Option &option)
+{
+    switch (option.kind) {
+    case TCOptionTable::Kind::Flag:
+        return QStringLiteral("true");
+    case TCOptionTable::Kind::Text:
+        return QStringLiteral("  some value ");
+    case TCOptionTable::Kind::Digits:
+        return QStringLiteral(" 80 ");
+    case TCOptionTable::Kind::Notice:
+        return QStringLiteral("  (c) Example\n  All rights reserved.  ");
+    case TCOptionTable::Kind::Lines:
+        return QStringLiteral(" ONE=1 \n\n two ");
+    case TCOptionTable::Kind::Choice:
+    case TCOptionTable::Kind::Switch:
+        return QLatin1String(option.choices.last().value);
+    case TCOptionTable::Kind::File:
+        return QStringLiteral("/some dir/file one.txt");
+    case TCOptionTable::Kind::Files:
+        return QStringLiteral("/lib/a b.js;/lib/c.js");
     }
     return QString();
 }

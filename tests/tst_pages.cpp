@@ -8,6 +8,7 @@
 #include "pages/tchomepage.h"
 #include "pages/tchtmlpage.h"
 #include "pages/tcjspage.h"
+#include "pages/tcoptionpage.h"
 #include "pages/tclabelelited.h"
 #include "pages/tcphppage.h"
 #include "pages/tcscrollarea.h"
@@ -32,6 +33,9 @@
 
 using TCPageDriver::applyAll;
 
+Q_DECLARE_METATYPE(TCOptionTable::Language)
+Q_DECLARE_METATYPE(TCOptionTable::Tool)
+
 namespace {
 
 std::unique_ptr<QWidget> makePage(int page)
@@ -43,6 +47,57 @@ std::unique_ptr<QWidget> makePage(int page)
     case TCPage::Php: return std::make_unique<TCPHPPage>();
     default: return std::make_unique<TCHomePage>();
     }
+}
+
+QStringList countsOf(const QMap<QString, int> &counts)
+{
+    QStringList result;
+    for (auto count = counts.begin(); count != counts.end(); ++count)
+        result << QStringLiteral("%1=%2").arg(count.key()).arg(count.value());
+    return result;
+}
+
+std::unique_ptr<TCOptionPage> makeOptionPage(TCOptionTable::Language language)
+{
+    switch (language) {
+    case TCOptionTable::Language::Javascript: return std::make_unique<TCJSPage>();
+    case TCOptionTable::Language::Css: return std::make_unique<TCCSSPage>();
+    case TCOptionTable::Language::Html: return std::make_unique<TCHTMLPage>();
+    }
+    return nullptr;
+}
+
+// The widgets a user sets options with, counted by class ("QCheckBox=3"): below the
+// destination block, the page's own tool choice left out; a picker counts once, not its
+// line edit.
+QStringList optionWidgets(TCOptionPage *page)
+{
+    QWidget *form = page->findChild<TCWidget *>(QStringLiteral("form"));
+    QList<QWidget *> destination;
+    for (int i = 0; i < form->layout()->count(); ++i) {
+        QLayoutItem *item = form->layout()->itemAt(i);
+        if (qobject_cast<TCLineFrame *>(item->widget()))
+            break;
+        QList<QWidget *> widgets{item->widget()};
+        for (int j = 0; item->layout() && j < item->layout()->count(); ++j)
+            widgets << item->layout()->itemAt(j)->widget();
+        for (QWidget *widget : widgets) {
+            if (widget)
+                destination << widget << widget->findChildren<QWidget *>();
+        }
+    }
+    QMap<QString, int> counts;
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        const bool toolChoice = qobject_cast<QRadioButton *>(widget) && widget->parentWidget() == form
+            && widget->property("compiler").isValid();
+        if (destination.contains(widget) || toolChoice || qobject_cast<TCFilePicker *>(widget->parentWidget()))
+            continue;
+        for (const char *kind : {"QCheckBox", "QRadioButton", "QLineEdit", "QTextEdit", "QComboBox", "TCFilePicker"}) {
+            if (widget->inherits(kind))
+                ++counts[QLatin1String(kind)];
+        }
+    }
+    return countsOf(counts);
 }
 
 QStringList indented(const QStringList &lines)
@@ -198,6 +253,13 @@ private slots:
 
     void pageStack_data();
     void pageStack();
+
+    void everyOption_data();
+    void everyOption();
+    void everyWidgetHasAnOption_data();
+    void everyWidgetHasAnOption();
+    void markersStayOutOfToolArguments();
+    void setValuesSetsEveryOption();
 
 private:
     // Rows of pageArguments: the page's argument list and compiler id after the actions.
@@ -1005,6 +1067,181 @@ void TstPages::pageStack()
     stack.setPage(page == TCPage::Php ? TCPage::Javascript : TCPage::Php);
     QCOMPARE(stack.outputPath(), QString());
     QCOMPARE(stack.arguments(), page == TCPage::Php ? (QStringList{"--type", "js"}) : QStringList());
+}
+
+void TstPages::everyOption_data()
+{
+    QTest::addColumn<TCOptionTable::Language>("language");
+    QTest::addColumn<TCOptionTable::Tool>("tool");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    static const char *const languages[] = {"javascript", "css", "html"};
+    for (const TCOptionTable::ToolSpec &spec : TCOptionTable::tools()) {
+        for (const TCOptionTable::Option *option : TCOptionTable::options(spec.language, spec.tool)) {
+            const QString section = QLatin1String(option->section);
+            QTest::addRow("%s %s: %s%s%s", languages[int(spec.language)], spec.name, option->section,
+                          section.isEmpty() ? "" : "/", option->key)
+                << spec.language << spec.tool << section << QString::fromLatin1(option->key);
+        }
+    }
+}
+
+// Each option set through its widget reaches the page's values, and the page's tool
+// arguments are the table's for those values; a page given those values gives them again.
+void TstPages::everyOption()
+{
+    QFETCH(TCOptionTable::Language, language);
+    QFETCH(TCOptionTable::Tool, tool);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    const TCOptionTable::Option *option = TCOptionTable::option(language, tool, section, key);
+    QVERIFY(option);
+    const std::unique_ptr<TCOptionPage> page = makeOptionPage(language);
+    QVERIFY(page->setTool(tool));
+    QCOMPARE(page->tool(), tool);
+    QString why = applyAll(page.get(), TCPageDriver::actionsToReach(*option));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QStringList before = page->toolArguments();
+    const QVariant defaultValue = TCOptionTable::value(page->values(tool), *option);
+    QCOMPARE(defaultValue, TCOptionTable::defaultValue(*option));
+
+    const QString action = TCPageDriver::actionFor(*option, TCPageDriver::otherValue(*option));
+    if (option->refusal) {
+        // Shown but not for use, and whatever state it gets in, the tool never hears of it.
+        QCOMPARE(TCPageDriver::apply(page.get(), action), action + QStringLiteral(": not enabled"));
+        QWidget *field = TCPageDriver::option(page.get(), TCPageDriver::nameOf(*option), &why);
+        QVERIFY2(field, qPrintable(why));
+        if (auto *box = qobject_cast<QCheckBox *>(field))
+            box->setChecked(true);
+        else
+            qobject_cast<QLineEdit *>(field)->setText(QStringLiteral("80"));
+        QVERIFY(TCOptionTable::value(page->values(tool), *option) != defaultValue);
+        QCOMPARE(page->toolArguments(), before);
+    } else {
+        why = TCPageDriver::apply(page.get(), action);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY(TCOptionTable::value(page->values(tool), *option) != defaultValue);
+        const QStringList after = page->toolArguments();
+        QVERIFY2(after != before, qPrintable(after.join(QLatin1Char(' '))));
+        const QString flag = QLatin1String(option->flag);
+        if (!flag.isEmpty()) {
+            QVERIFY2(std::any_of(after.begin(), after.end(), [&](const QString &arg) { return arg.startsWith(flag); }),
+                     qPrintable(after.join(QLatin1Char(' '))));
+        }
+    }
+    QCOMPARE(page->toolArguments(), TCOptionTable::arguments(language, tool, page->values(tool)));
+
+    const std::unique_ptr<TCOptionPage> copy = makeOptionPage(language);
+    QVERIFY(copy->setTool(tool));
+    copy->setValues(tool, page->values(tool));
+    QCOMPARE(copy->values(tool), page->values(tool));
+    QCOMPARE(copy->toolArguments(), page->toolArguments());
+}
+
+void TstPages::everyWidgetHasAnOption_data()
+{
+    QTest::addColumn<TCOptionTable::Language>("language");
+    QTest::newRow("javascript") << TCOptionTable::Language::Javascript;
+    QTest::newRow("css") << TCOptionTable::Language::Css;
+    QTest::newRow("html") << TCOptionTable::Language::Html;
+}
+
+// As many widgets of each kind as the table has options of the kinds they show.
+void TstPages::everyWidgetHasAnOption()
+{
+    QFETCH(TCOptionTable::Language, language);
+    QMap<QString, int> expected;
+    for (const TCOptionTable::Option &option : TCOptionTable::options()) {
+        if (option.language != language)
+            continue;
+        switch (option.kind) {
+        case TCOptionTable::Kind::Flag: ++expected["QCheckBox"]; break;
+        case TCOptionTable::Kind::Text:
+        case TCOptionTable::Kind::Digits: ++expected["QLineEdit"]; break;
+        case TCOptionTable::Kind::Notice:
+        case TCOptionTable::Kind::Lines: ++expected["QTextEdit"]; break;
+        case TCOptionTable::Kind::Choice: ++expected["QComboBox"]; break;
+        case TCOptionTable::Kind::Switch: expected["QRadioButton"] += option.choices.size(); break;
+        case TCOptionTable::Kind::File:
+        case TCOptionTable::Kind::Files: ++expected["TCFilePicker"]; break;
+        }
+    }
+    const std::unique_ptr<TCOptionPage> page = makeOptionPage(language);
+    QCOMPARE(optionWidgets(page.get()), countsOf(expected));
+}
+
+// "__merged__" and the bare renaming-map flag are for the run: the pages still send them,
+// their tool arguments never.
+void TstPages::markersStayOutOfToolArguments()
+{
+    TCJSPage js;
+    QVERIFY(!js.isMerged());
+    QCOMPARE(applyAll(&js, {"set|Output Folder|/out", "click|Compile into one file", "set|Output File|/out/all.js",
+                            "click|Closure Compiler"}),
+             QString());
+    QVERIFY(js.isMerged());
+    QCOMPARE(js.toolArguments(), kClosureFresh);
+    QCOMPARE(js.arguments(), QStringList{"__merged__"} + kClosureFresh);
+    js.setMerged(false);
+    QVERIFY(!js.isMerged());
+    QCOMPARE(js.outputPath(), QStringLiteral("/out"));
+    QCOMPARE(js.arguments(), kClosureFresh);
+
+    TCCSSPage css;
+    // A text that spells the format's flag does not move the map's flag.
+    QCOMPARE(applyAll(&css, {"click|Closure Stylesheet", "click|Output Renaming Map",
+                             "set|Allowed non-standard function:|--output-renaming-map-format"}),
+             QString());
+    QVERIFY(css.renamingMap());
+    const QStringList front{"--allowed-non-standard-function", "--output-renaming-map-format",
+                            "--input-orientation", "LTR", "--output-orientation", "NOCHANGE"};
+    const QStringList map{"--output-renaming-map-format", "CLOSURE_COMPILED"};
+    const QStringList back{"--rename", "NONE", "--vendor", "WEBKIT"};
+    QCOMPARE(css.toolArguments(), front + map + back);
+    QCOMPARE(css.arguments(), front + QStringList{"--output-renaming-map"} + map + back);
+    // YUI Compressor writes no map, whatever the hidden box says.
+    QVERIFY(css.setTool(TCOptionTable::Tool::Yui));
+    QVERIFY(!css.renamingMap());
+    QCOMPARE(css.arguments(), (QStringList{"--type", "css"}));
+}
+
+// A project's values set every option: what they leave out goes back to its default, and a
+// tool the page does not offer is refused.
+void TstPages::setValuesSetsEveryOption()
+{
+    TCHTMLPage page;
+    QCOMPARE(applyAll(&page, {"click|Compress Javascript", "click|Closure Compiler", "click|Preserve comments",
+                              "set|Compilation level:|advanced"}),
+             QString());
+    const TCOptionTable::Tool tool = TCOptionTable::Tool::HtmlCompressor;
+    QVERIFY(!page.setTool(TCOptionTable::Tool::Yui));
+    QCOMPARE(page.tool(), tool);
+
+    page.setValues(tool, {{"documentType", "xml"}, {"xml", QVariantMap{{"preserveIntertagSpaces", true}}}});
+    QCOMPARE(page.arguments(), (QStringList{"--type", "xml", "--preserve-intertag-spaces"}));
+    QString why;
+    QVERIFY2(TCPageDriver::option(&page, "Preserve intertag spaces", &why), qPrintable(why));
+
+    page.setValues(tool, {{"html", QVariantMap{{"compressCss", true}, {"jsCompressor", "closure"}}}});
+    QCOMPARE(page.arguments(), kHtmlFresh + QStringList{"--compress-css"});
+    QVERIFY2(TCPageDriver::option(&page, "CSS Compression > Column Number", &why), qPrintable(why));
+    QVERIFY(!TCPageDriver::option(&page, "Compilation level:", &why));
+    QCOMPARE(page.values(tool), [] {
+        QVariantMap values = TCOptionTable::defaults(TCOptionTable::Language::Html, TCOptionTable::Tool::HtmlCompressor);
+        QVariantMap html = values.value("html").toMap();
+        html.insert("compressCss", true);
+        html.insert("jsCompressor", "closure");
+        values.insert("html", html);
+        return values;
+    }());
+
+    TCJSPage js;
+    QVERIFY(!js.setTool(TCOptionTable::Tool::Stylesheets));
+    QCOMPARE(js.tool(), TCOptionTable::Tool::Yui);
+    js.setValues(TCOptionTable::Tool::Closure, {{"externs", QStringList{"/lib/jquery;1.7.js", "/lib/b.js"}}});
+    QVERIFY(js.setTool(TCOptionTable::Tool::Closure));
+    QCOMPARE(js.arguments(), (QStringList{"--compilation_level=WHITESPACE_ONLY", "--externs=/lib/jquery;1.7.js",
+                                          "--externs=/lib/b.js", "--language_in=ECMASCRIPT3"}));
 }
 
 QTEST_MAIN(TstPages)
