@@ -1076,12 +1076,12 @@ void TstPages::everyOption_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     static const char *const languages[] = {"javascript", "css", "html"};
-    for (const TCOptionTable::ToolSpec &spec : TCOptionTable::tools()) {
-        for (const TCOptionTable::Option *option : TCOptionTable::options(spec.language, spec.tool)) {
+    for (const TCOptionTable::ToolEntry &entry : TCOptionTable::tools()) {
+        for (const TCOptionTable::Option *option : TCOptionTable::options(entry.language, entry.tool)) {
             const QString section = QLatin1String(option->section);
-            QTest::addRow("%s %s: %s%s%s", languages[int(spec.language)], spec.name, option->section,
+            QTest::addRow("%s %s: %s%s%s", languages[int(entry.language)], entry.name, option->section,
                           section.isEmpty() ? "" : "/", option->key)
-                << spec.language << spec.tool << section << QString::fromLatin1(option->key);
+                << entry.language << entry.tool << section << QString::fromLatin1(option->key);
         }
     }
 }

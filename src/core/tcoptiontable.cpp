@@ -362,9 +362,9 @@ bool holds(const TCOptionTable::Condition &condition, Language language, Tool to
 
 } // namespace
 
-const QVector<TCOptionTable::ToolSpec> &TCOptionTable::tools()
+const QVector<TCOptionTable::ToolEntry> &TCOptionTable::tools()
 {
-    static const QVector<ToolSpec> table{
+    static const QVector<ToolEntry> table{
         {Js, Yui, "yui", QT_TRANSLATE_NOOP("TCOptionTable", "YUI"), Form::Separate,
          {QStringLiteral("--type"), QStringLiteral("js")}},
         {Js, Closure, "closure", QT_TRANSLATE_NOOP("TCOptionTable", "Closure Compiler"), Form::Joined, {}},
@@ -376,11 +376,11 @@ const QVector<TCOptionTable::ToolSpec> &TCOptionTable::tools()
     return table;
 }
 
-const TCOptionTable::ToolSpec *TCOptionTable::tool(Language language, Tool tool)
+const TCOptionTable::ToolEntry *TCOptionTable::tool(Language language, Tool tool)
 {
-    for (const ToolSpec &spec : tools()) {
-        if (spec.language == language && spec.tool == tool)
-            return &spec;
+    for (const ToolEntry &entry : tools()) {
+        if (entry.language == language && entry.tool == tool)
+            return &entry;
     }
     return nullptr;
 }
@@ -519,12 +519,12 @@ void TCOptionTable::setValue(QVariantMap &values, const Option &option, const QV
 
 QStringList TCOptionTable::arguments(Language language, Tool tool, const QVariantMap &values)
 {
-    const ToolSpec *spec = TCOptionTable::tool(language, tool);
-    if (!spec)
+    const ToolEntry *entry = TCOptionTable::tool(language, tool);
+    if (!entry)
         return QStringList();
-    QStringList args = spec->lead;
+    QStringList args = entry->lead;
     auto add = [&](const QString &flag, const QString &value) {
-        if (spec->form == Form::Joined)
+        if (entry->form == Form::Joined)
             args << flag + QLatin1Char('=') + value;
         else
             args << flag << value;

@@ -48,7 +48,7 @@ public:
         const char *key = nullptr;
         const char *value = nullptr;
     };
-    struct ToolSpec {
+    struct ToolEntry {
         Language language;
         Tool tool;
         const char *name; // for project files
@@ -81,8 +81,8 @@ public:
     };
 
     // In the order of the pages' tool choices.
-    static const QVector<ToolSpec> &tools();
-    static const ToolSpec *tool(Language language, Tool tool);
+    static const QVector<ToolEntry> &tools();
+    static const ToolEntry *tool(Language language, Tool tool);
     static const QVector<Section> &sections();
     // In argument order: the order the tool's arguments come in.
     static const QVector<Option> &options();

@@ -109,9 +109,9 @@ QHBoxLayout *TCOptionPage::newChoiceRow(const QString &label, const char *proper
 QHBoxLayout *TCOptionPage::newToolRow(const std::function<void(int)> &chosen)
 {
     QVector<QPair<QString, int>> choices;
-    for (const TCOptionTable::ToolSpec &spec : TCOptionTable::tools()) {
-        if (spec.language == m_language)
-            choices.append({TCOptionTable::tr(spec.text), compilerIdOf(spec.tool)});
+    for (const TCOptionTable::ToolEntry &entry : TCOptionTable::tools()) {
+        if (entry.language == m_language)
+            choices.append({TCOptionTable::tr(entry.text), compilerIdOf(entry.tool)});
     }
     return newChoiceRow(tr("Compiler: "), "compiler", choices, &m_toolButtons, chosen);
 }
