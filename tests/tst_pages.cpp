@@ -1171,7 +1171,7 @@ void TstPages::everyWidgetHasAnOption()
 }
 
 // "__merged__" and the bare renaming-map flag are for the run: the pages still send them,
-// their tool arguments never.
+// their tool arguments and run requests never; a request says it in its own fields.
 void TstPages::markersStayOutOfToolArguments()
 {
     TCJSPage js;
@@ -1182,6 +1182,18 @@ void TstPages::markersStayOutOfToolArguments()
     QVERIFY(js.isMerged());
     QCOMPARE(js.toolArguments(), kClosureFresh);
     QCOMPARE(js.arguments(), QStringList{"__merged__"} + kClosureFresh);
+    QCOMPARE(applyAll(&js, {"click|Create Source Map"}), QString());
+    TCRunRequest request;
+    js.describeRun(request);
+    QVERIFY(request.merged);
+    QVERIFY(request.sourceMap);
+    QCOMPARE(request.toolArguments, js.toolArguments());
+    QVERIFY(js.setTool(TCOptionTable::Tool::Yui));
+    js.describeRun(request);
+    QVERIFY(!request.sourceMap);
+    QCOMPARE(request.toolArguments, (QStringList{"--type", "js"}));
+    QVERIFY(js.setTool(TCOptionTable::Tool::Closure));
+    QCOMPARE(applyAll(&js, {"click|Create Source Map"}), QString());
     js.setMerged(false);
     QVERIFY(!js.isMerged());
     QCOMPARE(js.outputPath(), QStringLiteral("/out"));
@@ -1199,6 +1211,10 @@ void TstPages::markersStayOutOfToolArguments()
     const QStringList back{"--rename", "NONE", "--vendor", "WEBKIT"};
     QCOMPARE(css.toolArguments(), front + map + back);
     QCOMPARE(css.arguments(), front + QStringList{"--output-renaming-map"} + map + back);
+    request = TCRunRequest();
+    css.describeRun(request);
+    QVERIFY(request.renamingMap);
+    QCOMPARE(request.toolArguments, front + map + back);
     // YUI Compressor writes no map, whatever the hidden box says.
     QVERIFY(css.setTool(TCOptionTable::Tool::Yui));
     QVERIFY(!css.renamingMap());

@@ -92,6 +92,12 @@ bool TCCSSPage::renamingMap() const
     return tool() == Tool::Stylesheets && values(Tool::Stylesheets).value(QStringLiteral("renamingMap")).toBool();
 }
 
+void TCCSSPage::describeRun(TCRunRequest &request) const
+{
+    request.toolArguments = toolArguments();
+    request.renamingMap = renamingMap();
+}
+
 void TCCSSPage::switchCompiler(int compilerId)
 {
     m_compilerId = compilerId;

@@ -19,6 +19,8 @@ public:
     QStringList arguments() const override;
     // Closure Stylesheets is chosen and writes a renaming map beside each output.
     bool renamingMap() const;
+    // The tool's arguments without the bare flag; the run names each map itself.
+    void describeRun(TCRunRequest &request) const override;
 
 private:
     void switchCompiler(int compilerId);

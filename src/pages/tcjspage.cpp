@@ -118,6 +118,14 @@ void TCJSPage::setMerged(bool merged)
         m_oneFile->click();
 }
 
+void TCJSPage::describeRun(TCRunRequest &request) const
+{
+    request.toolArguments = toolArguments();
+    request.merged = isMerged();
+    request.sourceMap =
+        tool() == Tool::Closure && values(Tool::Closure).value(QStringLiteral("createSourceMap")).toBool();
+}
+
 void TCJSPage::switchCompiler(int compilerId)
 {
     m_compilerId = compilerId;

@@ -24,6 +24,8 @@ public:
     bool isMerged() const;
     // As a click on "Compile into one file" does.
     void setMerged(bool merged);
+    // The tool's arguments without the marker, and the choices the run makes itself.
+    void describeRun(TCRunRequest &request) const override;
 
 private slots:
     void switchDestinationType(bool oneFile);
