@@ -3,6 +3,7 @@
 #include "tcpagedriver.h"
 
 #include "app/tcevents.h"
+#include "core/tcrun.h"
 #include "pages/tccsspage.h"
 #include "pages/tcfilepicker.h"
 #include "pages/tchomepage.h"
@@ -259,6 +260,8 @@ private slots:
     void everyWidgetHasAnOption_data();
     void everyWidgetHasAnOption();
     void markersStayOutOfToolArguments();
+    void valuesLikeMarkers_data();
+    void valuesLikeMarkers();
     void setValuesSetsEveryOption();
 
 private:
@@ -566,7 +569,7 @@ void TstPages::addJavascriptArgumentRows()
                                             "--disable-optimizations", "--line-break", "120"}
                              << yuiTool;
     javascriptRow("yui merged") << QStringList{"click|Compile into one file"}
-                                << QStringList{"__merged__", "--type", "js"} << yuiTool;
+                                << QStringList{"--type", "js"} << yuiTool;
     javascriptRow("unchecked again") << QStringList{"click|Preserve all semicolons", "click|Preserve all semicolons"}
                                      << QStringList{"--type", "js"} << yuiTool;
     javascriptRow("closure options hidden")
@@ -575,7 +578,7 @@ void TstPages::addJavascriptArgumentRows()
 
     javascriptRow("closure fresh") << withClosure({}) << kClosureFresh << closureTool;
     javascriptRow("closure merged") << QStringList{"click|Compile into one file", closure}
-                                    << QStringList{"__merged__"} + kClosureFresh << closureTool;
+                                    << kClosureFresh << closureTool;
     javascriptRow("yui options hidden")
         << QStringList{"click|Minify only, do not obfuscate", "set|Column Number|80", closure} << kClosureFresh
         << closureTool;
@@ -662,8 +665,7 @@ void TstPages::addJavascriptArgumentRows()
                        "click|Create Source Map",
                        "set|Compilation Level:|SIMPLE_OPTIMIZATIONS",
                        "click|AngularJS pass"}
-        << QStringList{"__merged__",
-                       "--angular_pass",
+        << QStringList{"--angular_pass",
                        "--compilation_level=SIMPLE_OPTIMIZATIONS",
                        "--create_source_map=%outname%.map",
                        "--debug",
@@ -692,7 +694,7 @@ void TstPages::jsDestination()
     why = applyAll(&page, {"click|Compile into one file", "set|Output File|/work/all.min.js"});
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(page.outputPath(), QStringLiteral("/work/all.min.js"));
-    QCOMPARE(page.arguments().value(0), QStringLiteral("__merged__"));
+    QVERIFY(page.isMerged());
 
     why = applyAll(&page, {"click|Compile into one file"});
     QVERIFY2(why.isEmpty(), qPrintable(why));
@@ -704,7 +706,7 @@ void TstPages::jsDestination()
     QVERIFY(oneFile);
     oneFile->setChecked(true);
     QCOMPARE(page.outputPath(), QStringLiteral("/work/out"));
-    QCOMPARE(page.arguments().value(0), QStringLiteral("__merged__"));
+    QVERIFY(page.isMerged());
 }
 
 void TstPages::addCssArgumentRows()
@@ -773,11 +775,11 @@ void TstPages::addCssArgumentRows()
                                   << stylesheetsTool;
     stylesheetRow("renaming map")
         << withClosure({"click|Output Renaming Map"})
-        << closureList({}, {"--output-renaming-map", "--output-renaming-map-format", "CLOSURE_COMPILED"}, {})
+        << closureList({}, {"--output-renaming-map-format", "CLOSURE_COMPILED"}, {})
         << stylesheetsTool;
     stylesheetRow("renaming map as json")
         << withClosure({"click|Output Renaming Map", "set|Output Renaming Map Format:|JSON"})
-        << closureList({}, {"--output-renaming-map", "--output-renaming-map-format", "JSON"}, {}) << stylesheetsTool;
+        << closureList({}, {"--output-renaming-map-format", "JSON"}, {}) << stylesheetsTool;
     stylesheetRow("format without map")
         << withClosure({"click|Output Renaming Map", "set|Output Renaming Map Format:|JSON", "click|Output Renaming Map"})
         << kStylesheetsFresh << stylesheetsTool;
@@ -801,7 +803,7 @@ void TstPages::addCssArgumentRows()
                        "--allowed-unrecognized-property", "zoom", "--define", "A", "--define", "B",
                        "--excluded-classes-from-renaming", "x", "--excluded-classes-from-renaming", "y",
                        "--gss-function-map-provider", "com.example.F", "--input-orientation", "RTL",
-                       "--output-orientation", "RTL", "--output-renaming-map", "--output-renaming-map-format",
+                       "--output-orientation", "RTL", "--output-renaming-map-format",
                        "PROPERTIES", "--pretty-print", "--rename", "CLOSURE", "--vendor", "MOZILLA"}
         << stylesheetsTool;
 }
@@ -974,7 +976,7 @@ void TstPages::unsupportedOptions_data()
     QTest::newRow("jquery primitives")
         << int(TCPage::Javascript)
         << QStringList{closure, "click|Compile into one file", "click|Process CommonJS modules."}
-        << "Process jQuery primitives." << QStringList{"__merged__"} + kClosureFresh + QStringList{"--process_common_js_modules"};
+        << "Process jQuery primitives." << kClosureFresh + QStringList{"--process_common_js_modules"};
     QTest::newRow("script line break")
         << int(TCPage::Html) << QStringList{"click|Compress Javascript"} << "Javascript Compression > Column Number"
         << kHtmlFresh + QStringList{"--compress-js", "--js-compressor", "yui"};
@@ -1036,7 +1038,7 @@ void TstPages::pageStack_data()
         << int(TCPage::Javascript)
         << QStringList{"set|Output Folder|/out/js", "click|Compile into one file", "set|Output File|/out/all.js",
                        "click|Closure Compiler"}
-        << "/out/all.js" << int(TCCompilerId::Closure) << QStringList{"__merged__"} + kClosureFresh;
+        << "/out/all.js" << int(TCCompilerId::Closure) << kClosureFresh;
     QTest::newRow("css yui") << int(TCPage::Css) << QStringList{"set|Output Folder|/out/css"} << "/out/css"
                              << int(TCCompilerId::Yui) << QStringList{"--type", "css"};
     QTest::newRow("css stylesheets") << int(TCPage::Css) << QStringList{"click|Closure Stylesheet"} << QString()
@@ -1170,8 +1172,8 @@ void TstPages::everyWidgetHasAnOption()
     QCOMPARE(optionWidgets(page.get()), countsOf(expected));
 }
 
-// "__merged__" and the bare renaming-map flag are for the run: the pages still send them,
-// their tool arguments and run requests never; a request says it in its own fields.
+// Whether all files go into one and whether renaming maps are written are the run's own
+// choices: a request says them in its own fields, never among the tool's arguments.
 void TstPages::markersStayOutOfToolArguments()
 {
     TCJSPage js;
@@ -1181,7 +1183,7 @@ void TstPages::markersStayOutOfToolArguments()
              QString());
     QVERIFY(js.isMerged());
     QCOMPARE(js.toolArguments(), kClosureFresh);
-    QCOMPARE(js.arguments(), QStringList{"__merged__"} + kClosureFresh);
+    QCOMPARE(js.arguments(), kClosureFresh);
     QCOMPARE(applyAll(&js, {"click|Create Source Map"}), QString());
     TCRunRequest request;
     js.describeRun(request);
@@ -1210,7 +1212,7 @@ void TstPages::markersStayOutOfToolArguments()
     const QStringList map{"--output-renaming-map-format", "CLOSURE_COMPILED"};
     const QStringList back{"--rename", "NONE", "--vendor", "WEBKIT"};
     QCOMPARE(css.toolArguments(), front + map + back);
-    QCOMPARE(css.arguments(), front + QStringList{"--output-renaming-map"} + map + back);
+    QCOMPARE(css.arguments(), css.toolArguments());
     request = TCRunRequest();
     css.describeRun(request);
     QVERIFY(request.renamingMap);
@@ -1261,4 +1263,53 @@ void TstPages::setValuesSetsEveryOption()
 }
 
 QTEST_MAIN(TstPages)
+void TstPages::valuesLikeMarkers_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("sent"); // what the value gives the tool; %1 is the value
+
+    const QStringList values{"__merged__", "__DEBUG__", "--output-renaming-map", "--", "-o"};
+    for (const QString &value : values) {
+        QTest::newRow(qPrintable("JavaScript define " + value))
+            << int(TCPage::Javascript) << QStringList{"click|Closure Compiler"} << "Define:" << QStringList{"--define=%1"};
+        QTest::newRow(qPrintable("CSS define " + value))
+            << int(TCPage::Css) << QStringList{"click|Closure Stylesheet"} << "Define:" << QStringList{"--define", "%1"};
+        QTest::newRow(qPrintable("CSS excluded class " + value))
+            << int(TCPage::Css) << QStringList{"click|Closure Stylesheet"} << "Excluded Classes from renaming:"
+            << QStringList{"--excluded-classes-from-renaming", "%1"};
+    }
+}
+
+void TstPages::valuesLikeMarkers()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, field);
+    QFETCH(QStringList, sent);
+
+    // The value is the last word of the row's name.
+    const QString value = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), -1);
+    TCPageWidget stack;
+    QCOMPARE(applyAll(stack.widget(page), actions + QStringList{"set|" + field + "|" + value}), QString());
+    stack.setPage(page);
+    TCFileSet files(page == TCPage::Javascript ? TCFileType::Javascript : TCFileType::Css);
+    files.setMode(stack.compilerId());
+    files.setFiles({QStringLiteral("/site/in.src")});
+    files.setDestination(QStringLiteral("/out"));
+    const TCRunRequest request = stack.runRequest(files);
+
+    // Reaches the tool's command line as it stands, and changes nothing of the run.
+    QVERIFY(!request.merged);
+    QVERIFY(!request.renamingMap);
+    QStringList expected;
+    for (const QString &part : sent)
+        expected << part.arg(value);
+    const QStringList command = TCRun(request).toolArguments(QStringLiteral("/site/in.src"), QStringLiteral("out.src"));
+    QVERIFY2(std::search(command.begin(), command.end(), expected.begin(), expected.end()) != command.end(),
+             qPrintable(command.join(QLatin1Char(' '))));
+    QCOMPARE(command.count(expected.last()), 1);
+}
+
 #include "tst_pages.moc"

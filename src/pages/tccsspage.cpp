@@ -75,18 +75,6 @@ QString TCCSSPage::outputPath() const
     return m_outputFolder->value().toString();
 }
 
-QStringList TCCSSPage::arguments() const
-{
-    QStringList args = toolArguments();
-    if (renamingMap()) {
-        // The last occurrence is the format's flag: only fixed choices and a flag follow it,
-        // while a free text before it might spell the same.
-        const int format = args.lastIndexOf(QStringLiteral("--output-renaming-map-format"));
-        args.insert(format < 0 ? args.size() : format, QStringLiteral("--output-renaming-map"));
-    }
-    return args;
-}
-
 bool TCCSSPage::renamingMap() const
 {
     return tool() == Tool::Stylesheets && values(Tool::Stylesheets).value(QStringLiteral("renamingMap")).toBool();

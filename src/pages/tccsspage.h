@@ -14,12 +14,9 @@ public:
     explicit TCCSSPage(QWidget *parent = nullptr);
     QString outputPath() const override;
     int compilerId() const override { return m_compilerId; }
-    // The tool's arguments with a bare "--output-renaming-map" where the renaming map's
-    // options begin, while a map is wanted.
-    QStringList arguments() const override;
     // Closure Stylesheets is chosen and writes a renaming map beside each output.
     bool renamingMap() const;
-    // The tool's arguments without the bare flag; the run names each map itself.
+    // The tool's arguments, and whether a renaming map goes beside each output.
     void describeRun(TCRunRequest &request) const override;
 
 private:

@@ -118,11 +118,6 @@ QString TCHTMLPage::outputPath() const
     return m_outputFolder->value().toString();
 }
 
-QStringList TCHTMLPage::arguments() const
-{
-    return toolArguments();
-}
-
 void TCHTMLPage::switchType(int type)
 {
     showGroup({{HtmlDocuments, m_htmlGroup}, {XmlDocuments, m_xmlGroup}}, type);

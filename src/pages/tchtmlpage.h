@@ -17,7 +17,7 @@ public:
     explicit TCHTMLPage(QWidget *parent = nullptr);
     QString outputPath() const override;
     int compilerId() const override { return m_compilerId; }
-    QStringList arguments() const override;
+
 
 private:
     enum DocumentType { HtmlDocuments = 0, XmlDocuments = 1 };

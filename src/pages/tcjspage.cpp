@@ -99,14 +99,6 @@ QString TCJSPage::outputPath() const
     return picker ? picker->value().toString() : QString();
 }
 
-QStringList TCJSPage::arguments() const
-{
-    QStringList args;
-    if (isMerged())
-        args << QStringLiteral("__merged__");
-    return args + toolArguments();
-}
-
 bool TCJSPage::isMerged() const
 {
     return m_oneFile->isChecked();

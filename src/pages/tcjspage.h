@@ -18,13 +18,11 @@ public:
     explicit TCJSPage(QWidget *parent = nullptr);
     QString outputPath() const override;
     int compilerId() const override { return m_compilerId; }
-    // "__merged__" first when all files go into one, then the tool's arguments.
-    QStringList arguments() const override;
     // All files go into one output file.
     bool isMerged() const;
     // As a click on "Compile into one file" does.
     void setMerged(bool merged);
-    // The tool's arguments without the marker, and the choices the run makes itself.
+    // The tool's arguments, and the choices the run makes itself.
     void describeRun(TCRunRequest &request) const override;
 
 private slots:

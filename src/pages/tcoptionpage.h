@@ -41,6 +41,7 @@ public:
     void setValues(Tool tool, const QVariantMap &values);
     // The chosen tool's arguments, from the table, without anything only the run reads.
     QStringList toolArguments() const;
+    QStringList arguments() const override { return toolArguments(); }
 
 protected:
     TCOptionPage(const QString &title, Language language, QWidget *parent);
