@@ -64,8 +64,8 @@ std::unique_ptr<TCOptionPage> makeOptionPage(TCOptionTable::Language language)
     case TCOptionTable::Language::Javascript: return std::make_unique<TCJSPage>();
     case TCOptionTable::Language::Css: return std::make_unique<TCCSSPage>();
     case TCOptionTable::Language::Html: return std::make_unique<TCHTMLPage>();
+    default: return nullptr;
     }
-    return nullptr;
 }
 
 // The widgets a user sets options with, counted by class ("QCheckBox=3"): below the

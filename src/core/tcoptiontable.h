@@ -1,4 +1,5 @@
 #pragma once
+#include "core/tcids.h"
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -18,8 +19,9 @@ class TCOptionTable {
     Q_DECLARE_TR_FUNCTIONS(TCOptionTable)
 
 public:
-    enum class Language { Javascript, Css, Html };
-    enum class Tool { Yui, Closure, Stylesheets, HtmlCompressor };
+    // The core's own languages and tools.
+    using Language = TCLanguageId;
+    using Tool = TCToolId;
 
     // What an option holds and how its value becomes arguments.
     enum class Kind {
