@@ -1,6 +1,8 @@
 #pragma once
 // Fixture files and waiting for a code's own timers; nothing here needs a window, so the
 // core's tests use it too.
+#include "core/tcrunrequest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +98,32 @@ inline bool outlastTimers(int ms)
     bool fired = false;
     QTimer::singleShot(ms, &context, [&fired] { fired = true; });
     return QTest::qWaitFor([&fired] { return fired; }, ms + 60000);
+}
+
+// A run of files in the way the tests' tables name it: page 1 JavaScript, 2 CSS, 3 HTML/XML,
+// and the compiler id of the page's tool (the HTML page runs HTML Compressor whatever it is).
+inline TCRunRequest request(int page, int mode, const QString &root, const QString &destination,
+                            const QStringList &files, const QStringList &arguments = {}, bool merged = false)
+{
+    static const TCLanguageId languages[] = {TCLanguageId::Javascript, TCLanguageId::Javascript, TCLanguageId::Css,
+                                             TCLanguageId::Html};
+    static const TCToolId tools[] = {TCToolId::Yui, TCToolId::Closure, TCToolId::Stylesheets,
+                                     TCToolId::HtmlCompressor};
+    TCRunRequest request;
+    request.language = languages[page];
+    request.tool = request.language == TCLanguageId::Html ? TCToolId::HtmlCompressor : tools[mode];
+    request.root = root;
+    request.destination = destination;
+    request.files = files;
+    request.toolArguments = arguments;
+    request.merged = merged;
+    return request;
+}
+
+inline TCRunRequest asMerged(TCRunRequest request)
+{
+    request.merged = true;
+    return request;
 }
 
 } // namespace TCFixtures

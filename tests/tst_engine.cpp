@@ -52,31 +52,8 @@ using TCFixtures::under;
 using TCFixtures::writeFile;
 using TCFixtures::writeSources;
 
-constexpr TCLanguageId Languages[] = {TCLanguageId::Javascript, TCLanguageId::Javascript, TCLanguageId::Css,
-                                       TCLanguageId::Html};
-constexpr TCToolId Tools[] = {TCToolId::Yui, TCToolId::Closure, TCToolId::Stylesheets, TCToolId::HtmlCompressor};
-
-// A run of files on the page with the tool of that compiler id.
-TCRunRequest request(int page, int mode, const QString &root, const QString &destination, const QStringList &files,
-                     const QStringList &arguments = {}, bool merged = false)
-{
-    TCRunRequest request;
-    request.language = Languages[page];
-    // The HTML page runs HTML Compressor whatever its mode.
-    request.tool = page == Html ? TCToolId::HtmlCompressor : Tools[mode];
-    request.root = root;
-    request.destination = destination;
-    request.files = files;
-    request.toolArguments = arguments;
-    request.merged = merged;
-    return request;
-}
-
-TCRunRequest asMerged(TCRunRequest request)
-{
-    request.merged = true;
-    return request;
-}
+using TCFixtures::asMerged;
+using TCFixtures::request;
 
 CompileResult compileFor(const TCRunRequest &request)
 {

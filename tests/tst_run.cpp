@@ -46,31 +46,8 @@ using TCFixtures::under;
 using TCFixtures::writeFile;
 using TCFixtures::writeSources;
 
-constexpr TCLanguageId Languages[] = {TCLanguageId::Javascript, TCLanguageId::Javascript, TCLanguageId::Css,
-                                       TCLanguageId::Html};
-constexpr TCToolId Tools[] = {TCToolId::Yui, TCToolId::Closure, TCToolId::Stylesheets, TCToolId::HtmlCompressor};
-
-// A run of files on the page with the tool of that compiler id.
-TCRunRequest request(int page, int mode, const QString &root, const QString &destination, const QStringList &files,
-                     const QStringList &arguments = {}, bool merged = false)
-{
-    TCRunRequest request;
-    request.language = Languages[page];
-    // The HTML page runs HTML Compressor whatever its mode.
-    request.tool = page == Html ? TCToolId::HtmlCompressor : Tools[mode];
-    request.root = root;
-    request.destination = destination;
-    request.files = files;
-    request.toolArguments = arguments;
-    request.merged = merged;
-    return request;
-}
-
-TCRunRequest asMerged(TCRunRequest request)
-{
-    request.merged = true;
-    return request;
-}
+using TCFixtures::asMerged;
+using TCFixtures::request;
 
 CompileResult compileFor(const TCRunRequest &request)
 {
@@ -239,20 +216,18 @@ void TstRun::initTestCase()
     qputenv("LC_ALL", "C");
 }
 
-
 void TstRun::toolLocations()
 {
     const QString app = QCoreApplication::applicationDirPath();
     QCOMPARE(TCTools::servicesPath(), app + QStringLiteral("/services"));
     QCOMPARE(TCTools::servicesPath(QString()), app + QStringLiteral("/services"));
     QVERIFY2(QFileInfo(TCTools::javaPath()).isExecutable(), qPrintable(TCTools::javaPath()));
-    for (TCToolId tool : Tools) {
+    for (TCToolId tool : {TCToolId::Yui, TCToolId::Closure, TCToolId::Stylesheets, TCToolId::HtmlCompressor}) {
         const QString archive = TCTools::programPath(tool);
         QVERIFY2(QFileInfo(archive).isFile(), qPrintable(archive));
         QCOMPARE(QFileInfo(archive).path(), TCTools::servicesPath());
     }
 }
-
 
 void TstRun::compileResult()
 {
@@ -287,7 +262,6 @@ void TstRun::compileResult()
     QVERIFY(result.error());
     QCOMPARE(result.message(), QStringLiteral("broken"));
 }
-
 
 void TstRun::commandLines_data()
 {
@@ -336,7 +310,6 @@ void TstRun::commandLines_data()
         << QStringList{"--remove-intertag-spaces", "--output", "<out>", "<in>"};
 }
 
-
 void TstRun::commandLines()
 {
     QFETCH(int, page);
@@ -366,7 +339,6 @@ void TstRun::commandLines()
     QCOMPARE(process->commandArguments(run.toolArguments(input, output)), expected);
 }
 
-
 void TstRun::standardInputClosed()
 {
     // Without an input file YUI Compressor reads standard input: it must see its end.
@@ -375,7 +347,6 @@ void TstRun::standardInputClosed()
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
 }
-
 
 void TstRun::realRun_data()
 {
@@ -409,7 +380,6 @@ void TstRun::realRun_data()
         << Html << HtmlTool << QStringList{"--compress-js"} << false << QStringList{"index é.html", "feed.xml", "php/page.php", "bad.html"}
         << QStringList{"bad.html"} << QString("syntax error") << QStringList() << QStringList();
 }
-
 
 void TstRun::realRun()
 {
@@ -472,7 +442,6 @@ void TstRun::realRun()
         QVERIFY(!events.standardError().isEmpty() || !events.standardOutput().isEmpty());
 }
 
-
 void TstRun::mergedRun()
 {
     QTemporaryDir dir;
@@ -506,7 +475,6 @@ void TstRun::mergedRun()
         QCOMPARE(readFile(file), sourceText(file));
 }
 
-
 void TstRun::mergedIntoNewFolder()
 {
     QTemporaryDir dir;
@@ -521,7 +489,6 @@ void TstRun::mergedIntoNewFolder()
     QVERIFY2(text.startsWith("// Data 1\n") && text.contains("\n\n// Data 2\n"), text.constData());
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
-
 
 void TstRun::sourcesNeverOverwritten_data()
 {
@@ -545,7 +512,6 @@ void TstRun::sourcesNeverOverwritten_data()
         << QString("out") << false << QStringList{"a.js", "b.js"} << QString("out/b.js")
         << QString("cannot be used: the output of");
 }
-
 
 void TstRun::sourcesNeverOverwritten()
 {
@@ -576,7 +542,6 @@ void TstRun::sourcesNeverOverwritten()
         QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
 }
 
-
 void TstRun::outputPaths_data()
 {
     QTest::addColumn<QString>("root");
@@ -596,7 +561,6 @@ void TstRun::outputPaths_data()
     QTest::newRow("drive letters") << "C:/web" << "D:/min" << "C:/web/css/e.css" << "D:/min/css/e.css";
 }
 
-
 void TstRun::outputPaths()
 {
     QFETCH(QString, root);
@@ -608,7 +572,6 @@ void TstRun::outputPaths()
     const TCRun run(request(Js, Yui, root, destination, {file}));
     QCOMPARE(run.outputPath(file), expected);
 }
-
 
 void TstRun::mergedWriter_data()
 {
@@ -622,7 +585,6 @@ void TstRun::mergedWriter_data()
     QTest::newRow("pieces, discarded: the earlier file stays") << QList<QByteArray>{"a();"} << false
                                                                 << QByteArray("EARLIER");
 }
-
 
 void TstRun::mergedWriter()
 {
@@ -662,7 +624,6 @@ void TstRun::mergedWriter()
     QCOMPARE(second, first);
 }
 
-
 void TstRun::outOfOrder_data()
 {
     QTest::addColumn<int>("page");
@@ -679,7 +640,6 @@ void TstRun::outOfOrder_data()
     QTest::newRow("CSS, failing middle file")
         << Css << Yui << false << QStringList{"a.css", "bad b.css", "c.css", "d.css"};
 }
-
 
 void TstRun::outOfOrder()
 {
@@ -731,7 +691,6 @@ void TstRun::outOfOrder()
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
 
-
 void TstRun::colonPaths_data()
 {
     QTest::addColumn<int>("page");
@@ -745,7 +704,6 @@ void TstRun::colonPaths_data()
     QTest::newRow("Closure Compiler") << Js << Closure << false << QStringList{"a:b.js"};
     QTest::newRow("HTML Compressor") << Html << HtmlTool << false << QStringList{"p:q.html"};
 }
-
 
 void TstRun::colonPaths()
 {
@@ -778,7 +736,6 @@ void TstRun::colonPaths()
     QCOMPARE(QDir(root).entryList(QDir::Files | QDir::Hidden, QDir::Name).size(), names.size());
 }
 
-
 void TstRun::mergedNotes_data()
 {
     QTest::addColumn<int>("mode");
@@ -792,7 +749,6 @@ void TstRun::mergedNotes_data()
     QTest::newRow("source map asked for") << 1 << true << QStringList{"a.js", "b.js"}
                                           << "A merged output has no source map" << true;
 }
-
 
 void TstRun::mergedNotes()
 {
@@ -825,7 +781,6 @@ void TstRun::mergedNotes()
     QCOMPARE(QDir(root).entryList(QDir::Files | QDir::Hidden).size(), names.size());
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
-
 
 void TstRun::toolMissing()
 {
@@ -881,7 +836,6 @@ void TstRun::toolMissing()
     QVERIFY(QFile::exists(destination + "/one.js"));
 }
 
-
 void TstRun::calcExpressions_data()
 {
     QTest::addColumn<QByteArray>("rule");
@@ -896,7 +850,6 @@ void TstRun::calcExpressions_data()
     QTest::newRow("/") << QByteArray(".a { width: calc(100% / 3); }") << false;
     QTest::newRow("already unspaced in the source") << QByteArray(".a { width: calc(1px+2px); }") << false;
 }
-
 
 void TstRun::calcExpressions()
 {
@@ -925,7 +878,6 @@ void TstRun::calcExpressions()
     QCOMPARE(closure.successful(), QStringList{file});
 }
 
-
 void TstRun::toolExitStatus_data()
 {
     QTest::addColumn<int>("mode");
@@ -935,7 +887,6 @@ void TstRun::toolExitStatus_data()
     QTest::newRow("Closure Compiler") << Closure << false;
     QTest::newRow("merged") << Yui << true;
 }
-
 
 void TstRun::toolExitStatus()
 {
@@ -988,7 +939,6 @@ void TstRun::toolExitStatus()
 #endif
 }
 
-
 void TstRun::notUtf8_data()
 {
     QTest::addColumn<int>("page");
@@ -1006,7 +956,6 @@ void TstRun::notUtf8_data()
         << Js << Yui << QByteArray("\xef\xbb\xbfvar s = \"caf\xc3\xa9\";\r\nvar t = s;\r\n") << 0;
     QTest::newRow("UTF-8, four bytes") << Css << Yui << QByteArray(".a:before { content: \"\xf0\x9f\x98\x80\"; }\n") << 0;
 }
-
 
 void TstRun::notUtf8()
 {
@@ -1032,7 +981,6 @@ void TstRun::notUtf8()
     QVERIFY(!QFile::exists(dir.path() + "/out/" + name));
 }
 
-
 void TstRun::sameNameOutputs_data()
 {
     QTest::addColumn<QString>("root");
@@ -1046,7 +994,6 @@ void TstRun::sameNameOutputs_data()
     QTest::newRow("no root") << "" << QStringList{"a/b/x.js", "a/c/x.js"} << QStringList{"b/x.js", "c/x.js"} << -1;
     QTest::newRow("one file twice") << "a" << QStringList{"a/x.js", "a/./x.js"} << QStringList{"x.js", ""} << 0;
 }
-
 
 void TstRun::sameNameOutputs()
 {
@@ -1079,7 +1026,6 @@ void TstRun::sameNameOutputs()
     }
 }
 
-
 void TstRun::patternCharacters_data()
 {
     QTest::addColumn<QString>("name");
@@ -1092,7 +1038,6 @@ void TstRun::patternCharacters_data()
     QTest::newRow("{") << "src/w{a,b}.js" << QStringList{"src/wa.js", "src/wb.js"};
     QTest::newRow("!") << "src/!v.js" << QStringList{"src/v.js"};
 }
-
 
 void TstRun::patternCharacters()
 {
@@ -1111,7 +1056,6 @@ void TstRun::patternCharacters()
     QVERIFY2(output.contains("own file") && !output.contains("decoy"), output.constData());
 }
 
-
 void TstRun::sourceMapNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -1120,7 +1064,6 @@ void TstRun::sourceMapNames_data()
     QTest::newRow("| and blanks in the name") << "src/c d/p|q r.js";
     QTest::newRow("* in a folder") << "src/x*/p.js";
 }
-
 
 void TstRun::sourceMapNames()
 {
@@ -1149,7 +1092,6 @@ void TstRun::sourceMapNames()
     QCOMPARE(entriesBelow(QFileInfo(output).path()), QStringList({QFileInfo(output).fileName(), QFileInfo(output).fileName() + ".map"}));
 }
 
-
 void TstRun::twoProgramsOneFolder()
 {
     QTemporaryDir dir;
@@ -1176,7 +1118,6 @@ void TstRun::twoProgramsOneFolder()
     QCOMPARE(entriesBelow(out), QStringList{"app.js"});
 }
 
-
 void TstRun::outputIsLink()
 {
 #ifdef Q_OS_WIN
@@ -1198,7 +1139,6 @@ void TstRun::outputIsLink()
     QVERIFY(readFile(out + "/f2.js").contains("\"f\""));
     QCOMPARE(QDir(root).entryList(QDir::Files), QStringList({"f1.js", "f2.js"}));
 }
-
 
 void TstRun::hugeToolOutput()
 {
@@ -1228,7 +1168,6 @@ void TstRun::hugeToolOutput()
     QVERIFY(lines.last().contains(QLatin1String("more lines: see the results window")));
 }
 
-
 void TstRun::nulInSource()
 {
     QTemporaryDir dir;
@@ -1242,7 +1181,6 @@ void TstRun::nulInSource()
     QVERIFY2(log.contains(QStringLiteral("Character '\u2400' (U+0000) is not a valid identifier start char")), qPrintable(log));
     QVERIFY2(log.contains(QLatin1String("error(s)")), qPrintable(log));
 }
-
 
 void TstRun::compiledWithErrors()
 {
@@ -1268,7 +1206,6 @@ void TstRun::compiledWithErrors()
     QVERIFY2(result.summary().contains(QStringLiteral("1 compiled with errors (%1)").arg(errors)), qPrintable(result.summary()));
 }
 
-
 void TstRun::noHome()
 {
     QTemporaryDir dir;
@@ -1288,14 +1225,12 @@ void TstRun::noHome()
     QCOMPARE(QDir("/").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), topBefore);
 }
 
-
 void TstRun::unusableDataFolder_data()
 {
     QTest::addColumn<bool>("temporaryToo");
     QTest::newRow("data folder below a file") << false;
     QTest::newRow("the temporary folder too") << true;
 }
-
 
 void TstRun::unusableDataFolder()
 {
@@ -1324,14 +1259,12 @@ void TstRun::unusableDataFolder()
     QVERIFY2(!log.contains(QLatin1String("\"\"")), qPrintable(log));
 }
 
-
 void TstRun::outputFolderRemoved_data()
 {
     QTest::addColumn<bool>("replaced");
     QTest::newRow("deleted") << false;
     QTest::newRow("deleted and made again") << true;
 }
-
 
 void TstRun::outputFolderRemoved()
 {
@@ -1373,7 +1306,6 @@ void TstRun::outputFolderRemoved()
         QCOMPARE(entriesBelow(out), QStringList());
 }
 
-
 void TstRun::toolCrash()
 {
     QTemporaryDir dir;
@@ -1401,7 +1333,6 @@ void TstRun::toolCrash()
     QCOMPARE(readFile(out + "/one.js"), QByteArray("EARLIER one"));
     QCOMPARE(entriesBelow(out), QStringList({"one.js", "two.js"}));
 }
-
 
 void TstRun::stopRun()
 {
