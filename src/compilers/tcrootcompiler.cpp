@@ -74,8 +74,19 @@ void TCRootCompiler::setRequest(const TCRunRequest &request)
     if (!request.files.isEmpty())
         m_run->result().setType(fileType());
     m_progressBar->setMaximum(std::max(1, int(request.files.size())));
-    connect(m_run.get(), &TCRun::fileStarted, this, &TCRootCompiler::process);
-    connect(m_run.get(), &TCRun::fileRecorded, this, &TCRootCompiler::process);
+    // Once per turn of the event loop, however many files started or ended in it: every
+    // redraw takes from the tools.
+    const auto show = [this] {
+        if (m_showScheduled)
+            return;
+        m_showScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_showScheduled = false;
+            process();
+        });
+    };
+    connect(m_run.get(), &TCRun::fileStarted, this, show);
+    connect(m_run.get(), &TCRun::fileRecorded, this, show);
     // A run that ends by itself closes the dialog; one stopped from here is closing it already.
     connect(m_run.get(), &TCRun::ended, this, [this] {
         if (!m_ended)

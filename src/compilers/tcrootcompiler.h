@@ -77,6 +77,7 @@ private:
     bool m_askBeforeClose = true;
     bool m_closeRequested = false;
     bool m_startScheduled = false;
+    bool m_showScheduled = false;
     bool m_ended = false;
 
     QVBoxLayout *m_layout = nullptr;
