@@ -187,7 +187,7 @@ QStringList TCRun::toolArguments(const QString &input, const QString &output) co
     job.merged = m_request.merged;
     job.renamingMap = m_request.renamingMap;
     job.sourceMap = m_request.sourceMap;
-    return m_request.toolArguments + TCTools::spec(m_request.tool).jobArguments(job);
+    return m_request.toolArguments + TCTools::entry(m_request.tool).jobArguments(job);
 }
 
 std::unique_ptr<TCProcess> TCRun::newToolProcess() const
@@ -286,7 +286,7 @@ void TCRun::startJob(int index)
         return;
     }
 
-    const TCToolSpec &tool = TCTools::spec(m_request.tool);
+    const TCToolSpec &tool = TCTools::entry(m_request.tool);
     raw->process = newToolProcess();
     TCProcess *process = raw->process.get();
     // Whatever a tool writes beside its output stays in its own folder.
@@ -340,7 +340,7 @@ QString TCRun::prepareJob(Job *job)
             .arg(job->output, shared);
     if (outputFolderGone())
         return m_outputFolderGone;
-    if (TCTools::spec(m_request.tool).replacesInvalidText) {
+    if (TCTools::entry(m_request.tool).replacesInvalidText) {
         QFile source(job->file);
         if (source.open(QIODevice::ReadOnly)) {
             if (const int line = TCToolChecks::firstInvalidUtf8Line(source.readAll()))
@@ -402,7 +402,7 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
 
 QString TCRun::finishOutput(const Job &job) const
 {
-    const TCToolSpec &tool = TCTools::spec(m_request.tool);
+    const TCToolSpec &tool = TCTools::entry(m_request.tool);
     if (tool.writesSourceMaps && m_request.sourceMap && !m_request.merged)
         return writeMapSources(job.file, job.toolOutput + QStringLiteral(".map"), job.output);
     // Blanks the source already lacked are the source's own.

@@ -48,7 +48,7 @@ const TCToolSpec Tools[] = {
 
 namespace TCTools {
 
-const TCToolSpec &spec(TCToolId id)
+const TCToolSpec &entry(TCToolId id)
 {
     for (const TCToolSpec &tool : Tools) {
         if (tool.id == id)
@@ -77,7 +77,7 @@ QString javaPath()
 
 QString programPath(TCToolId id)
 {
-    return servicesPath(QLatin1String(spec(id).program));
+    return servicesPath(QLatin1String(entry(id).program));
 }
 
 } // namespace TCTools

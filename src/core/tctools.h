@@ -40,7 +40,7 @@ struct TCToolSpec {
 
 namespace TCTools {
 
-const TCToolSpec &spec(TCToolId id);
+const TCToolSpec &entry(TCToolId id);
 // The services folder beside the program, or a file in it.
 QString servicesPath(const QString &name = QString());
 QString javaPath();
