@@ -172,9 +172,7 @@ void CompileResultWidget::addMergedFile()
 
 QString CompileResultWidget::mergedReport() const
 {
-    return tr("%L1 → %2, %3")
-        .arg(m_mergedSource)
-        .arg(CompileResult::bytesText(m_mergedOutput), CompileResult::savingText(m_mergedSource, m_mergedOutput));
+    return CompileResult::sizesText(m_mergedSource, m_mergedOutput);
 }
 
 void CompileResultWidget::expandToFiles(QTreeWidgetItem *item)

@@ -136,9 +136,12 @@ QString CompileResult::sizeReport(const QString &file) const
     const Output output = m_outputs.value(file);
     if (output.sourceSize < 0 || output.size < 0)
         return QString();
-    return tr("%L1 → %2, %3")
-        .arg(output.sourceSize)
-        .arg(bytesText(output.size), savingText(output.sourceSize, output.size));
+    return sizesText(output.sourceSize, output.size);
+}
+
+QString CompileResult::sizesText(qint64 source, qint64 output)
+{
+    return tr("%L1 → %2, %3").arg(source).arg(bytesText(output), savingText(source, output));
 }
 
 QString CompileResult::fileReport(const QString &file) const
@@ -220,9 +223,7 @@ QString CompileResult::summary() const
     if (!m_mergedFile.isEmpty() && done > 0 && merged.isFile())
         bytesOut = merged.size();
     if (known) {
-        text += tr(" · %L1 → %2, %3")
-                    .arg(bytesIn)
-                    .arg(bytesText(bytesOut), savingText(bytesIn, bytesOut));
+        text += QStringLiteral(" · ") + sizesText(bytesIn, bytesOut);
     }
     return text + QStringLiteral(" · ") + durationText(m_elapsedMs);
 }

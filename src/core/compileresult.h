@@ -70,6 +70,8 @@ public:
     QString summary() const;
 
     static QString bytesText(qint64 bytes);
+    // Sizes before and after and the saving, e.g. "1,200 → 400 bytes, 66.7% saved".
+    static QString sizesText(qint64 source, qint64 output);
     // How much smaller the output is than its source, in percent.
     static QString savingText(qint64 source, qint64 output);
     static QString durationText(qint64 ms);

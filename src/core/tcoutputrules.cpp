@@ -12,7 +12,7 @@ QString canonicalPath(const QString &path)
 }
 
 TCOutputRules::TCOutputRules(const QString &root, const QString &destination, const QStringList &sources)
-    : m_root(root), m_base(root), m_destination(destination), m_files(sources)
+    : m_base(root), m_destination(destination), m_files(sources)
 {
     for (const QString &file : sources) {
         const QString canonical = canonicalPath(file);

@@ -38,7 +38,6 @@ public:
     bool isSource(const QString &path) const;
 
 private:
-    QString m_root;
     QString m_base;
     QString m_destination;
     // Canonical paths of the sources that existed when the run was set up.

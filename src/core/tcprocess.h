@@ -1,6 +1,5 @@
 #pragma once
 #include "core/tcids.h"
-#include "core/tctooloutput.h"
 
 #include <QByteArray>
 #include <QProcess>
