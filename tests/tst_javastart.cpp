@@ -57,23 +57,37 @@ bool damage(const QString &path, qint64 offset)
     return file.write(garbage) == garbage.size();
 }
 
+// Whether Java, started with command, crashes: twice in a row, for a crash that only
+// comes now and then would let the test's own run spin instead.
+bool crashesEveryTime(const QStringList &command)
+{
+    for (int start = 0; start < 2; ++start) {
+        QProcess probe;
+        probe.start(TCTools::javaPath(), command);
+        // A crash comes within a second or two; Java spinning on the damage ignores SIGTERM.
+        if (!probe.waitForFinished(15000)) {
+            probe.kill();
+            probe.waitForFinished();
+            return false;
+        }
+        if (probe.exitStatus() != QProcess::CrashExit)
+            return false;
+    }
+    return true;
+}
+
 // Damages the archive, sealed again, until a start of the tool with it crashes. Java crashes
-// on most damage, runs on or spins on some: which depends on how this archive was laid out.
+// on most damage, runs on or spins for good on some: which depends on how this archive was
+// laid out on this machine.
 bool damageUntilCrash(const QString &shared, const QByteArray &made, const QStringList &command)
 {
-    for (const int percent : {10, 90, 80, 70, 20}) {
+    for (const int percent : {10, 90, 80, 70, 20, 60, 40, 50}) {
         QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         writeFile(shared, made);
         if (!damage(shared, made.size() * percent / 100) || !TCJavaStart::sealArchive(shared))
             return false;
-        QProcess probe;
-        probe.start(TCTools::javaPath(), command);
-        if (!probe.waitForFinished(30000)) {
-            probe.kill();
-            probe.waitForFinished();
-        } else if (probe.exitStatus() == QProcess::CrashExit) {
+        if (crashesEveryTime(command))
             return true;
-        }
     }
     return false;
 }
@@ -409,9 +423,10 @@ void TstJavaStart::archiveStates()
         break;
     }
     case Archive::DamagedSealed:
-        QVERIFY(damageUntilCrash(shared, made,
-                                 TCJavaStart::command(TCTools::javaPath(), toolArchive(tool))
-                                     + toolArguments(tool, input, output)));
+        if (!damageUntilCrash(shared, made,
+                              TCJavaStart::command(TCTools::javaPath(), toolArchive(tool))
+                                  + toolArguments(tool, input, output)))
+            QSKIP("Java on this machine crashed on none of the damaged archives tried");
         break;
     case Archive::Truncated:
         QVERIFY(QFile::resize(shared, made.size() / 2));
