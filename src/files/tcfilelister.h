@@ -1,9 +1,8 @@
 #pragma once
 #include "core/tcfileset.h"
+#include "core/tcfolderwalk.h"
 #include "widgets/tcdialog.h"
 
-#include <QFileInfoList>
-#include <QList>
 
 class QLabel;
 class QMovie;
@@ -21,7 +20,7 @@ public:
     static TCFileSet listFiles(QWidget *parent, const QString &folder, int type,
                                const QString &skipped = QString());
 
-    TCFileSet fileSet() const { return m_fileSet; }
+    TCFileSet fileSet() const { return m_walk.fileSet(); }
     bool isRunning() const { return m_running; }
     void start();
 
@@ -34,12 +33,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void listDirectory(const QString &path);
-
     bool m_running = false;
-    QList<QFileInfoList> m_stack;
-    TCFileSet m_fileSet;
-    QString m_skipped;
+    TCFolderWalk m_walk;
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_picture = nullptr;
     TCLabelElited *m_pathLabel = nullptr;

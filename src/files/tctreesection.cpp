@@ -1,5 +1,7 @@
 #include "files/tctreesection.h"
 
+#include "core/tclanguageinfo.h"
+#include "core/tcproject.h"
 #include "files/tcfilelister.h"
 #include "files/tcfiletree.h"
 #include "files/tcoverlay.h"
@@ -84,9 +86,12 @@ void TCTreeSection::addFiles(const QStringList &files, bool useFirstFileFolder)
     if (useFirstFileFolder)
         m_fileSet.setRoot(QFileInfo(files.first()).path());
     m_fileSet.setFiles(files);
+    m_sourceFiles = files;
+    m_sourceFolders.clear();
     indexFiles();
     emit directoryScanCompleted();
     dataChangedHandler();
+    emit sourcesChanged();
 }
 
 void TCTreeSection::addFolder(const QString &path, bool force)
@@ -105,11 +110,47 @@ void TCTreeSection::addFolder(const QString &path, bool force)
     }
     m_fileSet.clear();
     m_fileSet = TCFileLister::listFiles(this, path, m_fileSet.type(), m_outputPath ? m_outputPath() : QString());
+    m_sourceFiles.clear();
+    m_sourceFolders = QStringList{path};
     indexFiles();
     emit directoryScanCompleted();
     dataChangedHandler();
     for (const TCFileSet::LeftOut &left : m_fileSet.leftOut())
         emit leftOut(leftOutMessage(left));
+    emit sourcesChanged();
+}
+
+void TCTreeSection::setSources(const QStringList &files, const QStringList &folders)
+{
+    TCProject::Section section;
+    if (const TCLanguageInfo *language = TCLanguageInfo::forFileType(m_fileSet.type()))
+        section.language = language->id;
+    section.files = files;
+    section.folders = folders;
+    section.output = m_outputPath ? m_outputPath() : QString();
+    QStringList missing;
+    const TCFileSet found = TCProject::sources(
+        section,
+        [this](const QString &folder, int type, const QString &skipped) {
+            return TCFileLister::listFiles(this, folder, type, skipped);
+        },
+        &missing);
+    m_fileSet = found;
+    m_sourceFiles = files;
+    m_sourceFolders = folders;
+    indexFiles();
+    emit directoryScanCompleted();
+    dataChangedHandler();
+    for (const QString &folder : missing)
+        emit leftOut(tr("The folder \"%1\" does not exist: nothing was scanned in it.")
+                         .arg(QDir::toNativeSeparators(folder)));
+    for (const TCFileSet::LeftOut &left : m_fileSet.leftOut())
+        emit leftOut(leftOutMessage(left));
+    for (const QString &file : files) {
+        if (!QFileInfo(file).isFile())
+            emit leftOut(tr("The file \"%1\" does not exist: a run fails it.").arg(QDir::toNativeSeparators(file)));
+    }
+    emit sourcesChanged();
 }
 
 QString TCTreeSection::leftOutMessage(const TCFileSet::LeftOut &leftOut)
@@ -139,7 +180,10 @@ void TCTreeSection::itemExpandedHandler(QTreeWidgetItem *item)
 
 void TCTreeSection::refreshHandler()
 {
-    if (m_fileSet.fromFolder())
+    // A project's files and folders are read again as the project lists them.
+    if (!m_sourceFolders.isEmpty() && (m_sourceFolders.size() > 1 || !m_sourceFiles.isEmpty()))
+        setSources(m_sourceFiles, m_sourceFolders);
+    else if (m_fileSet.fromFolder())
         addFolder(m_fileSet.root(), true);
     else
         addFiles(m_fileSet.files(), false);
@@ -157,9 +201,12 @@ void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
     else
         m_fileSet.removeFile(path);
     indexFiles();
+    m_sourceFiles = m_fileSet.files();
+    m_sourceFolders.clear();
     delete item;
     dataChangedHandler();
     itemListChangedHandler();
+    emit sourcesChanged();
 }
 
 void TCTreeSection::itemListChangedHandler()

@@ -28,6 +28,12 @@ public:
     // Where this language's outputs go at the moment; a scan skips it, so that
     // outputs written inside the scanned folder never come back as sources.
     void setOutputPathSource(std::function<QString()> outputPath);
+    // What the section was filled from, as a project keeps it: files picked one by one and
+    // folders scanned. Removing an entry turns the sources into the files that are left.
+    QStringList sourceFiles() const { return m_sourceFiles; }
+    QStringList sourceFolders() const { return m_sourceFolders; }
+    // Fills the section from a project: the files, then each folder's scan, every file once.
+    void setSources(const QStringList &files, const QStringList &folders);
 
 public slots:
     void addFiles(const QStringList &files, bool useFirstFileFolder);
@@ -35,6 +41,8 @@ public slots:
 
 signals:
     void directoryScanCompleted();
+    // The files or folders the section holds changed.
+    void sourcesChanged();
     // Says what a folder scan left out, for the activity log.
     void leftOut(const QString &message);
 
@@ -63,4 +71,6 @@ private:
     // list that may hold tens of thousands of files.
     TCFileIndex m_index;
     std::function<QString()> m_outputPath;
+    QStringList m_sourceFiles;
+    QStringList m_sourceFolders;
 };

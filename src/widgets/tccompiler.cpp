@@ -7,9 +7,11 @@
 #include "widgets/tcleftwidget.h"
 #include "widgets/tclineframe.h"
 #include "widgets/tcmenubar.h"
+#include "widgets/tcprojectcontroller.h"
 #include "widgets/tcrightwidget.h"
 #include "widgets/tcsharedialog.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -60,6 +62,17 @@ TCCompiler::TCCompiler(QWidget *parent) : TCMainWindow(parent)
     m_layout->addWidget(TCLineFrame::verticalLine(QFrame::Plain));
     m_layout->addWidget(m_right);
     setCentralWidget(m_central);
+    m_projects = new TCProjectController(this, m_menuBar->recentMenu());
+}
+
+void TCCompiler::closeEvent(QCloseEvent *event)
+{
+    // A project with unsaved changes asks first; without a project nothing is kept, as ever.
+    if (!m_projects->confirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    TCMainWindow::closeEvent(event);
 }
 
 bool TCCompiler::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@ class TCAbout;
 class TCHelpDialog;
 class TCLeftWidget;
 class TCMenuBar;
+class TCProjectController;
 class TCRightWidget;
 class TCShareDialog;
 
@@ -23,6 +24,8 @@ public:
     TCAbout *aboutDialog() const { return m_about; }
     TCLeftWidget *leftWidget() const { return m_left; }
     TCRightWidget *rightWidget() const { return m_right; }
+    TCMenuBar *menuBarWidget() const { return m_menuBar; }
+    TCProjectController *projects() const { return m_projects; }
 
 public slots:
     void mClose();
@@ -35,6 +38,7 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     TCHelpDialog *m_help = nullptr;
@@ -45,5 +49,6 @@ private:
     QHBoxLayout *m_layout = nullptr;
     TCLeftWidget *m_left = nullptr;
     TCRightWidget *m_right = nullptr;
+    TCProjectController *m_projects = nullptr;
     bool m_shown = false;
 };

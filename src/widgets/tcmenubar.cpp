@@ -1,5 +1,6 @@
 #include "widgets/tcmenubar.h"
 #include "app/tcevents.h"
+#include "app/tcprojectactions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -9,6 +10,14 @@ TCMenuBar::TCMenuBar(QWidget *parent) : QMenuBar(parent)
     m_fileMenu = addMenu(tr("&File"));
     m_openFiles = addEntry(m_fileMenu, tr("Open Files"), QStringLiteral("Ctrl+O"), &TCMenuBar::_mOpenFiles);
     m_openFolder = addEntry(m_fileMenu, tr("Open Folder"), QStringLiteral("Ctrl+Shift+O"), &TCMenuBar::_mOpenFolder);
+    m_fileMenu->addSeparator();
+    m_newProject = addEntry(m_fileMenu, tr("New Project"), QString(), &TCMenuBar::_mNewProject);
+    m_openProject = addEntry(m_fileMenu, tr("Open Project..."), QString(), &TCMenuBar::_mOpenProject);
+    m_recentMenu = m_fileMenu->addMenu(tr("Open Recent"));
+    m_saveProject = addEntry(m_fileMenu, tr("Save Project"), QStringLiteral("Ctrl+S"), &TCMenuBar::_mSaveProject);
+    m_saveProjectAs =
+        addEntry(m_fileMenu, tr("Save Project As..."), QStringLiteral("Ctrl+Shift+S"), &TCMenuBar::_mSaveProjectAs);
+    m_addSiteFolder = addEntry(m_fileMenu, tr("Add Site Folder..."), QString(), &TCMenuBar::_mAddSiteFolder);
     m_home = addEntry(m_fileMenu, tr("&Home"), QStringLiteral("Alt+Home"), &TCMenuBar::_mHome);
     m_home->setVisible(false);
     m_home->setEnabled(false);
@@ -44,6 +53,11 @@ QAction *TCMenuBar::addEntry(QMenu *menu, const QString &text, const QString &sh
 
 void TCMenuBar::_mOpenFiles() { tcPostEvent(this, new TCAppEvent(TCAction::OpenFiles)); }
 void TCMenuBar::_mOpenFolder() { tcPostEvent(this, new TCAppEvent(TCAction::OpenFolder)); }
+void TCMenuBar::_mNewProject() { tcPostEvent(this, new TCAppEvent(TCProjectAction::New)); }
+void TCMenuBar::_mOpenProject() { tcPostEvent(this, new TCAppEvent(TCProjectAction::Open)); }
+void TCMenuBar::_mSaveProject() { tcPostEvent(this, new TCAppEvent(TCProjectAction::Save)); }
+void TCMenuBar::_mSaveProjectAs() { tcPostEvent(this, new TCAppEvent(TCProjectAction::SaveAs)); }
+void TCMenuBar::_mAddSiteFolder() { tcPostEvent(this, new TCAppEvent(TCProjectAction::AddSiteFolder)); }
 void TCMenuBar::_mHome() { tcPostEvent(this, new TCPageEvent(TCPage::Home)); }
 void TCMenuBar::_mClose() { tcPostEvent(this, new TCAppEvent(TCAction::Close)); }
 void TCMenuBar::_mJavascript() { tcPostEvent(this, new TCPageEvent(TCPage::Javascript)); }

@@ -9,9 +9,18 @@ class TCMenuBar : public QMenuBar {
 public:
     explicit TCMenuBar(QWidget *parent = nullptr);
 
+    QMenu *fileMenu() const { return m_fileMenu; }
+    // Filled by whoever keeps the list of recent projects, each time it opens.
+    QMenu *recentMenu() const { return m_recentMenu; }
+
 private slots:
     void _mOpenFiles();
     void _mOpenFolder();
+    void _mNewProject();
+    void _mOpenProject();
+    void _mSaveProject();
+    void _mSaveProjectAs();
+    void _mAddSiteFolder();
     void _mHome();
     void _mClose();
     void _mJavascript();
@@ -33,6 +42,12 @@ private:
     QMenu *m_helpMenu = nullptr;
     QAction *m_openFiles = nullptr;
     QAction *m_openFolder = nullptr;
+    QAction *m_newProject = nullptr;
+    QAction *m_openProject = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QAction *m_saveProject = nullptr;
+    QAction *m_saveProjectAs = nullptr;
+    QAction *m_addSiteFolder = nullptr;
     QAction *m_home = nullptr;
     QAction *m_close = nullptr;
     QAction *m_javascript = nullptr;

@@ -22,6 +22,8 @@ public:
     TCPageWidget *pageWidget() const { return m_pages; }
     TCTreeGroup *treeGroup() const { return m_group; }
     TCTreeSection *currentSection() const;
+    // The section of a language, in the order of TCLanguage::all().
+    TCTreeSection *section(int index) const { return m_sections.value(index); }
     TCFileInfo *fileInfo() const { return m_fileInfo; }
     TCLogWidget *logWidget() const { return m_log; }
 

@@ -1,0 +1,62 @@
+#pragma once
+#include "core/tcproject.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+class TCRun;
+
+// The program without a window: runs a project's sections with the same runs, requests and
+// arguments as the window, prints a line per file and a summary (or one JSON report), and
+// says by its exit status whether everything compiled.
+class TCCommandLine : public QObject {
+    Q_OBJECT
+
+public:
+    enum Status : int {
+        AllCompiled = 0,
+        SomeFailed = 1,
+        NothingRan = 2, // usage error, unreadable or invalid project
+        Interrupted = 130,
+    };
+
+    // Whether these arguments ask for the command line rather than the window.
+    static bool wanted(int argc, char **argv);
+    // Makes the application object, runs what the arguments ask and returns the exit status.
+    static int exec(int argc, char **argv);
+
+    explicit TCCommandLine(QObject *parent = nullptr);
+    int run(const QStringList &arguments);
+
+    static QString usage();
+
+private:
+    int runProject(const QString &path, const QString &only, bool json);
+    // Runs one section; false when it was interrupted.
+    bool runSection(const TCProject &project, const TCProject::Section &section);
+    void report(const TCProject &project, const TCProject::Section &section, const QString &file,
+                const TCRun *run, const QString &why);
+    void progress(const QString &text);
+    void interrupt();
+    void installSignalHandlers();
+
+    void out(const QString &text);
+    void err(const QString &text);
+
+    bool m_json = false;
+    bool m_terminal = false;
+    bool m_interrupted = false;
+    bool m_progressShown = false;
+    TCRun *m_run = nullptr;
+    int m_compiled = 0;
+    int m_failed = 0;
+    bool m_missingFolder = false;
+    qint64 m_bytesIn = 0;
+    qint64 m_bytesOut = 0;
+    QJsonArray m_files;
+};

@@ -1,0 +1,69 @@
+#include "core/tcfolderwalk.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+// One spelling per place, however the user typed it (relative, trailing slash, "..").
+QString comparablePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+}
+
+TCFolderWalk::TCFolderWalk(const QString &folder, int type, const QString &skipped)
+    : m_fileSet(type), m_skipped(skipped.isEmpty() ? QString() : comparablePath(skipped))
+{
+    m_fileSet.setFromFolder(true);
+    m_fileSet.setRoot(folder);
+    listDirectory(folder);
+}
+
+TCFileSet TCFolderWalk::scan(const QString &folder, int type, const QString &skipped)
+{
+    TCFolderWalk walk(folder, type, skipped);
+    while (!walk.atEnd())
+        walk.step();
+    return walk.fileSet();
+}
+
+QString TCFolderWalk::step()
+{
+    while (!m_stack.isEmpty()) {
+        QFileInfoList &top = m_stack.last();
+        if (top.isEmpty()) {
+            m_stack.removeLast();
+            continue;
+        }
+        const QFileInfo entry = top.takeLast();
+        if (entry.isDir()) {
+            listDirectory(entry.filePath());
+            return QString();
+        }
+        m_fileSet.addFile(entry.filePath());
+        if (top.isEmpty())
+            m_stack.removeLast();
+        return entry.filePath();
+    }
+    return QString();
+}
+
+void TCFolderWalk::listDirectory(const QString &path)
+{
+    QFileInfoList entries;
+    TCFileSet::LeftOut leftOut;
+    if (!m_fileSet.listFolder(path, entries, &leftOut))
+        return;
+    if (leftOut.files > 0 || leftOut.folders > 0)
+        m_fileSet.addLeftOut(leftOut);
+    if (!m_skipped.isEmpty() && comparablePath(path) == QFileInfo(m_skipped).path()) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [this](const QFileInfo &entry) {
+                                         return comparablePath(entry.filePath()) == m_skipped;
+                                     }),
+                      entries.end());
+    }
+    m_stack.append(entries);
+}

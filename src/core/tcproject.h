@@ -1,0 +1,104 @@
+#pragma once
+#include "core/tcfileset.h"
+#include "core/tcids.h"
+#include "core/tcoptiontable.h"
+#include "core/tcrunrequest.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+#include <functional>
+
+// A site's settings in one file that lives with the site: per language the files and
+// folders to compile, where the outputs go, the tool and every tool's options by the keys
+// of TCOptionTable. Paths are held absolute and written relative to the project's folder
+// when they lie under it. Keys the program does not know are kept and written back.
+class TCProject {
+    Q_DECLARE_TR_FUNCTIONS(TCProject)
+
+public:
+    // The newest project format this program reads and the one it writes.
+    static constexpr int FormatVersion = 1;
+    static constexpr const char *Suffix = "tcproj";
+
+    struct Section {
+        TCLanguageId language = TCLanguageId::Javascript;
+        QStringList files;   // compiled as listed, first
+        QStringList folders; // each scanned when a run starts
+        // The output folder, or with merged the one output file.
+        QString output;
+        bool merged = false;
+        TCToolId tool = TCToolId::Yui;
+        // Every tool of the language, every option: missing keys hold their defaults.
+        QMap<TCToolId, QVariantMap> options;
+        // What the file held that the program does not know, written back as it was.
+        QJsonObject unknown;
+        QMap<TCToolId, QJsonObject> unknownOptions;
+        QJsonObject unknownTools;
+
+        // The section as a fresh window shows it: no files, no output, the first tool,
+        // every option at its default.
+        static Section fresh(TCLanguageId language);
+        bool isFresh() const;
+    };
+
+    // The languages a project has a section for, in file order, and their keys.
+    static QVector<TCLanguageId> languages();
+    static QString sectionKey(TCLanguageId language);
+    // Whether the section may put every output into one file.
+    static bool canMerge(TCLanguageId language);
+    static bool languageOfKey(const QString &key, TCLanguageId *language);
+
+    QString path() const { return m_path; }
+    void setPath(const QString &path) { m_path = path; }
+    // The project's name as the window's title shows it.
+    QString name() const;
+
+    bool hasSection(TCLanguageId language) const { return m_sections.contains(language); }
+    Section section(TCLanguageId language) const;
+    void setSection(const Section &section) { m_sections.insert(section.language, section); }
+    void removeSection(TCLanguageId language) { m_sections.remove(language); }
+    QStringList warnings() const { return m_warnings; }
+
+    // False with the reason (the file, the key and for a syntax error the line) when the
+    // file cannot be read or holds anything that would change what a run does.
+    bool load(const QString &path, QString *error);
+    bool parse(const QByteArray &bytes, QString *error);
+    // The file's bytes: fixed key order, two spaces of indentation.
+    QByteArray toJson() const;
+    // Writes a temporary file beside the project and renames it over it: a failed save
+    // leaves the old file whole. False with the reason.
+    bool save(const QString &path, QString *error);
+
+    // A path as the project holds it: absolute, from one written relative to the project.
+    QString absolutePath(const QString &path) const;
+    // A path as the file holds it: relative to the project's folder when it lies under it.
+    QString storedPath(const QString &path) const;
+
+    // What a section runs: the listed files, then each folder's scan, every file once. A
+    // folder that does not exist is named in missingFolders. scan lists one folder as the
+    // window's scan does, leaving out the section's output.
+    using Scan = std::function<TCFileSet(const QString &folder, int type, const QString &skipped)>;
+    static TCFileSet sources(const Section &section, const Scan &scan, QStringList *missingFolders = nullptr);
+    // The folder the outputs' paths are taken relative to: the one all the sources share.
+    static QString sourceRoot(const QStringList &files, const QStringList &folders);
+    // The run of the files with the section's tool and options, as the window's page makes it.
+    static TCRunRequest runRequest(const Section &section, const TCFileSet &files);
+
+private:
+    bool readSection(const QString &key, const QJsonValue &value, Section *section, QString *error);
+    bool readOptions(const QJsonObject &object, Section *section, QString *error);
+    bool readValue(const QString &where, const QJsonValue &value, const TCOptionTable::Option &option,
+                   QVariant *result, QString *error);
+    QString fail(const QString &key, const QString &what) const;
+
+    QString m_path;
+    QMap<TCLanguageId, Section> m_sections;
+    QJsonObject m_unknown;
+    QStringList m_warnings;
+};

@@ -1,0 +1,68 @@
+#pragma once
+#include "core/tcproject.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+
+class QMenu;
+class TCCompiler;
+class TCOptionPage;
+class TCTreeSection;
+
+// The window's project: opens a project into the sections and pages, saves what they show,
+// keeps the recent projects and marks the title while the window differs from the file.
+// Without a project the window is exactly as it always was: nothing is asked on closing.
+class TCProjectController : public QObject {
+    Q_OBJECT
+public:
+    // Entries of "Open Recent".
+    static constexpr int RecentCount = 8;
+
+    explicit TCProjectController(TCCompiler *window, QMenu *recentMenu = nullptr);
+
+    bool hasProject() const { return m_active; }
+    QString path() const { return m_project.path(); }
+    bool isModified() const;
+    // The project as the window shows it now.
+    TCProject windowProject() const;
+    // The recent projects, newest first, from the user's settings.
+    static QStringList recentProjects();
+
+    // Each answers the user itself: an error in a message box, a question about unsaved changes.
+    bool openProject(const QString &path);
+    void newProject();
+    bool save();
+    bool saveAs(const QString &path);
+    void addSiteFolder(const QString &folder);
+    // Save, Discard or Cancel when the project has unsaved changes; false for Cancel or a
+    // failed save.
+    bool confirmDiscard();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void apply(const TCProject &project);
+    void promptOpen();
+    void promptSaveAs();
+    void promptSiteFolder();
+    void remember(const QString &path);
+    void fillRecentMenu();
+    void watchChanges();
+    void scheduleCheck();
+    void updateTitle();
+    TCOptionPage *page(TCLanguageId language) const;
+    TCTreeSection *section(TCLanguageId language) const;
+
+    TCCompiler *m_window = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    TCProject m_project;
+    // What the file holds, as the window would write it: the window differs from it
+    // exactly when its bytes differ.
+    QByteArray m_saved;
+    bool m_active = false;
+    bool m_modified = false;
+    bool m_checkScheduled = false;
+    bool m_applying = false;
+};
