@@ -1,0 +1,332 @@
+// The project file without a window: reading, writing, what it runs.
+#include "core/tcfolderwalk.h"
+#include "core/tcproject.h"
+#include "tcfixtures.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Section = TCProject::Section;
+
+class TstProject : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyOptionRoundTrips();
+    void writtenFormIsFixed();
+    void badProjects_data();
+    void badProjects();
+    void unknownKeysAreKeptAndWarned();
+    void pathsRelativeToTheProject();
+    void failedSaveKeepsTheOldFile();
+    void sourcesInRunOrder();
+    void requestTakesTheTablesArguments();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// A value of the option unlike its default, of the kind the table gives it.
+QVariant otherValue(const TCOptionTable::Option &option, const QString &folder)
+{
+    switch (option.kind) {
+    case TCOptionTable::Kind::Flag: return true;
+    case TCOptionTable::Kind::Text: return QStringLiteral("some value");
+    case TCOptionTable::Kind::Digits: return QStringLiteral("80");
+    case TCOptionTable::Kind::Notice: return QStringLiteral("  (c) Example\n  All rights reserved.  ");
+    case TCOptionTable::Kind::Lines: return QStringList{"ONE=1", "two"};
+    case TCOptionTable::Kind::Choice:
+    case TCOptionTable::Kind::Switch: return QString::fromLatin1(option.choices.last().value);
+    case TCOptionTable::Kind::File: return folder + QStringLiteral("/conf/file one.txt");
+    case TCOptionTable::Kind::Files: return QStringList{folder + "/lib/a b.js", "/elsewhere/c.js"};
+    }
+    return QVariant();
+}
+
+QByteArray projectText(const QByteArray &sections)
+{
+    return "{\n  \"tcProject\": 1" + (sections.isEmpty() ? QByteArray() : ",\n" + sections) + "\n}\n";
+}
+
+} // namespace
+
+void TstProject::everyOptionRoundTrips()
+{
+    // Every option of every tool at a value of its own, each read back as it was set.
+    const QString path = m_dir.filePath("all/site.tcproj");
+    QDir().mkpath(m_dir.filePath("all"));
+    TCProject project;
+    project.setPath(path);
+    for (const TCLanguageId language : TCProject::languages()) {
+        Section section = Section::fresh(language);
+        section.files = QStringList{m_dir.filePath("all/src/a.js")};
+        section.output = m_dir.filePath("all/dist");
+        for (auto it = section.options.begin(); it != section.options.end(); ++it) {
+            for (const TCOptionTable::Option *option : TCOptionTable::options(language, it.key()))
+                TCOptionTable::setValue(it.value(), *option, otherValue(*option, m_dir.filePath("all")));
+        }
+        section.tool = section.options.lastKey();
+        project.setSection(section);
+    }
+    QString error;
+    QVERIFY2(project.save(path, &error), qPrintable(error));
+
+    TCProject read;
+    QVERIFY2(read.load(path, &error), qPrintable(error));
+    QCOMPARE(read.warnings(), QStringList());
+    int checked = 0;
+    for (const TCLanguageId language : TCProject::languages()) {
+        const Section written = project.section(language);
+        const Section back = read.section(language);
+        QCOMPARE(back.tool, written.tool);
+        QCOMPARE(back.output, written.output);
+        for (auto it = written.options.begin(); it != written.options.end(); ++it) {
+            for (const TCOptionTable::Option *option : TCOptionTable::options(language, it.key())) {
+                const QVariant expected = TCOptionTable::normalized(*option, TCOptionTable::value(it.value(), *option));
+                QVERIFY2(TCOptionTable::value(back.options.value(it.key()), *option) == expected,
+                         qPrintable(TCProject::sectionKey(language) + "." + option->key));
+                ++checked;
+            }
+        }
+    }
+    QCOMPARE(checked, TCOptionTable::options().size());
+    // Open and save without a change: the same bytes.
+    const QByteArray bytes = TCFixtures::readFile(path);
+    QVERIFY2(read.save(path, &error), qPrintable(error));
+    QCOMPARE(TCFixtures::readFile(path), bytes);
+}
+
+void TstProject::writtenFormIsFixed()
+{
+    TCProject project;
+    project.setPath(m_dir.filePath("form/site.tcproj"));
+    Section js = Section::fresh(TCLanguageId::Javascript);
+    js.files = QStringList{m_dir.filePath("form/js/app.js")};
+    js.output = m_dir.filePath("form/dist/all.min.js");
+    js.merged = true;
+    js.tool = TCToolId::Closure;
+    project.setSection(js);
+    const QByteArray text = project.toJson();
+    // Two spaces a level, the keys in their fixed order, one option a line.
+    QVERIFY(text.startsWith("{\n  \"tcProject\": 1,\n  \"javascript\": {\n    \"files\": [\n      \"js/app.js\"\n    ],\n"
+                            "    \"folders\": [],\n    \"mergeInto\": \"dist/all.min.js\",\n    \"compiler\": \"closure\",\n"
+                            "    \"options\": {\n      \""));
+    QVERIFY(text.contains("\n        \"compilationLevel\": \"WHITESPACE_ONLY\",\n"));
+    QVERIFY(!text.contains("\"css\""));
+    QVERIFY(text.endsWith("}\n"));
+    // The same project gives the same bytes, whatever order its values were set in.
+    TCProject again;
+    again.setPath(project.path());
+    QString error;
+    QVERIFY2(again.parse(text, &error), qPrintable(error));
+    QCOMPARE(again.toJson(), text);
+}
+
+void TstProject::badProjects_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    const QByteArray output = "\"files\": [], \"output\": \"dist\"";
+    QTest::newRow("not JSON") << QByteArray("{\n  \"tcProject\": 1,\n  \"javascript\": oops\n}\n")
+                              << "site.tcproj, line 3: not valid JSON";
+    QTest::newRow("no object") << QByteArray("[1, 2]") << "site.tcproj: not a TC Compiler project";
+    QTest::newRow("no version") << QByteArray("{}") << "\"tcProject\": missing";
+    QTest::newRow("version as text") << QByteArray("{\"tcProject\": \"1\"}") << "\"tcProject\": must be a whole number";
+    QTest::newRow("newer version") << QByteArray("{\"tcProject\": 2}") << "\"tcProject\": version 2 is newer";
+    QTest::newRow("section not an object") << projectText("\"css\": []") << "\"css\": must be an object, not a list";
+    QTest::newRow("both output and mergeInto")
+        << projectText("\"javascript\": {\"output\": \"a\", \"mergeInto\": \"b.js\"}")
+        << "\"javascript\": has both \"output\" and \"mergeInto\"";
+    QTest::newRow("neither output nor mergeInto") << projectText("\"javascript\": {\"files\": []}")
+                                                  << "\"javascript\": has neither \"output\" nor \"mergeInto\"";
+    QTest::newRow("merging style sheets") << projectText("\"css\": {\"mergeInto\": \"a.css\"}")
+                                          << "\"css.mergeInto\": only the javascript section";
+    QTest::newRow("files not a list") << projectText("\"html\": {\"files\": \"index.html\", \"output\": \"d\"}")
+                                      << "\"html.files\": must be a list of paths, not a string";
+    QTest::newRow("output not a path") << projectText("\"html\": {\"output\": 3}") << "\"html.output\": must be a path";
+    QTest::newRow("unknown compiler") << projectText("\"css\": {" + output + ", \"compiler\": \"sass\"}")
+                                      << "\"css.compiler\": unknown compiler \"sass\": this section's are yui, stylesheets";
+    QTest::newRow("flag of the wrong type")
+        << projectText("\"javascript\": {" + output + ", \"options\": {\"yui\": {\"noMunge\": \"yes\"}}}")
+        << "\"javascript.options.yui.noMunge\": must be true or false, not a string";
+    QTest::newRow("choice outside the combo's")
+        << projectText("\"javascript\": {" + output + ", \"options\": {\"closure\": {\"compilationLevel\": \"FAST\"}}}")
+        << "\"javascript.options.closure.compilationLevel\": \"FAST\" is not one of \"WHITESPACE_ONLY\"";
+    QTest::newRow("column as words")
+        << projectText("\"css\": {" + output + ", \"options\": {\"yui\": {\"lineBreak\": \"eighty\"}}}")
+        << "\"css.options.yui.lineBreak\": must be a column number, not \"eighty\"";
+    QTest::newRow("list holding a number")
+        << projectText("\"css\": {" + output + ", \"options\": {\"stylesheets\": {\"defines\": [1]}}}")
+        << "\"css.options.stylesheets.defines\": must be a list of strings; it holds a number";
+    QTest::newRow("nested section not an object")
+        << projectText("\"html\": {" + output + ", \"options\": {\"html\": {\"xml\": true}}}")
+        << "\"html.options.html.xml\": must be an object";
+    QTest::newRow("switch outside its choices")
+        << projectText("\"html\": {" + output + ", \"options\": {\"html\": {\"documentType\": \"svg\"}}}")
+        << "\"html.options.html.documentType\": \"svg\" is not one of \"html\", \"xml\"";
+}
+
+void TstProject::badProjects()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    const QString path = TCFixtures::writeFile(m_dir.filePath("bad/site.tcproj"), text);
+    TCProject project;
+    QString error;
+    QVERIFY(!project.load(path, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY2(error.startsWith(path), qPrintable(error));
+}
+
+void TstProject::unknownKeysAreKeptAndWarned()
+{
+    const QByteArray text = projectText(
+        "\"css\": {\"files\": [], \"output\": \"dist\", \"compiler\": \"stylesheets\",\n"
+        "  \"options\": {\"stylesheets\": {\"prettyPrint\": true, \"future\": 1}, \"sass\": {\"x\": 2}},\n"
+        "  \"watch\": true},\n"
+        "\"html\": {\"output\": \"d\", \"options\": {\"html\": {\"html\": {\"preserveComments\": true, \"later\": \"x\"}}}},\n"
+        "\"zzz\": {\"a\": [1, 2]}");
+    const QString path = TCFixtures::writeFile(m_dir.filePath("unknown/site.tcproj"), text);
+    TCProject project;
+    QString error;
+    QVERIFY2(project.load(path, &error), qPrintable(error));
+    QStringList keys;
+    for (const QString &warning : project.warnings()) {
+        QVERIFY2(warning.endsWith("unknown key, kept as it is.") || warning.endsWith("unknown compiler, kept as it is."),
+                 qPrintable(warning));
+        keys << warning.section('"', 1, 1);
+    }
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"css.options.sass", "css.options.stylesheets.future", "css.watch",
+                                "html.options.html.html.later", "zzz"}));
+    QVERIFY(project.section(TCLanguageId::Css).options.value(TCToolId::Stylesheets).value("prettyPrint").toBool());
+
+    // Written back where they were, and read again the same.
+    QVERIFY2(project.save(path, &error), qPrintable(error));
+    const QJsonObject saved = QJsonDocument::fromJson(TCFixtures::readFile(path)).object();
+    QCOMPARE(saved.value("zzz").toObject().value("a").toArray().size(), 2);
+    const QJsonObject css = saved.value("css").toObject();
+    QCOMPARE(css.value("watch"), QJsonValue(true));
+    QCOMPARE(css.value("options").toObject().value("sass").toObject().value("x"), QJsonValue(2));
+    QCOMPARE(css.value("options").toObject().value("stylesheets").toObject().value("future"), QJsonValue(1));
+    QCOMPARE(saved.value("html").toObject().value("options").toObject().value("html").toObject().value("html")
+                 .toObject().value("later"),
+             QJsonValue("x"));
+    TCProject again;
+    QVERIFY2(again.load(path, &error), qPrintable(error));
+    QCOMPARE(again.warnings().size(), project.warnings().size());
+    QCOMPARE(again.toJson(), TCFixtures::readFile(path));
+}
+
+void TstProject::pathsRelativeToTheProject()
+{
+    const QString folder = m_dir.filePath("paths");
+    const QString path = TCFixtures::writeFile(
+        folder + "/site/site.tcproj",
+        projectText("\"javascript\": {\"files\": [\"js/a.js\", \"../shared/b.js\", \"" + folder.toUtf8()
+                    + "/site/js/c.js\"], \"folders\": [\".\"], \"output\": \"dist\",\n"
+                      "  \"options\": {\"closure\": {\"externs\": [\"externs/x.js\"], \"flagFile\": \"/etc/flags\"}}}"));
+    TCProject project;
+    QString error;
+    QVERIFY2(project.load(path, &error), qPrintable(error));
+    const Section js = project.section(TCLanguageId::Javascript);
+    // Held absolute, whatever the file says.
+    QCOMPARE(js.files, (QStringList{folder + "/site/js/a.js", folder + "/shared/b.js", folder + "/site/js/c.js"}));
+    QCOMPARE(js.folders, QStringList{folder + "/site"});
+    QCOMPARE(js.output, folder + "/site/dist");
+    QCOMPARE(js.options.value(TCToolId::Closure).value("externs").toStringList(),
+             QStringList{folder + "/site/externs/x.js"});
+    // Written relative when under the project's folder, absolute otherwise.
+    const QJsonObject saved = QJsonDocument::fromJson(project.toJson()).object().value("javascript").toObject();
+    QCOMPARE(saved.value("files").toArray().toVariantList(),
+             (QVariantList{"js/a.js", folder + "/shared/b.js", "js/c.js"}));
+    QCOMPARE(saved.value("folders").toArray().toVariantList(), QVariantList{"."});
+    const QJsonObject closure = saved.value("options").toObject().value("closure").toObject();
+    QCOMPARE(closure.value("externs").toArray().toVariantList(), QVariantList{"externs/x.js"});
+    QCOMPARE(closure.value("flagFile"), QJsonValue("/etc/flags"));
+}
+
+void TstProject::failedSaveKeepsTheOldFile()
+{
+    const QString folder = m_dir.filePath("readonly");
+    const QByteArray old = projectText("\"html\": {\"files\": [], \"output\": \"old\"}");
+    const QString path = TCFixtures::writeFile(folder + "/site.tcproj", old);
+    TCProject project;
+    QString error;
+    QVERIFY2(project.load(path, &error), qPrintable(error));
+    Section html = project.section(TCLanguageId::Html);
+    html.output = folder + "/new";
+    project.setSection(html);
+
+    // Nothing may be created in the folder: not for the user, and for root not while immutable.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    bool immutable = false;
+    if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        immutable = QProcess::execute("chattr", {"+i", folder}) == 0;
+    }
+    const auto restore = qScopeGuard([&] {
+        if (immutable)
+            QProcess::execute("chattr", {"-i", folder});
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QSKIP("this system lets every folder be written");
+    }
+    QVERIFY(!project.save(path, &error));
+    QVERIFY2(error.startsWith(path + " could not be saved (") && error.endsWith("the file on disk was left as it was."),
+             qPrintable(error));
+    QCOMPARE(TCFixtures::readFile(path), old);
+    QCOMPARE(project.path(), path);
+}
+
+void TstProject::sourcesInRunOrder()
+{
+    const QString folder = m_dir.filePath("sources");
+    const QStringList files = TCFixtures::writeSources(
+        folder, {"js/app.js", "js/vendor/b.js", "js/vendor/a.js", "js/vendor/x/x.js", "js/vendor/out/old.js"});
+    Section js = Section::fresh(TCLanguageId::Javascript);
+    js.files = QStringList{folder + "/js/app.js", folder + "/js/vendor/a.js"};
+    js.folders = QStringList{folder + "/js/vendor", folder + "/js/gone"};
+    js.output = folder + "/js/vendor/out";
+    QStringList missing;
+    const TCFileSet set = TCProject::sources(js, &TCFolderWalk::scan, &missing);
+    // The files as listed, then the folder's scan order, each file once, the output left out.
+    QCOMPARE(set.files(), (QStringList{folder + "/js/app.js", folder + "/js/vendor/a.js", folder + "/js/vendor/b.js",
+                                       folder + "/js/vendor/x/x.js"}));
+    QCOMPARE(missing, QStringList{folder + "/js/gone"});
+    // The outputs keep the paths below the folder all sources share.
+    QCOMPARE(set.root(), folder + "/js");
+    QCOMPARE(TCProject::sourceRoot({}, {folder + "/css"}), folder + "/css");
+    QCOMPARE(TCProject::sourceRoot({folder + "/a/x.css", folder + "/a/b/y.css"}, {}), folder + "/a");
+}
+
+void TstProject::requestTakesTheTablesArguments()
+{
+    for (const TCOptionTable::ToolEntry &entry : TCOptionTable::tools()) {
+        Section section = Section::fresh(entry.language);
+        section.tool = entry.tool;
+        section.output = m_dir.filePath("request/out");
+        QVariantMap &values = section.options[entry.tool];
+        for (const TCOptionTable::Option *option : TCOptionTable::options(entry.language, entry.tool))
+            TCOptionTable::setValue(values, *option, otherValue(*option, m_dir.path()));
+        TCFileSet files;
+        files.setRoot(m_dir.filePath("request/src"));
+        files.setFiles(QStringList{m_dir.filePath("request/src/a")});
+        const TCRunRequest request = TCProject::runRequest(section, files);
+        QCOMPARE(request.tool, entry.tool);
+        QCOMPARE(request.language, entry.language);
+        QCOMPARE(request.toolArguments, TCOptionTable::arguments(entry.language, entry.tool, values));
+        QCOMPARE(request.destination, section.output);
+        QCOMPARE(request.root, files.root());
+    }
+}
+
+QTEST_GUILESS_MAIN(TstProject)
+#include "tst_project.moc"
