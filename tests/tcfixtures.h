@@ -3,9 +3,11 @@
 // core's tests use it too.
 #include "core/tcrunrequest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -124,6 +126,44 @@ inline TCRunRequest asMerged(TCRunRequest request)
 {
     request.merged = true;
     return request;
+}
+
+// The program as users start it: tc-compiler in the application folder, beside the tests.
+inline QString program()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tc-compiler");
+}
+
+// What a run of the program printed and how it ended.
+struct ProgramRun {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QByteArray standardOutput;
+    QByteArray standardError;
+    QString describe() const
+    {
+        return QStringLiteral("exit %1\n--- stdout\n%2--- stderr\n%3")
+            .arg(exitCode)
+            .arg(QString::fromUtf8(standardOutput), QString::fromUtf8(standardError));
+    }
+};
+
+// Runs the program in the folder to its end; environment as given, or the test's own.
+inline ProgramRun runProgram(const QStringList &arguments, const QString &folder,
+                             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(environment);
+    process.start(program(), arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(900000))
+        qFatal("tc-compiler did not end: %s", qPrintable(arguments.join(QLatin1Char(' '))));
+    run.exitCode = process.exitCode();
+    run.exitStatus = process.exitStatus();
+    run.standardOutput = process.readAllStandardOutput();
+    run.standardError = process.readAllStandardError();
+    return run;
 }
 
 } // namespace TCFixtures

@@ -1,1 +1,328 @@
-int main() { return 0; }
+// The program without a window, run as users run it: tc-compiler --run, a separate process,
+// the real tools.
+#include "tcfixtures.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using TCFixtures::ProgramRun;
+
+class TstCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void threeSectionsWithFailures();
+    void jsonReport();
+    void runs_data();
+    void runs();
+    void noDisplayNeeded_data();
+    void noDisplayNeeded();
+    void stopStopsEveryTool_data();
+    void stopStopsEveryTool();
+
+private:
+    QString site(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// A site with a JavaScript, a CSS and an HTML section, one file of each failing.
+const QByteArray kSiteProject = R"({
+  "tcProject": 1,
+  "javascript": {"files": ["js/app.js", "js/bad.js"], "output": "dist/js", "compiler": "closure"},
+  "css": {"folders": ["css"], "output": "dist/css", "compiler": "stylesheets"},
+  "html": {"files": ["index.html", "bad.html"], "output": "dist",
+           "options": {"html": {"html": {"compressJs": true}}}}
+}
+)";
+
+const QStringList kSiteFiles{"js/app.js", "js/bad.js", "css/site.css", "css/bad.css", "index.html", "bad.html"};
+
+QStringList lines(const QByteArray &text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The lines that report a file: a path, "compiled" or "failed".
+QStringList fileLines(const ProgramRun &run)
+{
+    QStringList found;
+    for (const QString &line : lines(run.standardOutput)) {
+        const QStringList parts = line.split(QStringLiteral("  "));
+        if (parts.size() >= 2 && !line.startsWith(QLatin1Char(' '))
+            && (parts.at(1) == QLatin1String("compiled") || parts.at(1) == QLatin1String("failed")))
+            found << parts.at(0) + QLatin1Char(' ') + parts.at(1);
+    }
+    return found;
+}
+
+// Running processes whose parent is pid, by their command name.
+QList<qint64> childProcesses(qint64 pid, const QByteArray &command)
+{
+    QList<qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks, the last ")" ends it.
+        const QByteArray stat = TCFixtures::readFile(QStringLiteral("/proc/%1/stat").arg(child));
+        const int close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (close < 0 || fields.size() < 2 || fields.at(1).toLongLong() != pid)
+            continue;
+        if (stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1) == command && fields.at(0) != "Z")
+            children << child;
+    }
+    return children;
+}
+
+bool alive(qint64 pid)
+{
+    const QByteArray stat = TCFixtures::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    return !stat.isEmpty() && stat.mid(stat.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+} // namespace
+
+void TstCommandLine::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo(TCFixtures::program()).isExecutable(), qPrintable(TCFixtures::program()));
+}
+
+void TstCommandLine::threeSectionsWithFailures()
+{
+    const QString folder = site("three");
+    TCFixtures::writeSources(folder, kSiteFiles);
+    TCFixtures::writeFile(folder + "/site.tcproj", kSiteProject);
+    const ProgramRun run = TCFixtures::runProgram({"--run", "site.tcproj"}, folder);
+    QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 1, qPrintable(run.describe()));
+    // One line per file, in section order, each file in its run order; the scan takes a
+    // folder's files last name first.
+    QCOMPARE(fileLines(run), (QStringList{"js/app.js compiled", "js/bad.js failed", "css/site.css compiled",
+                                          "css/bad.css failed", "index.html compiled", "bad.html failed"}));
+    const QStringList out = lines(run.standardOutput);
+    // Under each failed file, what its tool said about it.
+    for (const QString &failed : QStringList{"js/bad.js", "css/bad.css", "bad.html"}) {
+        const int at = out.indexOf(QRegularExpression("^" + QRegularExpression::escape(failed) + "  failed.*"));
+        QVERIFY2(at >= 0 && at + 1 < out.size() && out.at(at + 1).startsWith("    ") && out.at(at + 1).trimmed().size() > 0,
+                 qPrintable(run.describe()));
+    }
+    QVERIFY2(run.standardOutput.contains("js/bad.js:2:0: ERROR - [JSC_PARSE_ERROR]"), qPrintable(run.describe()));
+    QVERIFY2(run.standardOutput.contains("Parse error in"), qPrintable(run.describe()));
+    QVERIFY2(out.last().startsWith("3 compiled, 3 failed · "), qPrintable(out.last()));
+    // The compiled files' outputs, and none of the failed ones'.
+    for (const QString &output : QStringList{"dist/js/app.js", "dist/css/site.css", "dist/index.html"})
+        QVERIFY2(QFileInfo(folder + "/" + output).size() > 0, qPrintable(output));
+    for (const QString &output : QStringList{"dist/js/bad.js", "dist/css/bad.css", "dist/bad.html"})
+        QVERIFY2(!QFileInfo::exists(folder + "/" + output), qPrintable(output));
+    // Piped, no progress line is drawn.
+    QVERIFY2(!run.standardError.contains('\r'), run.standardError.constData());
+}
+
+void TstCommandLine::jsonReport()
+{
+    const QString folder = site("json");
+    TCFixtures::writeSources(folder, kSiteFiles);
+    TCFixtures::writeFile(folder + "/site.tcproj", kSiteProject);
+    const ProgramRun run = TCFixtures::runProgram({"--run", "site.tcproj", "--json"}, folder);
+    QCOMPARE(run.exitCode, 1);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.standardOutput, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), qPrintable(run.describe()));
+    const QJsonObject report = document.object();
+    QCOMPARE(report.keys(), (QStringList{"compiled", "failed", "files"}));
+    QCOMPARE(report.value("compiled").toInt(), 3);
+    QCOMPARE(report.value("failed").toInt(), 3);
+    const QJsonArray files = report.value("files").toArray();
+    QCOMPARE(files.size(), kSiteFiles.size());
+    const QStringList sections{"javascript", "javascript", "css", "css", "html", "html"};
+    const QStringList inputs{"js/app.js", "js/bad.js", "css/site.css", "css/bad.css", "index.html", "bad.html"};
+    const QStringList outputs{"dist/js/app.js", "", "dist/css/site.css", "", "dist/index.html", ""};
+    for (int i = 0; i < files.size(); ++i) {
+        const QJsonObject file = files.at(i).toObject();
+        QCOMPARE(file.keys(),
+                 (QStringList{"input", "inputBytes", "messages", "output", "outputBytes", "section", "status"}));
+        QCOMPARE(file.value("section").toString(), sections.at(i));
+        QCOMPARE(file.value("input").toString(), inputs.at(i));
+        QCOMPARE(file.value("inputBytes").toInt(), int(QFileInfo(folder + "/" + inputs.at(i)).size()));
+        QVERIFY(file.value("messages").isArray());
+        const bool compiled = !outputs.at(i).isEmpty();
+        QCOMPARE(file.value("status").toString(), compiled ? QString("compiled") : QString("failed"));
+        if (compiled) {
+            QCOMPARE(file.value("output").toString(), outputs.at(i));
+            QCOMPARE(file.value("outputBytes").toInt(), int(QFileInfo(folder + "/" + outputs.at(i)).size()));
+        } else {
+            QVERIFY(file.value("output").isNull());
+            QVERIFY(file.value("outputBytes").isNull());
+            QVERIFY2(!file.value("messages").toArray().isEmpty(), qPrintable(inputs.at(i)));
+        }
+    }
+}
+
+void TstCommandLine::runs_data()
+{
+    QTest::addColumn<QByteArray>("project");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("message");
+
+    const QStringList run{"--run", "site.tcproj"};
+    const QByteArray good = R"("javascript": {"files": ["js/app.js"], "output": "dist"})";
+    auto project = [](const QByteArray &sections) { return "{\"tcProject\": 1, " + sections + "}"; };
+    QTest::newRow("all good") << project(good + R"(, "css": {"folders": ["css"], "output": "dist/css"})") << run << 0
+                              << QStringList{"js/app.js compiled", "css/site.css compiled"} << "";
+    QTest::newRow("only one section")
+        << project(good + R"(, "css": {"folders": ["css"], "output": "dist/css"})") << (run + QStringList{"--only", "css"})
+        << 0 << QStringList{"css/site.css compiled"} << "";
+    QTest::newRow("missing file") << project(R"("javascript": {"files": ["js/none.js", "js/app.js"], "output": "dist"})")
+                                  << run << 1 << QStringList{"js/none.js failed", "js/app.js compiled"} << "";
+    QTest::newRow("missing folder")
+        << project(R"("css": {"folders": ["gone", "css"], "output": "dist"})") << run << 1
+        << QStringList{"css/site.css compiled"} << "css: the folder \"gone\" does not exist; the rest runs.";
+    QTest::newRow("not JSON") << QByteArray("{\"tcProject\": 1,\n  \"css\": \n") << run << 2 << QStringList()
+                              << "site.tcproj, line 3: not valid JSON";
+    QTest::newRow("wrong type") << project(R"("javascript": {"files": "js/app.js", "output": "dist"})") << run << 2
+                                << QStringList() << "\"javascript.files\": must be a list of paths, not a string";
+    QTest::newRow("unknown compiler") << project(R"("javascript": {"output": "d", "compiler": "uglify"})") << run << 2
+                                      << QStringList() << "\"javascript.compiler\": unknown compiler \"uglify\"";
+    QTest::newRow("newer version") << QByteArray("{\"tcProject\": 7}") << run << 2 << QStringList()
+                                   << "\"tcProject\": version 7 is newer than this TC Compiler reads";
+    QTest::newRow("both output and mergeInto")
+        << project(R"("javascript": {"files": ["js/app.js"], "output": "d", "mergeInto": "all.js"})") << run << 2
+        << QStringList() << "\"javascript\": has both \"output\" and \"mergeInto\"";
+    QTest::newRow("neither output nor mergeInto") << project(R"("javascript": {"files": ["js/app.js"]})") << run << 2
+                                                  << QStringList() << "\"javascript\": has neither";
+    QTest::newRow("no project file") << QByteArray() << QStringList{"--run", "none.tcproj"} << 2 << QStringList()
+                                     << "none.tcproj: cannot be read";
+    QTest::newRow("unknown option") << project(good) << (run + QStringList{"--fast"}) << 2 << QStringList()
+                                    << "Unknown option --fast.";
+    QTest::newRow("unknown section") << project(good) << (run + QStringList{"--only", "php"}) << 2 << QStringList()
+                                     << "--only takes javascript, css or html, not \"php\".";
+    QTest::newRow("section not in the project") << project(good) << (run + QStringList{"--only", "html"}) << 2
+                                                << QStringList() << "the project has no html section";
+    QTest::newRow("no project") << QByteArray() << QStringList{"--json"} << 2 << QStringList()
+                                << "Nothing to run: give a project with --run.";
+}
+
+void TstCommandLine::runs()
+{
+    QFETCH(QByteArray, project);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, files);
+    QFETCH(QString, message);
+    const QString folder = site(QString("runs/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder, {"js/app.js", "css/site.css"});
+    if (!project.isEmpty())
+        TCFixtures::writeFile(folder + "/site.tcproj", project);
+    const ProgramRun run = TCFixtures::runProgram(arguments, folder);
+    QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == status, qPrintable(run.describe()));
+    QCOMPARE(fileLines(run), files);
+    if (!message.isEmpty())
+        QVERIFY2(QString::fromUtf8(run.standardError).contains(message), qPrintable(run.describe()));
+    if (status == 2) {
+        // Nothing ran: no output, nothing on standard output but what was asked for.
+        QVERIFY(!QFileInfo::exists(folder + "/dist"));
+        QCOMPARE(run.standardOutput, QByteArray());
+    }
+    if (files.contains("js/none.js failed"))
+        QVERIFY2(lines(run.standardOutput).contains("    missing"), qPrintable(run.describe()));
+}
+
+void TstCommandLine::noDisplayNeeded_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("no display, no platform") << QString();
+    // A window would need the display this platform asks for, and stop without it.
+    QTest::newRow("no display, X11 asked for") << "xcb";
+}
+
+void TstCommandLine::noDisplayNeeded()
+{
+    QFETCH(QString, platform);
+    const QString folder = site("nodisplay/" + platform);
+    TCFixtures::writeSources(folder, {"js/app.js"});
+    TCFixtures::writeFile(folder + "/site.tcproj",
+                          R"({"tcProject": 1, "javascript": {"files": ["js/app.js"], "output": "dist"}})");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", platform);
+    const ProgramRun run = TCFixtures::runProgram({"--run", "site.tcproj"}, folder, environment);
+    QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0, qPrintable(run.describe()));
+    QCOMPARE(fileLines(run), QStringList{"js/app.js compiled"});
+    QVERIFY(QFileInfo(folder + "/dist/app.js").size() > 0);
+    for (const QStringList &arguments : {QStringList{"--help"}, QStringList{"--version"}}) {
+        const ProgramRun info = TCFixtures::runProgram(arguments, folder, environment);
+        QVERIFY2(info.exitCode == 0 && info.standardError.isEmpty(), qPrintable(info.describe()));
+        QVERIFY2(info.standardOutput.startsWith(arguments.first() == "--help" ? "Usage: tc-compiler" : "TC Compiler 1."),
+                 qPrintable(info.describe()));
+    }
+}
+
+void TstCommandLine::stopStopsEveryTool_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+    QTest::newRow("terminate") << int(SIGTERM);
+}
+
+void TstCommandLine::stopStopsEveryTool()
+{
+    QFETCH(int, signal);
+    const QString folder = site(QStringLiteral("stop/%1").arg(signal));
+    const QStringList names{"a.js", "slow1.js", "slow2.js", "slow3.js", "slow4.js", "slow5.js"};
+    TCFixtures::writeSources(folder + "/js", names);
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({"tcProject": 1, "javascript": {"folders": ["js"],
+        "output": "dist", "compiler": "closure", "options": {"closure": {"compilationLevel": "ADVANCED_OPTIMIZATIONS"}}}})");
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(TCFixtures::program(), {"--run", "site.tcproj"});
+    QVERIFY(process.waitForStarted());
+    // Once Closure Compiler runs, stop the program as Ctrl+C or a service manager would.
+    QList<qint64> tools;
+    QTRY_VERIFY_WITH_TIMEOUT(!(tools = childProcesses(process.processId(), "java")).isEmpty(), 120000);
+    QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray output = process.readAllStandardOutput();
+    const QByteArray errors = process.readAllStandardError();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 130,
+             qPrintable(QString("exit %1\n%2\n%3").arg(process.exitCode()).arg(output, errors)));
+    QVERIFY2(errors.contains("Stopped: the files compiled so far are kept"), errors.constData());
+    // No tool is left running once the program has ended.
+    for (const qint64 tool : tools)
+        QVERIFY2(!alive(tool), qPrintable(QString::number(tool)));
+    // What is in the output folder are the outputs of files reported compiled, and nothing else:
+    // no partial output, no tool's working folder.
+    QStringList compiled;
+    for (const QString &line : lines(output)) {
+        if (line.contains("  compiled  "))
+            compiled << QFileInfo(line.section("  ", 0, 0)).fileName();
+    }
+    QStringList written;
+    QDirIterator it(folder + "/dist", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << QFileInfo(it.next()).fileName();
+    compiled.sort();
+    written.sort();
+    QCOMPARE(written, compiled);
+    QVERIFY2(compiled.size() < names.size(), output.constData());
+}
+
+QTEST_GUILESS_MAIN(TstCommandLine)
+#include "tst_commandline.moc"
