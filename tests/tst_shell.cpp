@@ -1,6 +1,7 @@
 #include "app/tcapplication.h"
 #include "app/tcconstants.h"
 #include "app/tcevents.h"
+#include "app/tcprojectactions.h"
 #include "core/tcfileset.h"
 #include "pages/tcjspage.h"
 #include "widgets/tcabout.h"
@@ -74,6 +75,7 @@ private slots:
     void samePageTwiceKeepsOneActive();
     void menuTable_data();
     void menuTable();
+    void fileMenuOrder();
     void languageBarAndToolBarPost();
     void escapeInDialog_data();
     void escapeInDialog();
@@ -280,6 +282,15 @@ void TstShell::menuTable_data()
     QTest::newRow("open files") << "&File" << "Open Files" << "Ctrl+O" << true << true << R::app(TCAction::OpenFiles);
     QTest::newRow("open folder") << "&File" << "Open Folder" << "Ctrl+Shift+O" << true << true
                                  << R::app(TCAction::OpenFolder);
+    QTest::newRow("new project") << "&File" << "New Project" << "" << true << true << R::app(TCProjectAction::New);
+    QTest::newRow("open project") << "&File" << "Open Project..." << "" << true << true
+                                  << R::app(TCProjectAction::Open);
+    QTest::newRow("save project") << "&File" << "Save Project" << "Ctrl+S" << true << true
+                                  << R::app(TCProjectAction::Save);
+    QTest::newRow("save project as") << "&File" << "Save Project As..." << "Ctrl+Shift+S" << true << true
+                                     << R::app(TCProjectAction::SaveAs);
+    QTest::newRow("add site folder") << "&File" << "Add Site Folder..." << "" << true << true
+                                     << R::app(TCProjectAction::AddSiteFolder);
     QTest::newRow("home") << "&File" << "&Home" << "Alt+Home" << false << false << R::page(TCPage::Home);
     QTest::newRow("close") << "&File" << "Close" << "Alt+F4" << true << true << R::app(TCAction::Close);
     QTest::newRow("javascript") << "&Compile" << "&Javascript" << "" << true << true << R::page(TCPage::Javascript);
@@ -293,6 +304,20 @@ void TstShell::menuTable_data()
     QTest::newRow("check for updates") << "&Help" << "Check for Updates..." << "" << true << true
                                        << R::app(TCAction::CheckForUpdate);
     QTest::newRow("contact") << "&Help" << "Contact" << "" << true << true << R::app(TCAction::Contact);
+}
+
+void TstShell::fileMenuOrder()
+{
+    // The project's entries come after "Open Folder"; the earlier entries keep their places.
+    TCMenuBar bar;
+    QStringList texts;
+    for (QAction *action : bar.fileMenu()->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    QCOMPARE(texts, (QStringList{"Open Files", "Open Folder", "New Project", "Open Project...", "Open Recent",
+                                 "Save Project", "Save Project As...", "Add Site Folder...", "&Home", "Close"}));
+    QCOMPARE(bar.recentMenu()->menuAction()->text(), QStringLiteral("Open Recent"));
 }
 
 void TstShell::menuTable()
