@@ -24,6 +24,9 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void sourcesInRunOrder();
     void requestTakesTheTablesArguments();
+    void manualListsEveryKey();
+    void documentedExamplesAreProjects_data();
+    void documentedExamplesAreProjects();
 
 private:
     QTemporaryDir m_dir;
@@ -326,6 +329,94 @@ void TstProject::requestTakesTheTablesArguments()
         QCOMPARE(request.destination, section.output);
         QCOMPARE(request.root, files.root());
     }
+}
+
+namespace {
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// What a key holds, as the manual says it.
+QString valueText(const TCOptionTable::Option &option)
+{
+    switch (option.kind) {
+    case TCOptionTable::Kind::Flag: return QStringLiteral("<code>true</code> or <code>false</code>");
+    case TCOptionTable::Kind::Text: return QStringLiteral("text");
+    case TCOptionTable::Kind::Digits: return QStringLiteral("column number, as text");
+    case TCOptionTable::Kind::Notice: return QStringLiteral("text, kept as written");
+    case TCOptionTable::Kind::Lines: return QStringLiteral("list of texts");
+    case TCOptionTable::Kind::File: return QStringLiteral("path");
+    case TCOptionTable::Kind::Files: return QStringLiteral("list of paths");
+    case TCOptionTable::Kind::Choice:
+    case TCOptionTable::Kind::Switch: break;
+    }
+    QStringList values;
+    for (const TCOptionTable::Choice &choice : option.choices)
+        values << QStringLiteral("<code>\"%1\"</code>").arg(escaped(QLatin1String(choice.value)));
+    return QStringLiteral("one of ") + values.join(QStringLiteral(", "));
+}
+
+// The manual's table of project keys, one row per option of the table, in its order.
+QString keyTable()
+{
+    QString html = QStringLiteral("<table id=\"project-keys\">\n<tr><th>Section</th><th>Compiler</th>"
+                                  "<th>Key</th><th>Value</th><th>On the page</th></tr>\n");
+    for (const TCOptionTable::Option &option : TCOptionTable::options()) {
+        const QString key = (*option.section ? QLatin1String(option.section) + QLatin1Char('.') : QString())
+                            + QLatin1String(option.key);
+        const QString text = option.text ? TCOptionTable::tr(option.text).trimmed() : QString();
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td><code>%3</code></td><td>%4</td><td>%5</td></tr>\n")
+                    .arg(TCProject::sectionKey(option.language),
+                         QLatin1String(TCOptionTable::tool(option.language, option.tool)->name), key,
+                         valueText(option), escaped(text));
+    }
+    return html + QStringLiteral("</table>\n");
+}
+
+} // namespace
+
+void TstProject::manualListsEveryKey()
+{
+    // The manual's table is this table's: a key added, renamed or dropped shows here.
+    const QString manual = QString::fromUtf8(TCFixtures::readFile(QStringLiteral(TC_MANUAL)));
+    QVERIFY(!manual.isEmpty());
+    const QString table = keyTable();
+    if (!manual.contains(table))
+        qInfo().noquote() << table;
+    QVERIFY2(manual.contains(table), "the manual's table of project keys should read as printed above");
+}
+
+void TstProject::documentedExamplesAreProjects_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("README") << QStringLiteral(TC_README) << "## Projects and the command line\n" << "```json\n";
+    QTest::newRow("manual") << QStringLiteral(TC_MANUAL) << "<h3 id=\"projectfile\">" << "<pre>";
+}
+
+void TstProject::documentedExamplesAreProjects()
+{
+    // The examples users copy read as projects, without a warning.
+    QFETCH(QString, document);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    const QString text = QString::fromUtf8(TCFixtures::readFile(document));
+    const int section = text.indexOf(start);
+    QVERIFY(section >= 0);
+    const int from = text.indexOf(end, section) + end.size();
+    const int to = text.indexOf(end.startsWith('`') ? QStringLiteral("```") : QStringLiteral("</pre>"), from);
+    QVERIFY(from > end.size() && to > from);
+    TCProject project;
+    project.setPath(m_dir.filePath("documented/site.tcproj"));
+    QString error;
+    QVERIFY2(project.parse(text.mid(from, to - from).toUtf8(), &error), qPrintable(error));
+    QCOMPARE(project.warnings(), QStringList());
+    QCOMPARE(project.section(TCLanguageId::Javascript).tool, TCToolId::Closure);
+    QVERIFY(project.section(TCLanguageId::Javascript).merged);
+    QVERIFY(project.hasSection(TCLanguageId::Css) && project.hasSection(TCLanguageId::Html));
 }
 
 QTEST_GUILESS_MAIN(TstProject)
