@@ -25,6 +25,8 @@ private slots:
     void noDisplayNeeded_data();
     void noDisplayNeeded();
     void stopStopsEveryTool_data();
+    void projectArgumentOpensTheWindow();
+    void progressLineOnlyOnATerminal();
     void stopStopsEveryTool();
 
 private:
@@ -176,44 +178,49 @@ void TstCommandLine::runs_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // on standard error
+    QTest::addColumn<QString>("said");    // on standard output, under a file
 
     const QStringList run{"--run", "site.tcproj"};
     const QByteArray good = R"("javascript": {"files": ["js/app.js"], "output": "dist"})";
     auto project = [](const QByteArray &sections) { return "{\"tcProject\": 1, " + sections + "}"; };
     QTest::newRow("all good") << project(good + R"(, "css": {"folders": ["css"], "output": "dist/css"})") << run << 0
-                              << QStringList{"js/app.js compiled", "css/site.css compiled"} << "";
+                              << QStringList{"js/app.js compiled", "css/site.css compiled"} << "" << "";
     QTest::newRow("only one section")
         << project(good + R"(, "css": {"folders": ["css"], "output": "dist/css"})") << (run + QStringList{"--only", "css"})
-        << 0 << QStringList{"css/site.css compiled"} << "";
+        << 0 << QStringList{"css/site.css compiled"} << "" << "";
     QTest::newRow("missing file") << project(R"("javascript": {"files": ["js/none.js", "js/app.js"], "output": "dist"})")
-                                  << run << 1 << QStringList{"js/none.js failed", "js/app.js compiled"} << "";
+                                  << run << 1 << QStringList{"js/none.js failed", "js/app.js compiled"} << "" << "    missing";
     QTest::newRow("missing folder")
         << project(R"("css": {"folders": ["gone", "css"], "output": "dist"})") << run << 1
-        << QStringList{"css/site.css compiled"} << "css: the folder \"gone\" does not exist; the rest runs.";
+        << QStringList{"css/site.css compiled"} << "css: the folder \"gone\" does not exist; the rest runs." << "";
+    QTest::newRow("unwritable output folder")
+        << project(R"("javascript": {"files": ["js/app.js"], "output": "js/app.js/out"})") << run << 1
+        << QStringList{"js/app.js failed"} << ""
+        << "    The output folder \"" + site("runs/unwritable output folder") + "/js/app.js/out\" cannot be created or written.";
     QTest::newRow("not JSON") << QByteArray("{\"tcProject\": 1,\n  \"css\": \n") << run << 2 << QStringList()
-                              << "site.tcproj, line 3: not valid JSON";
+                              << "site.tcproj, line 3: not valid JSON" << "";
     QTest::newRow("wrong type") << project(R"("javascript": {"files": "js/app.js", "output": "dist"})") << run << 2
-                                << QStringList() << "\"javascript.files\": must be a list of paths, not a string";
+                                << QStringList() << "\"javascript.files\": must be a list of paths, not a string" << "";
     QTest::newRow("unknown compiler") << project(R"("javascript": {"output": "d", "compiler": "uglify"})") << run << 2
-                                      << QStringList() << "\"javascript.compiler\": unknown compiler \"uglify\"";
+                                      << QStringList() << "\"javascript.compiler\": unknown compiler \"uglify\"" << "";
     QTest::newRow("newer version") << QByteArray("{\"tcProject\": 7}") << run << 2 << QStringList()
-                                   << "\"tcProject\": version 7 is newer than this TC Compiler reads";
+                                   << "\"tcProject\": version 7 is newer than this TC Compiler reads" << "";
     QTest::newRow("both output and mergeInto")
         << project(R"("javascript": {"files": ["js/app.js"], "output": "d", "mergeInto": "all.js"})") << run << 2
-        << QStringList() << "\"javascript\": has both \"output\" and \"mergeInto\"";
+        << QStringList() << "\"javascript\": has both \"output\" and \"mergeInto\"" << "";
     QTest::newRow("neither output nor mergeInto") << project(R"("javascript": {"files": ["js/app.js"]})") << run << 2
-                                                  << QStringList() << "\"javascript\": has neither";
+                                                  << QStringList() << "\"javascript\": has neither" << "";
     QTest::newRow("no project file") << QByteArray() << QStringList{"--run", "none.tcproj"} << 2 << QStringList()
-                                     << "none.tcproj: cannot be read";
+                                     << "none.tcproj: cannot be read" << "";
     QTest::newRow("unknown option") << project(good) << (run + QStringList{"--fast"}) << 2 << QStringList()
-                                    << "Unknown option --fast.";
+                                    << "Unknown option --fast." << "";
     QTest::newRow("unknown section") << project(good) << (run + QStringList{"--only", "php"}) << 2 << QStringList()
-                                     << "--only takes javascript, css or html, not \"php\".";
+                                     << "--only takes javascript, css or html, not \"php\"." << "";
     QTest::newRow("section not in the project") << project(good) << (run + QStringList{"--only", "html"}) << 2
-                                                << QStringList() << "the project has no html section";
+                                                << QStringList() << "the project has no html section" << "";
     QTest::newRow("no project") << QByteArray() << QStringList{"--json"} << 2 << QStringList()
-                                << "Nothing to run: give a project with --run.";
+                                << "Nothing to run: give a project with --run." << "";
 }
 
 void TstCommandLine::runs()
@@ -223,6 +230,7 @@ void TstCommandLine::runs()
     QFETCH(int, status);
     QFETCH(QStringList, files);
     QFETCH(QString, message);
+    QFETCH(QString, said);
     const QString folder = site(QString("runs/") + QTest::currentDataTag());
     TCFixtures::writeSources(folder, {"js/app.js", "css/site.css"});
     if (!project.isEmpty())
@@ -237,8 +245,8 @@ void TstCommandLine::runs()
         QVERIFY(!QFileInfo::exists(folder + "/dist"));
         QCOMPARE(run.standardOutput, QByteArray());
     }
-    if (files.contains("js/none.js failed"))
-        QVERIFY2(lines(run.standardOutput).contains("    missing"), qPrintable(run.describe()));
+    if (!said.isEmpty())
+        QVERIFY2(QString::fromUtf8(run.standardOutput).contains("\n" + said), qPrintable(run.describe()));
 }
 
 void TstCommandLine::noDisplayNeeded_data()
@@ -322,6 +330,49 @@ void TstCommandLine::stopStopsEveryTool()
     written.sort();
     QCOMPARE(written, compiled);
     QVERIFY2(compiled.size() < names.size(), output.constData());
+}
+
+void TstCommandLine::projectArgumentOpensTheWindow()
+{
+    // Without --run the program is the window, which opens the project it is given: a project
+    // opened goes to the front of the recent projects in the user's settings.
+    const QString folder = site("window");
+    const QString project = TCFixtures::writeFile(folder + "/site.tcproj", "{\"tcProject\": 1}");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", folder + "/config");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(TCFixtures::program(), {"site.tcproj"});
+    QVERIFY(process.waitForStarted());
+    const QString settings = folder + "/config/Halvane/TC Compiler.conf";
+    QTRY_VERIFY_WITH_TIMEOUT(TCFixtures::readFile(settings).contains(project.toUtf8()), 120000);
+    QCOMPARE(process.state(), QProcess::Running);
+    process.terminate();
+    QVERIFY(process.waitForFinished(60000));
+}
+
+void TstCommandLine::progressLineOnlyOnATerminal()
+{
+    const QString folder = site("terminal");
+    TCFixtures::writeSources(folder, {"js/app.js"});
+    TCFixtures::writeFile(folder + "/site.tcproj",
+                          R"({"tcProject": 1, "javascript": {"files": ["js/app.js"], "output": "dist"}})");
+    // util-linux's script runs the program on a terminal of its own and copies what it shows.
+    QProcess terminal;
+    terminal.setWorkingDirectory(folder);
+    terminal.start("script", {"-qec", TCFixtures::program() + " --run site.tcproj", "/dev/null"});
+    QVERIFY(terminal.waitForFinished(300000));
+    const QByteArray shown = terminal.readAllStandardOutput();
+    QVERIFY2(terminal.exitCode() == 0, shown.constData());
+    // Drawn in place, then erased before the file's line.
+    QVERIFY2(shown.contains("\r\x1b[K[0/1] javascript: app.js"), shown.constData());
+    QVERIFY2(shown.contains("\r\x1b[Kjs/app.js  compiled"), shown.constData());
+    // Piped, standard error holds no progress line.
+    const ProgramRun piped = TCFixtures::runProgram({"--run", "site.tcproj"}, folder);
+    QCOMPARE(piped.exitCode, 0);
+    QCOMPARE(piped.standardError, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

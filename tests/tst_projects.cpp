@@ -2,6 +2,7 @@
 // question, and a window run against the command line's.
 #include "app/tcevents.h"
 #include "app/tclanguage.h"
+#include "app/tcprojectactions.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
 #include "files/tctreesection.h"
@@ -290,23 +291,29 @@ void TstProjects::openFillsSectionsAndPages()
 
 void TstProjects::unsavedMarkAndQuestion_data()
 {
+    QTest::addColumn<bool>("close"); // else open another project
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("proceeds");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
-    QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
-    QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+    for (const bool close : {true, false}) {
+        const QString how = close ? QStringLiteral("closing, ") : QStringLiteral("opening another, ");
+        QTest::newRow(qPrintable(how + "cancel")) << close << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow(qPrintable(how + "discard")) << close << int(QMessageBox::Discard) << true << false;
+        QTest::newRow(qPrintable(how + "save")) << close << int(QMessageBox::Save) << true << true;
+    }
 }
 
 void TstProjects::unsavedMarkAndQuestion()
 {
+    QFETCH(bool, close);
     QFETCH(int, answer);
-    QFETCH(bool, closes);
+    QFETCH(bool, proceeds);
     QFETCH(bool, saved);
     const QString folder = m_dir.filePath(QString("unsaved/") + QTest::currentDataTag());
     TCFixtures::writeSources(folder, {"js/app.js"});
     const QString path = TCFixtures::writeFile(
         folder + "/site.tcproj", R"({"tcProject": 1, "javascript": {"files": ["js/app.js"], "output": "dist"}})");
+    const QString other = TCFixtures::writeFile(folder + "/other.tcproj", "{\"tcProject\": 1}");
     auto *window = new TCCompiler;
     QPointer<TCCompiler> alive(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -323,14 +330,22 @@ void TstProjects::unsavedMarkAndQuestion()
     QTRY_VERIFY(window->isWindowModified());
 
     ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
-    window->close();
+    if (close)
+        window->close();
+    else
+        tcPostEvent(window, new TCFileEvent(TCProjectAction::OpenRecent, other, false));
     QTRY_COMPARE(answerer.count(), 1);
     QCOMPARE(answerer.titles(), QStringList{"Save Project"});
     QVERIFY2(answerer.texts().first().contains("\"site\""), qPrintable(answerer.texts().first()));
-    QTRY_COMPARE(alive.isNull(), closes);
+    if (close)
+        QTRY_COMPARE(alive.isNull(), proceeds);
+    else
+        QTRY_COMPARE(window->projects()->path(), proceeds ? other : path);
     QCOMPARE(TCFixtures::readFile(path) != before, saved);
     if (saved)
         QVERIFY(TCFixtures::readFile(path).contains("\"noMunge\": true"));
+    if (alive && !close && proceeds)
+        QVERIFY(!window->isWindowModified());
     delete alive;
 }
 

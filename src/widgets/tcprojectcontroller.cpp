@@ -104,7 +104,6 @@ TCProject TCProjectController::windowProject() const
 
 void TCProjectController::apply(const TCProject &project)
 {
-    m_applying = true;
     for (const TCLanguageId language : TCProject::languages()) {
         TCOptionPage *optionPage = page(language);
         TCTreeSection *tree = section(language);
@@ -123,7 +122,6 @@ void TCProjectController::apply(const TCProject &project)
         // After the pages: a scan leaves the output out.
         tree->setSources(state.files, state.folders);
     }
-    m_applying = false;
 }
 
 bool TCProjectController::isModified() const

@@ -64,5 +64,4 @@ private:
     bool m_active = false;
     bool m_modified = false;
     bool m_checkScheduled = false;
-    bool m_applying = false;
 };
