@@ -383,13 +383,19 @@ void TstProjects::siteFolderFillsEverySection()
     const QString folder = m_dir.filePath("site");
     TCFixtures::writeSources(folder, {"js/app.js", "css/site.css", "index.html", "about.htm"});
     TCCompiler window;
+    // A fresh window is a project without sections; a scanned folder makes one of each.
+    QCOMPARE(window.projects()->windowProject().toJson(), QByteArray("{\n  \"tcProject\": 1\n}\n"));
     window.projects()->addSiteFolder(folder);
     QCOMPARE(sectionOf(&window, TCLanguageId::Javascript)->fileSet().files(), QStringList{folder + "/js/app.js"});
     QCOMPARE(sectionOf(&window, TCLanguageId::Css)->fileSet().files(), QStringList{folder + "/css/site.css"});
     QCOMPARE(sectionOf(&window, TCLanguageId::Html)->fileSet().files(),
              (QStringList{folder + "/index.html", folder + "/about.htm"}));
-    for (const TCLanguageId language : TCProject::languages())
+    const TCProject project = window.projects()->windowProject();
+    for (const TCLanguageId language : TCProject::languages()) {
         QCOMPARE(sectionOf(&window, language)->sourceFolders(), QStringList{folder});
+        QVERIFY(project.hasSection(language));
+        QCOMPARE(project.section(language).folders, QStringList{folder});
+    }
 }
 
 void TstProjects::windowRunEqualsCommandLine()

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -105,16 +106,20 @@ int TCCommandLine::run(const QStringList &arguments)
         const QString name = argument.section(QLatin1Char('='), 0, 0);
         const bool inlineValue = argument.contains(QLatin1Char('=')) && argument.startsWith(QLatin1String("--"));
         auto value = [&](QString *target) {
+            if (!target->isEmpty()) {
+                problem = tr("%1 is given twice.").arg(name);
+                return;
+            }
             if (inlineValue)
                 *target = argument.section(QLatin1Char('='), 1);
-            else if (i + 1 < arguments.size())
+            else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--")))
                 *target = arguments.at(++i);
             if (target->isEmpty())
                 problem = tr("%1 needs a value.").arg(name);
         };
-        if (name == kRun && project.isEmpty())
+        if (name == kRun)
             value(&project);
-        else if (name == kOnly && only.isEmpty())
+        else if (name == kOnly)
             value(&only);
         else if (argument == kJson)
             json = true;
@@ -256,8 +261,15 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
     connect(&run, &TCRun::fileStarted, this, [this, &run, total, key](const QString &file) {
         progress(tr("[%1/%2] %3: %4").arg(run.finishedCount()).arg(total).arg(key, QFileInfo(file).fileName()));
     });
-    connect(&run, &TCRun::fileRecorded, this,
-            [&reportUpTo, &run](const QString &file) { reportUpTo(file, &run, QString()); });
+    connect(&run, &TCRun::fileRecorded, this, [this, &reportUpTo, &run](const QString &file) {
+        // Ctrl+C on a terminal reaches the tools too: what they report dying of is not a failure.
+        if (m_interrupted || takeSignal()) {
+            m_interrupted = true;
+            QTimer::singleShot(0, this, [this] { interrupt(); });
+            return;
+        }
+        reportUpTo(file, &run, QString());
+    });
     connect(&run, &TCRun::note, this, [this](const QString &text) { err(text + QLatin1Char('\n')); });
     QEventLoop loop;
     connect(&run, &TCRun::ended, &loop, &QEventLoop::quit);
@@ -343,15 +355,20 @@ void TCCommandLine::interrupt()
         m_run->stop();
 }
 
+bool TCCommandLine::takeSignal()
+{
+    char byte;
+    return s_signalPipe[0] >= 0 && ::recv(s_signalPipe[0], &byte, 1, MSG_DONTWAIT) == 1;
+}
+
 void TCCommandLine::installSignalHandlers()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
-        char byte;
-        [[maybe_unused]] const ssize_t read = ::read(s_signalPipe[0], &byte, 1);
-        interrupt();
+        if (takeSignal())
+            interrupt();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

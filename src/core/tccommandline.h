@@ -43,6 +43,8 @@ private:
                 const TCRun *run, const QString &why);
     void progress(const QString &text);
     void interrupt();
+    // Reads a signal the handler passed on; false when none is waiting.
+    static bool takeSignal();
     void installSignalHandlers();
 
     void out(const QString &text);
