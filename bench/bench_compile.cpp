@@ -4,12 +4,17 @@
 // Closure Compiler. Both sides must write byte-identical outputs. Then (d): a script that
 // makes Closure Compiler print some 18 MB of warnings, against an ordinary one-file run: the
 // longest turn of the event loop and the program's peak memory, with an activity log showing
-// what the window's log shows.
+// what the window's log shows. Then (e): a real site's scripts and style sheets through the run
+// dialogs with esbuild, against a plain loop running services/esbuild for each file one after
+// the other, timed from the first tool start; and the same scripts with Closure Compiler.
 //   bench_compile [rounds [groups]]   (rounds default 3; groups by letter, e.g. "ac";
 //                             jQuery is read from the tools cache, see
 //                             scripts/setup-deps)
 #include "app/tcevents.h"
+#include "compilers/tccsscompiler.h"
 #include "compilers/tcjavascriptcompiler.h"
+#include "core/tcoptiontable.h"
+#include "core/tcrun.h"
 #include "compilers/tclogwidget.h"
 #include "core/tctools.h"
 #include "core/tcprocess.h"
@@ -302,6 +307,176 @@ void measureFlood(const QString &work)
 
 }
 
+// Notes when the first tool of the next run dialog starts: the dialog waits before its first
+// file, which is the design's and is printed apart.
+class FirstStart : public QObject {
+public:
+    FirstStart() { qApp->installEventFilter(this); }
+    void reset()
+    {
+        m_clock.start();
+        m_firstStart = -1;
+        m_dialog = nullptr;
+    }
+    qint64 firstStart() const { return m_firstStart; }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<TCRootCompiler *>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog != m_dialog) {
+            m_dialog = dialog;
+            connect(dialog->run(), &TCRun::fileStarted, this, [this] {
+                if (m_firstStart < 0)
+                    m_firstStart = m_clock.elapsed();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_firstStart = -1;
+    QObject *m_dialog = nullptr;
+};
+
+struct SiteRun {
+    qint64 whole = 0;     // from the call to the dialog's end
+    qint64 fromStart = 0; // from the first tool start
+    int compiled = 0;
+};
+
+SiteRun runSiteDialog(FirstStart *starts, TCLanguageId language, TCToolId tool, const QStringList &arguments,
+                      const QString &root, const QStringList &files, const QString &destination)
+{
+    QDir(destination).removeRecursively();
+    TCRunRequest request;
+    request.language = language;
+    request.tool = tool;
+    request.root = root;
+    request.destination = destination;
+    request.files = files;
+    request.toolArguments = arguments;
+    starts->reset();
+    QElapsedTimer clock;
+    clock.start();
+    const CompileResult result = language == TCLanguageId::Css ? TCCSSCompiler::compile(nullptr, request)
+                                                               : TCJavascriptCompiler::compile(nullptr, request);
+    SiteRun run;
+    run.whole = clock.elapsed();
+    run.fromStart = run.whole - std::max<qint64>(0, starts->firstStart());
+    run.compiled = result.successful().size();
+    return run;
+}
+
+// services/esbuild for each file, one after the other, with the arguments the run gives it.
+SiteRun runEsbuildLoop(TCLanguageId language, const QStringList &arguments, const QString &root,
+                       const QStringList &files, const QString &destination)
+{
+    QDir(destination).removeRecursively();
+    QElapsedTimer clock;
+    clock.start();
+    SiteRun run;
+    for (const QString &file : files) {
+        QString output = file;
+        output.replace(root, destination);
+        QDir().mkpath(QFileInfo(output).path());
+        TCToolJob job;
+        job.language = language;
+        job.input = file;
+        job.output = output;
+        QProcess process;
+        process.start(TCTools::programPath(TCToolId::Esbuild),
+                      arguments + TCTools::entry(TCToolId::Esbuild).jobArguments(job));
+        if (process.waitForFinished(-1) && process.exitCode() == 0 && QFile::exists(output))
+            ++run.compiled;
+    }
+    run.whole = clock.elapsed();
+    run.fromStart = run.whole;
+    return run;
+}
+
+void measureSite(const QString &cache, const QString &work, int rounds)
+{
+    const QString site = cache + QStringLiteral("/fixtures/site");
+    const QString root = work + QStringLiteral("/site");
+    QStringList scripts;
+    QStringList styles;
+    for (const char *name : {"bootstrap.js", "htmx.js", "alpine.js", "chart.js", "dayjs.js"}) {
+        const QByteArray text = contents(site + QLatin1Char('/') + QLatin1String(name));
+        if (text.startsWith("<missing>")) {
+            std::printf("\n(e) %s/%s is missing (scripts/setup-deps fetches it): no real site\n", qPrintable(site),
+                        name);
+            return;
+        }
+        scripts << writeFile(root + QStringLiteral("/js/") + QLatin1String(name), text);
+    }
+    // The site's own script, with what the other tools refuse: class fields.
+    scripts << writeFile(root + QStringLiteral("/js/app.js"),
+                         "class Cart {\n  static currency = \"EUR\";\n  #items = [];\n"
+                         "  add(item) { this.#items.push(item); return this; }\n"
+                         "  get total() { return this.#items.reduce((sum, item) => sum + (item?.price ?? 0), 0); }\n"
+                         "}\nexport const cart = new Cart().add({ price: 3 }).add({ price: 4 });\n");
+    for (const char *name : {"bootstrap.css", "animate.css"})
+        styles << writeFile(root + QStringLiteral("/css/") + QLatin1String(name),
+                            contents(site + QLatin1Char('/') + QLatin1String(name)));
+    const QStringList jsArguments = TCOptionTable::arguments(TCLanguageId::Javascript, TCToolId::Esbuild, {});
+    const QStringList cssArguments = TCOptionTable::arguments(TCLanguageId::Css, TCToolId::Esbuild, {});
+    const QString dialogOut = work + QStringLiteral("/dialog");
+    const QString loopOut = work + QStringLiteral("/loop");
+    FirstStart starts;
+
+    std::printf("\n(e) a real site with esbuild: %d scripts, %d style sheets, %d rounds\n", int(scripts.size()),
+                int(styles.size()), rounds);
+    qint64 dialogTotal = 0;
+    qint64 loopTotal = 0;
+    qint64 wholeTotal = 0;
+    int scriptsCompiled = 0;
+    bool identical = true;
+    for (int round = 0; round <= rounds; ++round) {
+        const SiteRun js = runSiteDialog(&starts, TCLanguageId::Javascript, TCToolId::Esbuild, jsArguments,
+                                         root + QStringLiteral("/js"), scripts, dialogOut + QStringLiteral("/js"));
+        const SiteRun css = runSiteDialog(&starts, TCLanguageId::Css, TCToolId::Esbuild, cssArguments,
+                                          root + QStringLiteral("/css"), styles, dialogOut + QStringLiteral("/css"));
+        const SiteRun jsLoop = runEsbuildLoop(TCLanguageId::Javascript, jsArguments, root + QStringLiteral("/js"),
+                                              scripts, loopOut + QStringLiteral("/js"));
+        const SiteRun cssLoop = runEsbuildLoop(TCLanguageId::Css, cssArguments, root + QStringLiteral("/css"), styles,
+                                               loopOut + QStringLiteral("/css"));
+        bool same = true;
+        for (const QString &file : scripts + styles) {
+            const QString relative = QString(file).mid(root.size());
+            same = same && contents(dialogOut + relative) == contents(loopOut + relative);
+        }
+        const int compiled = js.compiled + css.compiled;
+        // Round 0 warms the disk cache for both sides and is not counted.
+        if (round == 0)
+            continue;
+        identical = identical && same;
+        dialogTotal += js.fromStart + css.fromStart;
+        loopTotal += jsLoop.whole + cssLoop.whole;
+        wholeTotal += js.whole;
+        scriptsCompiled = js.compiled;
+        std::printf("round %d: run dialogs %lld ms from the first tool start (%lld ms in all), plain loop %lld ms, "
+                    "ratio %.3f, %d of %d compiled, outputs %s\n",
+                    round, static_cast<long long>(js.fromStart + css.fromStart),
+                    static_cast<long long>(js.whole + css.whole), static_cast<long long>(jsLoop.whole + cssLoop.whole),
+                    double(js.fromStart + css.fromStart) / double(jsLoop.whole + cssLoop.whole), compiled,
+                    int(scripts.size() + styles.size()), same ? "identical" : "DIFFERENT");
+    }
+    std::printf("total: run dialogs %lld ms from the first tool start, plain loop %lld ms, ratio %.3f, outputs %s\n",
+                static_cast<long long>(dialogTotal), static_cast<long long>(loopTotal),
+                double(dialogTotal) / double(loopTotal), identical ? "byte-identical" : "DIFFERENT");
+
+    // The same scripts with Closure Compiler, simple optimizations, language Latest: whole runs.
+    const QStringList closureArguments{QStringLiteral("--compilation_level=SIMPLE_OPTIMIZATIONS"),
+                                       QStringLiteral("--language_in=ECMASCRIPT_NEXT")};
+    const SiteRun closure = runSiteDialog(&starts, TCLanguageId::Javascript, TCToolId::Closure, closureArguments,
+                                          root + QStringLiteral("/js"), scripts, dialogOut + QStringLiteral("/closure"));
+    const double esbuildWhole = double(wholeTotal) / double(rounds);
+    std::printf("scripts, whole run with the dialog's wait: esbuild %.0f ms (%d of %d compiled), Closure Compiler "
+                "%lld ms (%d of %d compiled): esbuild %.1fx faster\n",
+                esbuildWhole, scriptsCompiled, int(scripts.size()), static_cast<long long>(closure.whole),
+                closure.compiled, int(scripts.size()), double(closure.whole) / esbuildWhole);
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -366,5 +541,7 @@ int main(int argc, char *argv[])
     std::printf("fixed wait of the run dialog: 100 ms before the first file\n");
     if (only.isEmpty() || only.contains(QLatin1Char('d')))
         measureFlood(dir.path() + QStringLiteral("/d"));
+    if (only.isEmpty() || only.contains(QLatin1Char('e')))
+        measureSite(cache, dir.path() + QStringLiteral("/e"), rounds);
     return 0;
 }

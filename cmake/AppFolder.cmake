@@ -1,5 +1,5 @@
 # The application folder: the executable with, beside it,
-#   services/   the tool archives (fetched by scripts/setup-deps, never committed)
+#   services/   the tool archives and executables (fetched by scripts/setup-deps, never committed)
 #   tools/jre   a link to the Java runtime's home, so tools/jre/bin/java runs
 #   lib/        Qt plug-in folder
 #   doc/        the user manual
@@ -7,11 +7,13 @@
 # from the lists below, under <prefix>/lib/tc-compiler.
 set(TC_TOOLS_CACHE "$ENV{HOME}/.cache/tc-compiler/services" CACHE PATH "Folder holding the fetched tool archives")
 set(TC_ARCHIVES jscompiler.jar yuicompressor.jar csscompiler.jar htmlcompressor.jar compiler.jar)
+set(TC_EXECUTABLES esbuild)
 set(TC_DOC_DIR ${CMAKE_SOURCE_DIR}/doc)
 
 file(MAKE_DIRECTORY ${TC_APP_DIR}/services ${TC_APP_DIR}/tools ${TC_APP_DIR}/lib ${TC_APP_DIR}/doc)
 
-foreach(archive ${TC_ARCHIVES})
+# Copied with their permissions: the executables stay executable.
+foreach(archive ${TC_ARCHIVES} ${TC_EXECUTABLES})
     if(EXISTS ${TC_TOOLS_CACHE}/${archive})
         configure_file(${TC_TOOLS_CACHE}/${archive} ${TC_APP_DIR}/services/${archive} COPYONLY)
     else()

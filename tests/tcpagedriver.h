@@ -211,6 +211,8 @@ inline QString otherValue(const TCOptionTable::Option &option)
         return QStringLiteral("true");
     case TCOptionTable::Kind::Text:
         return QStringLiteral("  some value ");
+    case TCOptionTable::Kind::Commas:
+        return QStringLiteral(" chrome109, safari15.6 ");
     case TCOptionTable::Kind::Digits:
         return QStringLiteral(" 80 ");
     case TCOptionTable::Kind::Notice:

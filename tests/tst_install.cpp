@@ -108,6 +108,7 @@ void TstInstall::layout_data()
     for (const char *archive : {"jscompiler.jar", "yuicompressor.jar", "csscompiler.jar", "htmlcompressor.jar",
                                 "compiler.jar"})
         QTest::newRow(archive) << app + "services/" + archive << QString();
+    QTest::newRow("esbuild") << app + "services/esbuild" << QString();
     QTest::newRow("manual") << app + "doc/TC Compiler User Manual.html" << QString();
     QTest::newRow("plug-in folder") << app + "lib" << QString();
     QTest::newRow("system Java runtime") << app + "tools/jre" << "/usr/lib/jvm/default-java";
@@ -128,7 +129,8 @@ void TstInstall::layout()
                  QDir::cleanPath(linkTarget.startsWith(QLatin1Char('/')) ? linkTarget
                                                                           : info.path() + QLatin1Char('/') + linkTarget));
     }
-    if (path.endsWith(QLatin1String("tc-compiler")) || path.endsWith(QLatin1String("/java")))
+    if (path.endsWith(QLatin1String("tc-compiler")) || path.endsWith(QLatin1String("/java"))
+        || path.endsWith(QLatin1String("/esbuild")))
         QVERIFY(info.isExecutable());
 }
 

@@ -18,6 +18,7 @@
 #include "widgets/tcpagewidget.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QHelpEvent>
 #include <QPushButton>
@@ -248,6 +249,8 @@ private slots:
     void pageArguments();
     void jsDestination();
     void cssRenamingMapFormatFollowsCheckBox();
+    void browserListChecked_data();
+    void browserListChecked();
     void htmlVisibility();
     void unsupportedOptions_data();
     void unsupportedOptions();
@@ -269,6 +272,7 @@ private:
     void addJavascriptArgumentRows();
     void addCssArgumentRows();
     void addHtmlArgumentRows();
+    void addEsbuildArgumentRows();
 };
 
 void TstPages::pickerModes_data()
@@ -521,6 +525,7 @@ void TstPages::pageArguments_data()
     addJavascriptArgumentRows();
     addCssArgumentRows();
     addHtmlArgumentRows();
+    addEsbuildArgumentRows();
 }
 
 // Through the page stack, which hands the current page's list and tool to a run.
@@ -684,6 +689,73 @@ void TstPages::addJavascriptArgumentRows()
         << closureTool;
 }
 
+// esbuild's two groups: each option as the page offers it, and what the tool is given.
+void TstPages::addEsbuildArgumentRows()
+{
+    const int esbuild = TCCompilerId::Esbuild;
+    const QString click = QStringLiteral("click|esbuild");
+    const QStringList minify{"--minify-whitespace", "--minify-identifiers", "--minify-syntax"};
+    // The fresh script list with the target, elements instead of the minify parts, after
+    // them and at the end.
+    auto script = [&](const QString &target, const QStringList &parts, const QStringList &after,
+                      const QStringList &end) {
+        return QStringList{"--target=" + target} + parts + after + QStringList{"--legal-comments=eof"}
+            + QStringList{"--charset=utf8"} + end;
+    };
+    auto style = [&](const QStringList &front, const QStringList &parts, const QString &legal, const QStringList &end) {
+        return front + parts + QStringList{"--legal-comments=" + legal} + end;
+    };
+    const auto row = [&](int page, const QString &tag, const QStringList &actions, const QStringList &expected) {
+        QTest::addRow("%s esbuild: %s", page == TCPage::Javascript ? "javascript" : "css", qPrintable(tag))
+            << page << QStringList{click} + actions << expected << esbuild;
+    };
+    const int js = TCPage::Javascript;
+    const int css = TCPage::Css;
+
+    row(js, "fresh", {}, script("esnext", minify, {}, {}));
+    row(js, "target", {"set|Target:|es2019"}, script("es2019", minify, {}, {}));
+    row(js, "whitespace kept", {"click|Remove whitespace"}, script("esnext", minify.mid(1), {}, {}));
+    row(js, "names kept", {"click|Shorten local names"},
+        script("esnext", {"--minify-whitespace", "--minify-syntax"}, {}, {}));
+    row(js, "syntax kept", {"click|Rewrite into shorter syntax"}, script("esnext", minify.mid(0, 2), {}, {}));
+    row(js, "nothing minified",
+        {"click|Remove whitespace", "click|Shorten local names", "click|Rewrite into shorter syntax"},
+        script("esnext", {}, {}, {}));
+    row(js, "keep names", {"click|Keep function and class names"}, script("esnext", minify, {"--keep-names"}, {}));
+    row(js, "drop console and debugger", {"click|Drop console calls", "click|Drop debugger statements"},
+        script("esnext", minify, {"--drop:console", "--drop:debugger"}, {}));
+    for (const char *legal : {"inline", "none", "external"}) {
+        QStringList expected = script("esnext", minify, {}, {});
+        expected.replaceInStrings(QStringLiteral("--legal-comments=eof"), QStringLiteral("--legal-comments=") + legal);
+        row(js, QStringLiteral("legal comments ") + legal, {QStringLiteral("set|Legal comments:|") + legal}, expected);
+    }
+    QStringList ascii = script("esnext", minify, {}, {});
+    ascii.removeAll(QStringLiteral("--charset=utf8"));
+    row(js, "non-ASCII escaped", {"click|Keep non-ASCII characters as they are"}, ascii);
+    row(js, "source map", {"click|Create a source map"}, script("esnext", minify, {}, {"--sourcemap"}));
+    row(js, "source map without the sources", {"click|Create a source map", "click|Include the sources in the map"},
+        script("esnext", minify, {}, {"--sourcemap", "--sources-content=false"}));
+    // Unticked with the map off, it says nothing: it belongs to the map.
+    row(js, "sources left out without a map", {"click|Create a source map", "click|Include the sources in the map",
+                                                "click|Create a source map"},
+        script("esnext", minify, {}, {}));
+    row(js, "other tools' options hidden", {"click|YUI", "click|Minify only, do not obfuscate", "click|esbuild"},
+        script("esnext", minify, {}, {}));
+
+    row(css, "fresh", {}, style({}, minify, "eof", {}));
+    row(css, "browsers, blanks dropped", {"set|Browsers to support:| chrome109 , firefox115,,safari15.6 "},
+        style({"--target=chrome109,firefox115,safari15.6"}, minify, "eof", {}));
+    row(css, "browsers of blanks", {"set|Browsers to support:|  , "}, style({}, minify, "eof", {}));
+    // Never sent: the run refuses it before any tool starts.
+    row(css, "browser list with a typo", {"set|Browsers to support:|chrome109,firefx115"},
+        style({}, minify, "eof", {}));
+    row(css, "minify parts", {"click|Remove whitespace", "click|Rewrite into shorter syntax"},
+        style({}, {"--minify-identifiers"}, "eof", {}));
+    row(css, "legal comments removed", {"set|Legal comments:|none"}, style({}, minify, "none", {}));
+    row(css, "source map without the sources", {"click|Create a source map", "click|Include the sources in the map"},
+        style({}, minify, "eof", {"--sourcemap", "--sources-content=false"}));
+}
+
 void TstPages::jsDestination()
 {
     TCJSPage page;
@@ -820,6 +892,45 @@ void TstPages::cssRenamingMapFormatFollowsCheckBox()
     QVERIFY(format->isEnabled());
     QVERIFY(applyAll(&page, {"click|Output Renaming Map"}).isEmpty());
     QVERIFY(!format->isEnabled());
+}
+
+void TstPages::browserListChecked_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("wrong"); // the entry named; empty: the list is taken
+    QTest::newRow("blank") << "" << "";
+    QTest::newRow("engines with versions") << " chrome109, firefox115 ,safari15.6.1,ios16,edge" << "";
+    QTest::newRow("misspelt engine") << "chrome109,firefx115" << "firefx115";
+    QTest::newRow("blank inside an entry") << "chrome 109" << "chrome 109";
+    QTest::newRow("capital letter") << "Chrome109" << "Chrome109";
+    QTest::newRow("a language level is no browser") << "es2020" << "es2020";
+    QTest::newRow("version with four numbers") << "safari15.6.1.2" << "safari15.6.1.2";
+}
+
+// A list esbuild cannot take marks its field as the user types, and the page refuses to run
+// it, naming the entry; with another tool chosen it is no concern of the run.
+void TstPages::browserListChecked()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, wrong);
+    TCCSSPage page;
+    QString why = applyAll(&page, {"click|esbuild", "set|Browsers to support:|" + list});
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    auto *field = qobject_cast<QLineEdit *>(TCPageDriver::option(&page, "Browsers to support:", &why));
+    QVERIFY2(field, qPrintable(why));
+    QCOMPARE(field->property("invalid").toBool(), !wrong.isEmpty());
+    const QString refusal = wrong.isEmpty()
+        ? QString()
+        : QStringLiteral("Browsers to support: \"%1\" is not a browser name with an optional version, such as "
+                         "chrome109 or safari15.6.").arg(wrong);
+    QCOMPARE(page.refusal(), refusal);
+    if (!wrong.isEmpty())
+        QCOMPARE(field->toolTip(), refusal);
+    QVERIFY(applyAll(&page, {"click|YUI"}).isEmpty());
+    QCOMPARE(page.refusal(), QString());
+    // Mended, the mark goes.
+    field->setText(QStringLiteral("chrome109"));
+    QVERIFY(!field->property("invalid").toBool());
 }
 
 void TstPages::addHtmlArgumentRows()
@@ -1125,11 +1236,18 @@ void TstPages::everyOption()
         QVERIFY(TCOptionTable::value(page->values(tool), *option) != defaultValue);
         const QStringList after = page->toolArguments();
         QVERIFY2(after != before, qPrintable(after.join(QLatin1Char(' '))));
-        const QString flag = QLatin1String(option->flag);
-        if (!flag.isEmpty()) {
-            QVERIFY2(std::any_of(after.begin(), after.end(), [&](const QString &arg) { return arg.startsWith(flag); }),
+        // A flag on by default goes when it is unticked; one sent for "off" comes then.
+        const bool flagOff = option->kind == TCOptionTable::Kind::Flag && option->on;
+        const QString flag = QLatin1String(flagOff ? option->offFlag : option->flag);
+        const auto sends = [](const QStringList &arguments, const QString &flag) {
+            return std::any_of(arguments.begin(), arguments.end(),
+                               [&](const QString &arg) { return arg.startsWith(flag); });
+        };
+        if (!flag.isEmpty())
+            QVERIFY2(sends(after, flag), qPrintable(after.join(QLatin1Char(' '))));
+        if (flagOff && *option->flag)
+            QVERIFY2(sends(before, QLatin1String(option->flag)) && !sends(after, QLatin1String(option->flag)),
                      qPrintable(after.join(QLatin1Char(' '))));
-        }
     }
     QCOMPARE(page->toolArguments(), TCOptionTable::arguments(language, tool, page->values(tool)));
 
@@ -1159,7 +1277,8 @@ void TstPages::everyWidgetHasAnOption()
         switch (option.kind) {
         case TCOptionTable::Kind::Flag: ++expected["QCheckBox"]; break;
         case TCOptionTable::Kind::Text:
-        case TCOptionTable::Kind::Digits: ++expected["QLineEdit"]; break;
+        case TCOptionTable::Kind::Digits:
+        case TCOptionTable::Kind::Commas: ++expected["QLineEdit"]; break;
         case TCOptionTable::Kind::Notice:
         case TCOptionTable::Kind::Lines: ++expected["QTextEdit"]; break;
         case TCOptionTable::Kind::Choice: ++expected["QComboBox"]; break;

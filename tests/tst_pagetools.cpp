@@ -10,6 +10,7 @@
 #include "compilers/tchtmlcompiler.h"
 #include "compilers/tcjavascriptcompiler.h"
 #include "core/tcfileset.h"
+#include "core/tctoolchecks.h"
 #include "pages/tccsspage.h"
 #include "pages/tchtmlpage.h"
 #include "pages/tcjspage.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -88,6 +90,41 @@ const QByteArray kModernPrints = "Hello, Ada!\nHello, Grace?\n";
 const QByteArray kPublicField = "class Counter { count = 1; }\nconsole.log(new Counter().count);\n";
 const QByteArray kPrivateField = "class Counter { #count = 1; get count() { return this.#count; } }\n";
 
+// A licence comment, then modern syntax and a console call.
+const QByteArray kLicensed = "/*! (c) 2026 Example, MIT licence */\n" + kModern;
+
+// Custom properties, calc() inside var(), nesting, @layer, :has() and @container.
+const QByteArray kNested = R"css(@layer base, components;
+:root {
+  --gap: calc(1rem + 2px);
+  --width: calc(100% - (2 * var(--gap)));
+}
+@layer components {
+  .card {
+    width: var(--width, calc(100% - 10px));
+    padding: calc(var(--gap) + 1px) calc(-1 * var(--gap));
+    & .title { margin: calc(1.375rem + 1.5vw); }
+    &:hover { color: rgb(0 0 0 / 50%); }
+  }
+  .grid:has(> img) { gap: calc(var(--gap) - -2px); }
+}
+@container (min-width: 400px) { .card { padding: 0; } }
+)css";
+
+// Today's scripts by name, for the esbuild rows; each prints what kTodayPrints says.
+const QMap<QString, QByteArray> kToday{
+    {"fields.js", "class Counter {\n  static created = 0;\n  #count = 1;\n  constructor() { Counter.created++; }\n"
+                  "  #bump() { return ++this.#count; }\n  next() { return this.#bump(); }\n}\n"
+                  "const counter = new Counter();\nconsole.log(counter.next(), counter.next(), Counter.created);\n"},
+    {"main.mjs", "import { twice } from \"./lib.mjs\";\nconsole.log(twice(21));\n"},
+    {"lib.mjs", "export const twice = (n) => n * 2;\n"},
+    {"await.mjs", "const value = await Promise.resolve(7);\nconsole.log(value * 6);\n"},
+    {"chain.js", "const settings = { theme: { dark: true } };\n"
+                 "console.log(settings?.theme?.dark, settings?.missing?.x ?? \"none\");\n"},
+    {"drop.js", "console.log(\"gone\");\nprocess.stdout.write(\"kept\\n\");\n"},
+    {"broken.js", "const ok = 1;\nconst bad = (;\n"},
+};
+
 const QByteArray kXml = "<?xml version=\"1.0\"?>\n<root>\n  <!-- c -->\n  <a>  x  </a>   <b/>\n</root>\n";
 
 // The sources of every row in src/ and the files options name beside it.
@@ -102,6 +139,12 @@ void writeSources(const QString &dir)
     writeFile(root + QStringLiteral("/es2015.js"), kEs2015);
     writeFile(root + QStringLiteral("/public-field.js"), kPublicField);
     writeFile(root + QStringLiteral("/private-field.js"), kPrivateField);
+    writeFile(root + QStringLiteral("/licensed.js"), kLicensed);
+    writeFile(root + QStringLiteral("/nested.css"), kNested);
+    writeFile(root + QStringLiteral("/nesting.css"), ".a { color: red; & .b { color: blue; } }\n");
+    writeFile(root + QStringLiteral("/layer.css"), "@layer base { .a { color: red; } }\n");
+    for (auto source = kToday.begin(); source != kToday.end(); ++source)
+        writeFile(root + QLatin1Char('/') + source.key(), source.value());
     writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n");
     writeFile(dir + QStringLiteral("/externs-two.js"), "var extB;\n");
     writeFile(dir + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n");
@@ -205,6 +248,12 @@ private slots:
     void modernSources();
     void sourceMapsForBrowsers_data();
     void sourceMapsForBrowsers();
+    void esbuildReadsToday_data();
+    void esbuildReadsToday();
+    void esbuildStyleSheets_data();
+    void esbuildStyleSheets();
+    void unreadSyntaxPointsToEsbuild_data();
+    void unreadSyntaxPointsToEsbuild();
 };
 
 void TstPageTools::initTestCase()
@@ -267,6 +316,54 @@ void TstPageTools::toolAcceptsPage_data()
     QTest::newRow("closure latest refuses private class fields")
         << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
         << "private-field.js" << "Parse error" << QStringList() << QStringList();
+
+    QTest::newRow("esbuild javascript")
+        << int(TCPage::Javascript)
+        << QStringList{"click|esbuild",
+                       "set|Target:|es2015",
+                       "click|Keep function and class names",
+                       "click|Drop console calls",
+                       "click|Drop debugger statements",
+                       "set|Legal comments:|external",
+                       "click|Keep non-ASCII characters as they are",
+                       "click|Create a source map",
+                       "click|Include the sources in the map"}
+        << "licensed.js" << QString() << QStringList{"licensed.js.map", "licensed.js.LEGAL.txt"}
+        // Lowered for 2015, calls to console gone, the licence moved out, the map named at the end.
+        << QStringList{"^(?!.*\\?\\.)", "^(?!.*console)", "^(?!.*/\\*!)", "//# sourceMappingURL=licensed\\.js\\.map\n$",
+                       "\"name\""};
+    QTest::newRow("esbuild javascript, minifying off")
+        << int(TCPage::Javascript)
+        << QStringList{"click|esbuild", "click|Remove whitespace", "click|Shorten local names",
+                       "click|Rewrite into shorter syntax", "set|Legal comments:|inline"}
+        << "licensed.js" << QString() << QStringList() << QStringList{"^/\\*! \\(c\\)", "\n  greet\\(options\\) \\{\n"};
+    QTest::newRow("esbuild rejects what the target cannot take")
+        << int(TCPage::Javascript) << QStringList{"click|esbuild", "set|Target:|es2019"} << "await.mjs"
+        << "Top-level await is not available in the configured target environment" << QStringList()
+        << QStringList();
+    QTest::newRow("esbuild css")
+        << int(TCPage::Css)
+        << QStringList{"click|esbuild", "set|Browsers to support:| chrome100 , safari15.6 ", "click|Remove whitespace",
+                       "set|Legal comments:|none", "click|Create a source map"}
+        << "nested.css" << QString() << QStringList{"nested.css.map"}
+        << QStringList{"\\.card \\.title \\{\n", "/\\*# sourceMappingURL=nested\\.css\\.map \\*/\n$"};
+
+    // What the manual's table of tools says each one reads.
+    QTest::newRow("closure latest refuses top-level await")
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT"}
+        << "await.mjs" << "await must be inside asynchronous function" << QStringList() << QStringList();
+    QTest::newRow("closure stylesheets refuses nesting")
+        << int(TCPage::Css) << QStringList{"click|Closure Stylesheet"} << "nesting.css" << "Parse error in"
+        << QStringList() << QStringList();
+    QTest::newRow("closure stylesheets refuses @layer")
+        << int(TCPage::Css) << QStringList{"click|Closure Stylesheet"} << "layer.css" << "unknown @ rule"
+        << QStringList() << QStringList();
+    QTest::newRow("yui css passes nesting through as written")
+        << int(TCPage::Css) << QStringList() << "nesting.css" << QString() << QStringList()
+        << QStringList{"^\\.a\\{color:red;& \\.b\\{color:blue\\}\\}$"};
+    QTest::newRow("yui css passes @layer through")
+        << int(TCPage::Css) << QStringList() << "layer.css" << QString() << QStringList()
+        << QStringList{"^@layer base\\{\\.a\\{color:red\\}\\}$"};
 
     QTest::newRow("yui css") << int(TCPage::Css) << QStringList{"set|Column Number|20"} << "style.css" << QString()
                              << QStringList() << QStringList{"\\.keep-one"};
@@ -465,6 +562,15 @@ void TstPageTools::modernSources_data()
     QTest::newRow("modern latest as ECMAScript 2015")
         << "modern.js" << latest + simple + QStringList{"set|Output Language:|ECMASCRIPT_2015"}
         << QStringList{classSyntax, "=>"} << QStringList{asyncSyntax, optionalChain, "\\?\\?"} << kModernPrints;
+    const QStringList esbuild{"click|esbuild"};
+    QTest::newRow("jquery esbuild") << "jquery.js" << esbuild << QStringList{"\"3\\.7\\.1\""} << QStringList()
+                                    << QByteArray();
+    QTest::newRow("modern esbuild") << "modern.js" << esbuild
+                                    << QStringList{classSyntax, asyncSyntax, optionalChain, "\\?\\?", "=>"}
+                                    << QStringList() << kModernPrints;
+    QTest::newRow("modern esbuild for ECMAScript 2015")
+        << "modern.js" << esbuild + QStringList{"set|Target:|es2015"} << QStringList{classSyntax, "=>"}
+        << QStringList{asyncSyntax, optionalChain, "\\?\\?"} << kModernPrints;
     QTest::newRow("modern 2020 unoptimized as ECMAScript 5")
         << "modern.js" << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT_2020",
                                       "set|Output Language:|ECMASCRIPT5"}
@@ -512,15 +618,21 @@ void TstPageTools::modernSources()
 
 void TstPageTools::sourceMapsForBrowsers_data()
 {
+    QTest::addColumn<QStringList>("tool");
     QTest::addColumn<bool>("merged");
-    QTest::newRow("one output per source") << false;
-    QTest::newRow("merged output") << true;
+    const QStringList closure{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT", "click|Create Source Map"};
+    const QStringList esbuild{"click|esbuild", "click|Create a source map"};
+    QTest::newRow("closure, one output per source") << closure << false;
+    QTest::newRow("closure, merged output") << closure << true;
+    QTest::newRow("esbuild, one output per source") << esbuild << false;
+    QTest::newRow("esbuild, merged output") << esbuild << true;
 }
 
 // A browser finds the map through the comment at the output's end, and the sources through
 // paths relative to the map.
 void TstPageTools::sourceMapsForBrowsers()
 {
+    QFETCH(QStringList, tool);
     QFETCH(bool, merged);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -531,7 +643,7 @@ void TstPageTools::sourceMapsForBrowsers()
     writeFile(sources.at(1), "export const twice = (n) => 2 * n;\n");
 
     Pages pages;
-    QStringList actions{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT", "click|Create Source Map"};
+    QStringList actions = tool;
     if (merged)
         actions << "click|Compile into one file";
     const QString why = TCPageDriver::applyAll(&pages.js, actions);
@@ -565,6 +677,169 @@ void TstPageTools::sourceMapsForBrowsers()
         const QFileInfo resolved(QFileInfo(output).absolutePath() + QLatin1Char('/') + named);
         QCOMPARE(resolved.canonicalFilePath(), QFileInfo(source).canonicalFilePath());
     }
+}
+
+void TstPageTools::esbuildReadsToday_data()
+{
+    // Written from kToday; the first is run with node.
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QByteArray>("prints");
+    QTest::addColumn<QStringList>("mustMatch");
+    QTest::addColumn<QStringList>("mustNotMatch");
+    // The failing source and what its log must say.
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("merged");
+
+    const QStringList esbuild{"click|esbuild"};
+    QTest::newRow("class fields and private methods")
+        << QStringList{"fields.js"} << esbuild << QByteArray("2 3 1\n") << QStringList{"#\\w+\\s*=\\s*1", "static"}
+        << QStringList() << QString() << QString() << false;
+    QTest::newRow("a module importing another keeps its import")
+        << QStringList{"main.mjs", "lib.mjs"} << esbuild << QByteArray("42\n")
+        << QStringList{"^import\\s*\\{\\s*twice\\b[^}]*\\}\\s*from\\s*\"\\./lib\\.mjs\""} << QStringList{"n\\s*\\*\\s*2"}
+        << QString() << QString() << false;
+    QTest::newRow("top-level await in a module")
+        << QStringList{"await.mjs"} << esbuild << QByteArray("42\n") << QStringList{"await "} << QStringList()
+        << QString() << QString() << false;
+    QTest::newRow("optional chaining lowered for ECMAScript 2019")
+        << QStringList{"chain.js"} << esbuild + QStringList{"set|Target:|es2019"} << QByteArray("true none\n")
+        << QStringList() << QStringList{"\\?\\.(?!\\d)", "\\?\\?"} << QString() << QString() << false;
+    QTest::newRow("console calls dropped")
+        << QStringList{"drop.js"} << esbuild + QStringList{"click|Drop console calls"} << QByteArray("kept\n")
+        << QStringList() << QStringList{"console", "gone"} << QString() << QString() << false;
+    QTest::newRow("a syntax error fails only its file")
+        << QStringList{"fields.js", "broken.js"} << esbuild << QByteArray("2 3 1\n") << QStringList() << QStringList()
+        << "broken.js" << "broken\\.js:2:13:.*\\n *2 │ const bad = \\(;" << false;
+    QTest::newRow("merged, every piece lowered for ECMAScript 2019")
+        << QStringList{"chain.js", "drop.js"} << esbuild + QStringList{"set|Target:|es2019"}
+        << QByteArray("true none\ngone\nkept\n") << QStringList{"^// Data 1\\n", "\\n// Data 2\\n"}
+        << QStringList{"\\?\\.(?!\\d)", "\\?\\?"} << QString() << QString() << true;
+}
+
+// Each file transformed on its own, then run with node: it prints what its source prints.
+void TstPageTools::esbuildReadsToday()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QStringList, actions);
+    QFETCH(QByteArray, prints);
+    QFETCH(QStringList, mustMatch);
+    QFETCH(QStringList, mustNotMatch);
+    QFETCH(QString, failing);
+    QFETCH(QString, failure);
+    QFETCH(bool, merged);
+
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
+    const QString why = TCPageDriver::applyAll(
+        &fixture.pages.js, merged ? actions + QStringList{"click|Compile into one file"} : actions);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QStringList files;
+    for (const QString &name : sources)
+        files << fixture.source(name);
+    const QString output = merged ? fixture.output(QStringLiteral("all.js")) : fixture.output(sources.first());
+    QVERIFY(QDir().mkpath(fixture.destination));
+    const CompileResult result = fixture.pages.run(TCPage::Javascript, fixture.root,
+                                                   merged ? output : fixture.destination, files, &fixture.arguments);
+    QStringList compiled = files;
+    if (!failing.isEmpty()) {
+        const QString file = fixture.source(failing);
+        compiled.removeAll(file);
+        QCOMPARE(result.failed(), QStringList{file});
+        const QString log = result.logText(file);
+        QVERIFY2(QRegularExpression(failure).match(log).hasMatch(), qPrintable(log));
+        QVERIFY(!QFile::exists(fixture.output(failing)));
+    }
+    QVERIFY2(result.successful() == compiled, qPrintable(fixture.context(result, sources.first())));
+
+    const QString text = readText(output);
+    for (const QString &pattern : mustMatch)
+        QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), qPrintable(pattern + QStringLiteral("\n") + text));
+    for (const QString &pattern : mustNotMatch)
+        QVERIFY2(!QRegularExpression(pattern).match(text).hasMatch(), qPrintable(pattern + QStringLiteral("\n") + text));
+    QString printed;
+    QVERIFY2(runNode({output}, &printed) == 0, qPrintable(printed + text));
+    QCOMPARE(printed, QString::fromUtf8(prints));
+    // The source says the same, but for what the options take out.
+    if (!merged && !actions.contains(QStringLiteral("click|Drop console calls"))) {
+        QVERIFY2(runNode({fixture.source(sources.first())}, &printed) == 0, qPrintable(printed));
+        QCOMPARE(printed, QString::fromUtf8(prints));
+    }
+}
+
+void TstPageTools::esbuildStyleSheets_data()
+{
+    QTest::addColumn<QString>("browsers");
+    QTest::addColumn<bool>("lowered");
+    QTest::newRow("current browsers") << QString() << false;
+    QTest::newRow("browsers without nesting") << QStringLiteral("chrome100,safari15.6") << true;
+}
+
+// Modern CSS comes out valid: every calc() keeps the blanks browsers need, and nesting is
+// lowered only for browsers that lack it.
+void TstPageTools::esbuildStyleSheets()
+{
+    QFETCH(QString, browsers);
+    QFETCH(bool, lowered);
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
+    const QString why = TCPageDriver::applyAll(
+        &fixture.pages.css, {QStringLiteral("click|esbuild"), QStringLiteral("set|Browsers to support:|") + browsers});
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const CompileResult result = fixture.run(TCPage::Css, QStringLiteral("nested.css"));
+    QVERIFY2(result.successful() == QStringList{fixture.source(QStringLiteral("nested.css"))},
+             qPrintable(fixture.context(result, QStringLiteral("nested.css"))));
+    const QByteArray css = TCFixtures::readFile(fixture.output(QStringLiteral("nested.css")));
+    QCOMPARE(TCToolChecks::unspacedCalcOperators(css), 0);
+    QCOMPARE(css.count("calc("), kNested.count("calc("));
+    for (const QByteArray &kept : {QByteArray("@layer base,components;"), QByteArray("@layer components{"),
+                                   QByteArray(":has(>img)"), QByteArray("@container (min-width: 400px)")})
+        QVERIFY2(css.contains(kept), css.constData());
+    QCOMPARE(css.contains(".card .title{"), lowered);
+    QCOMPARE(css.contains(".card:hover{"), lowered);
+    QCOMPARE(css.contains("&:hover{"), !lowered);
+}
+
+void TstPageTools::unreadSyntaxPointsToEsbuild_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("pointed");
+    const QStringList closure{"click|Closure Compiler", "set|Language:|ECMASCRIPT_NEXT",
+                              "set|Compilation Level:|SIMPLE_OPTIMIZATIONS"};
+    QTest::newRow("closure on public class fields") << closure << "public-field.js" << true;
+    QTest::newRow("closure on private class fields") << closure << "private-field.js" << true;
+    QTest::newRow("closure on a module that imports another") << closure << "main.mjs" << true;
+    QTest::newRow("closure at ECMAScript 3 on arrow functions")
+        << QStringList{"click|Closure Compiler"} << "es2015.js" << true;
+    QTest::newRow("yui on class fields") << QStringList() << "fields.js" << true;
+    QTest::newRow("yui on a module") << QStringList() << "main.mjs" << true;
+    // Failures that are not about syntax, and esbuild's own.
+    QTest::newRow("closure without its flag file")
+        << closure + QStringList{"set|Flag File:|%dir%/no such flags.txt"} << "app.js" << false;
+    QTest::newRow("esbuild on a syntax error") << QStringList{"click|esbuild"} << "broken.js" << false;
+}
+
+// A file the bundled Java tools cannot read ends its log with where to go instead.
+void TstPageTools::unreadSyntaxPointsToEsbuild()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QString, source);
+    QFETCH(bool, pointed);
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
+    const QString why = TCPageDriver::applyAll(&fixture.pages.js,
+                                               actions.replaceInStrings(QStringLiteral("%dir%"), fixture.dir.path()));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const CompileResult result = fixture.run(TCPage::Javascript, source);
+    QCOMPARE(result.failed(), QStringList{fixture.source(source)});
+    const QString log = result.logText(fixture.source(source)).trimmed();
+    const QString pointer = QStringLiteral("esbuild on the same page reads current JavaScript");
+    if (pointed)
+        QVERIFY2(log.section(QLatin1Char('\n'), -1).startsWith(pointer), qPrintable(log));
+    else
+        QVERIFY2(!log.contains(pointer), qPrintable(log));
 }
 
 QTEST_MAIN(TstPageTools)

@@ -81,19 +81,21 @@ QStringList stringList(const QJsonValue &value)
 
 // Runs in a copy of this program placed in another application folder, so that the
 // tools are looked for there; prints the result for the test that started it.
-int compileInCopy(const QString &root, const QString &destination, bool merged)
+int compileInCopy(const QString &root, const QString &destination, bool merged, TCToolId tool)
 {
     QStringList files;
     for (const QString &name : QDir(root).entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name))
         files << root + QLatin1Char('/') + name;
-    const CompileResult result = compileFor(request(Js, Yui, root, destination, files, {}, merged));
+    TCRunRequest run = request(Js, Yui, root, destination, files, {}, merged);
+    run.tool = tool;
+    const CompileResult result = compileFor(run);
     QJsonObject logs;
     QJsonObject sizes;
     for (const QString &file : files) {
         logs.insert(file, result.logText(file));
         sizes.insert(file, result.outputSize(file));
     }
-    TCProcess process(TCToolId::Yui);
+    TCProcess process(tool);
     const QJsonObject report{
         {QStringLiteral("error"), result.isError()},
         {QStringLiteral("message"), result.message()},
@@ -114,14 +116,19 @@ int compileInCopy(const QString &root, const QString &destination, bool merged)
 
 // Starts this program as a child that compiles root's scripts into destination with YUI
 // Compressor and prints its result; environment changes apply to the child only.
+// The child compiles with YUI Compressor, into one file when merged; "esbuild" as mode runs
+// esbuild instead.
 QProcess *startChildRun(const QString &program, const QString &root, const QString &destination, bool merged = false,
-                        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+                        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                        const QString &mode = QString())
 {
     auto *child = new QProcess;
     child->setProcessEnvironment(environment);
     QStringList arguments{QStringLiteral("--compile-in-copy"), root, destination};
     if (merged)
         arguments << QStringLiteral("merged");
+    else if (!mode.isEmpty())
+        arguments << mode;
     child->start(program, arguments);
     return child;
 }
@@ -181,6 +188,8 @@ private slots:
     void mergedNotes_data();
     void mergedNotes();
     void toolMissing();
+    void nativeToolMissing_data();
+    void nativeToolMissing();
     void calcExpressions_data();
     void calcExpressions();
     void toolExitStatus_data();
@@ -836,6 +845,62 @@ void TstRun::toolMissing()
     QVERIFY(QFile::exists(destination + "/one.js"));
 }
 
+void TstRun::nativeToolMissing_data()
+{
+    // What lies at services/esbuild in a copied application folder; empty: nothing.
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("runs");
+    const int readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const int executable = readable | QFileDevice::ExeOwner;
+    QTest::newRow("missing") << QByteArray() << readable << false;
+    QTest::newRow("not executable") << QByteArray("real") << readable << false;
+    QTest::newRow("not a program") << QByteArray("plain text, no program\n") << executable << false;
+    QTest::newRow("in place") << QByteArray("real") << executable << true;
+}
+
+// esbuild runs as it is, with no Java: without it each file fails at once, saying where it
+// was looked for.
+void TstRun::nativeToolMissing()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(int, permissions);
+    QFETCH(bool, runs);
+    QTemporaryDir dir;
+    const QString app = dir.path() + QStringLiteral("/app folder");
+    const QString copy = app + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QVERIFY(QDir().mkpath(app + QStringLiteral("/services")));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    const QString tool = app + QStringLiteral("/services/esbuild");
+    if (program == "real")
+        QVERIFY(QFile::copy(TCTools::programPath(TCToolId::Esbuild), tool));
+    else if (!program.isEmpty())
+        writeFile(tool, program);
+    if (!program.isEmpty())
+        QVERIFY(QFile::setPermissions(tool, QFileDevice::Permissions(permissions)));
+    const QString root = dir.path() + QStringLiteral("/sources");
+    const QString destination = dir.path() + QStringLiteral("/out");
+    const QStringList files = writeSources(root, {"one.js", "two.js"});
+
+    std::unique_ptr<QProcess> child(startChildRun(copy, root, destination, false,
+                                                  QProcessEnvironment::systemEnvironment(), QStringLiteral("esbuild")));
+    const QJsonObject report = childReport(child.get());
+    QCOMPARE(report.value("message").toString(), Completed);
+    QCOMPARE(stringList(report.value(runs ? "successful" : "failed")), files);
+    QCOMPARE(stringList(report.value("command")), QStringList{"input"});
+    for (const QString &file : files) {
+        const QString log = report.value("logs").toObject().value(file).toString();
+        if (runs) {
+            QVERIFY2(readFile(destination + QLatin1Char('/') + QFileInfo(file).fileName()).contains("marker"),
+                     qPrintable(log));
+        } else {
+            QVERIFY2(log.trimmed().startsWith(QLatin1String("The tool could not be started: "))
+                         && log.contains(QStringLiteral("esbuild looked for at \"%1\".").arg(tool)),
+                     qPrintable(log));
+        }
+    }
+}
+
 void TstRun::calcExpressions_data()
 {
     QTest::addColumn<QByteArray>("rule");
@@ -1030,28 +1095,41 @@ void TstRun::patternCharacters_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("decoys"); // what the name would match as a pattern
+    QTest::addColumn<int>("tool");
 
-    QTest::newRow("*") << "src/x*.js" << QStringList{"src/xa.js", "src/x-secret.js"};
-    QTest::newRow("* in a folder") << "s*rc/p.js" << QStringList{"sXrc/p.js", "s-rc/p.js"};
-    QTest::newRow("?") << "src/y?.js" << QStringList{"src/ya.js"};
-    QTest::newRow("[") << "src/z[1].js" << QStringList{"src/z1.js"};
-    QTest::newRow("{") << "src/w{a,b}.js" << QStringList{"src/wa.js", "src/wb.js"};
-    QTest::newRow("!") << "src/!v.js" << QStringList{"src/v.js"};
+    for (const TCToolId tool : {TCToolId::Closure, TCToolId::Esbuild}) {
+        const char *name = tool == TCToolId::Closure ? "closure" : "esbuild";
+        QTest::addRow("%s: *", name) << "src/x*.js" << QStringList{"src/xa.js", "src/x-secret.js"} << int(tool);
+        QTest::addRow("%s: * in a folder", name) << "s*rc/p.js" << QStringList{"sXrc/p.js", "s-rc/p.js"} << int(tool);
+        QTest::addRow("%s: ?", name) << "src/y?.js" << QStringList{"src/ya.js"} << int(tool);
+        QTest::addRow("%s: [", name) << "src/z[1].js" << QStringList{"src/z1.js"} << int(tool);
+        QTest::addRow("%s: {", name) << "src/w{a,b}.js" << QStringList{"src/wa.js", "src/wb.js"} << int(tool);
+        QTest::addRow("%s: !", name) << "src/!v.js" << QStringList{"src/v.js"} << int(tool);
+    }
+    // esbuild reads "out=in" as an output name for the input.
+    QTest::newRow("esbuild: =") << "src/a=b.js" << QStringList{"b.js"} << int(TCToolId::Esbuild);
+    QTest::newRow("esbuild: = in a folder") << "x=src/p.js" << QStringList{"src/p.js"} << int(TCToolId::Esbuild);
 }
 
 void TstRun::patternCharacters()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, decoys);
+    QFETCH(int, tool);
 
     QTemporaryDir dir;
     const QString file = writeFile(dir.path() + "/" + name, "var own = \"own file\";\nwindow.x = own;\n");
     for (const QString &decoy : decoys)
         writeFile(dir.path() + "/" + decoy, "window.secret = \"decoy " + decoy.toUtf8() + "\";\n");
 
-    const CompileResult result = compileFor(request(Js, Closure, dir.path(), dir.path() + "/out", {file}, {"--compilation_level", "SIMPLE_OPTIMIZATIONS"}));
+    TCRunRequest run = request(Js, Closure, dir.path(), dir.path() + "/out", {file}, {"--compilation_level", "SIMPLE_OPTIMIZATIONS"});
+    if (TCToolId(tool) == TCToolId::Esbuild) {
+        run.tool = TCToolId::Esbuild;
+        run.toolArguments = QStringList{"--minify"};
+    }
+    const CompileResult result = compileFor(run);
 
-    QCOMPARE(result.successful(), QStringList{file});
+    QVERIFY2(result.successful() == QStringList{file}, qPrintable(result.logText(file)));
     const QByteArray output = readFile(dir.path() + "/out/" + name);
     QVERIFY2(output.contains("own file") && !output.contains("decoy"), output.constData());
 }
@@ -1374,8 +1452,11 @@ void TstRun::stopRun()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc >= 4 && qstrcmp(argv[1], "--compile-in-copy") == 0)
-        return compileInCopy(app.arguments().at(2), app.arguments().at(3), argc > 4);
+    if (argc >= 4 && qstrcmp(argv[1], "--compile-in-copy") == 0) {
+        const QString mode = argc > 4 ? app.arguments().at(4) : QString();
+        return compileInCopy(app.arguments().at(2), app.arguments().at(3), mode == QLatin1String("merged"),
+                             mode == QLatin1String("esbuild") ? TCToolId::Esbuild : TCToolId::Yui);
+    }
     TstRun test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -184,6 +184,17 @@ void TstWorkspace::runOutcome_data()
         << uint(TCPage::Javascript) << QStringList{"bad.js"} << merged << started << QStringList() << "" << true
         << QStringList{"Failed"} << "" << "out" << QStringList() << QStringList{"!out/all.min.js"}
         << started + "\nFAILED: bad.js" << "";
+    QTest::newRow("browser list esbuild cannot take")
+        << uint(TCPage::Css) << QStringList{"a.css"}
+        << QStringList{"set|Output Folder|%dir%/out", "click|esbuild", "set|Browsers to support:|chrome109,firefx115"}
+        << started << QStringList() << "" << true << QStringList() << "" << ""
+        << QStringList{": Browsers to support: \"firefx115\" is not a browser name with an optional version, such as "
+                       "chrome109 or safari15.6. Nothing was compiled."}
+        << QStringList{"!out/a.css"} << "earlier" << "earlier";
+    QTest::newRow("esbuild run")
+        << uint(TCPage::Css) << QStringList{"a.css"} << QStringList{"set|Output Folder|%dir%/out", "click|esbuild"}
+        << started << QStringList() << "" << true << QStringList{"Successful"} << "" << "out" << QStringList()
+        << QStringList{"out/a.css"} << started + "\nOK: a.css" << "";
     // No handler, and none of the openers Qt looks for on the path.
     QTest::newRow("no desktop program for folders")
         << uint(TCPage::Javascript) << QStringList{"a.js"} << toOut << started << QStringList() << "" << false

@@ -63,6 +63,7 @@ TCToolId TCLanguage::toolOf(int compilerId)
         {TCCompilerId::Closure, TCToolId::Closure},
         {TCCompilerId::Stylesheets, TCToolId::Stylesheets},
         {TCCompilerId::HtmlCompressor, TCToolId::HtmlCompressor},
+        {TCCompilerId::Esbuild, TCToolId::Esbuild},
     };
     return tools.value(compilerId, TCToolId::Yui);
 }

@@ -7,10 +7,10 @@ const QVector<TCLanguageInfo> &TCLanguageInfo::all()
         {TCFileType::Javascript, QT_TRANSLATE_NOOP("TCLanguage", "Javascript"),
          QT_TRANSLATE_NOOP("TCLanguage", "Javascript"), QT_TRANSLATE_NOOP("TCLanguage", "Javascript Files"),
          ":/images/javascript", ":/icons/javascript", {QStringLiteral("*.js")}, nullptr, {},
-         {TCToolId::Yui, TCToolId::Closure}, TCLanguageId::Javascript},
+         {TCToolId::Yui, TCToolId::Closure, TCToolId::Esbuild}, TCLanguageId::Javascript},
         {TCFileType::Css, QT_TRANSLATE_NOOP("TCLanguage", "CSS"), QT_TRANSLATE_NOOP("TCLanguage", "CSS"),
          QT_TRANSLATE_NOOP("TCLanguage", "CSS Files"), ":/images/css", ":/icons/css", {QStringLiteral("*.css")},
-         nullptr, {}, {TCToolId::Yui, TCToolId::Stylesheets}, TCLanguageId::Css},
+         nullptr, {}, {TCToolId::Yui, TCToolId::Stylesheets, TCToolId::Esbuild}, TCLanguageId::Css},
         // HTML Compressor takes XML as well; a scan leaves XML files out all the same.
         {TCFileType::Html, QT_TRANSLATE_NOOP("TCLanguage", "HTML/XML"), QT_TRANSLATE_NOOP("TCLanguage", "HTML"),
          QT_TRANSLATE_NOOP("TCLanguage", "HTML Files"), ":/images/html", ":/icons/html",

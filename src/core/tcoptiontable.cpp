@@ -17,6 +17,7 @@ constexpr Tool Yui = Tool::Yui;
 constexpr Tool Closure = Tool::Closure;
 constexpr Tool Stylesheets = Tool::Stylesheets;
 constexpr Tool HtmlCompressor = Tool::HtmlCompressor;
+constexpr Tool Esbuild = Tool::Esbuild;
 
 // Sections of the HTML tool's values.
 constexpr const char *kRoot = "";
@@ -219,6 +220,117 @@ QVector<Option> cssOptions()
     };
 }
 
+Option esbuildFlag(Language language, const char *key, const char *flag, const char *text, bool on,
+                   const char *toolTip = nullptr)
+{
+    Option option{language, Esbuild, kRoot, key, Kind::Flag, flag, text, toolTip};
+    option.on = on;
+    return option;
+}
+
+// The three parts of esbuild's minifying, on in both groups.
+QVector<Option> esbuildMinifyOptions(Language language)
+{
+    return {
+        esbuildFlag(language, "minifyWhitespace", "--minify-whitespace",
+                    QT_TRANSLATE_NOOP("TCOptionTable", "Remove whitespace"), true),
+        esbuildFlag(language, "minifyIdentifiers", "--minify-identifiers",
+                    QT_TRANSLATE_NOOP("TCOptionTable", "Shorten local names"), true,
+                    QT_TRANSLATE_NOOP("TCOptionTable",
+                                      "Renames local variables and functions; the names a script shares with "
+                                      "others (its top level, exports) stay as they are.")),
+        esbuildFlag(language, "minifySyntax", "--minify-syntax",
+                    QT_TRANSLATE_NOOP("TCOptionTable", "Rewrite into shorter syntax"), true),
+    };
+}
+
+// Legal comments and the source map, in both groups.
+QVector<Option> esbuildOutputOptions(Language language)
+{
+    Option sourcesContent =
+        esbuildFlag(language, "sourcesContent", "", QT_TRANSLATE_NOOP("TCOptionTable", "Include the sources in the map"),
+                    true,
+                    QT_TRANSLATE_NOOP("TCOptionTable",
+                                      "The map then shows the sources in the browser's debugger without them being "
+                                      "published beside the output."));
+    sourcesContent.offFlag = "--sources-content=false";
+    sourcesContent.when = {kRoot, "sourceMap"};
+    return {
+        {language, Esbuild, kRoot, "legalComments", Kind::Choice, "--legal-comments",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Legal comments:"),
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "Comments starting with /*! or holding @license or @preserve, which licences "
+                           "often ask to keep."),
+         nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "Keep at the end of the file"), "eof"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Keep where they are"), "inline"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Remove"), "none"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "Move to a separate file"), "external",
+           QT_TRANSLATE_NOOP("TCOptionTable", "Written beside the output, named after it with \".LEGAL.txt\".")}}},
+        esbuildFlag(language, "sourceMap", "--sourcemap", QT_TRANSLATE_NOOP("TCOptionTable", "Create a source map"),
+                    false,
+                    QT_TRANSLATE_NOOP("TCOptionTable",
+                                      "Writes a map beside each output, named after it with \".map\", and names "
+                                      "it at the output's end for the browser's debugger.")),
+        sourcesContent,
+    };
+}
+
+QVector<Option> esbuildScriptOptions()
+{
+    QVector<Option> rows{
+        {Js, Esbuild, kRoot, "target", Kind::Choice, "--target", QT_TRANSLATE_NOOP("TCOptionTable", "Target:"),
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "Syntax newer than the target is rewritten for it; syntax that cannot be rewritten "
+                           "fails the file with esbuild's message."),
+         nullptr,
+         {{QT_TRANSLATE_NOOP("TCOptionTable", "Latest"), "esnext"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2024"), "es2024"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2023"), "es2023"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2022"), "es2022"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2021"), "es2021"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2020"), "es2020"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2019"), "es2019"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2018"), "es2018"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2017"), "es2017"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2016"), "es2016"},
+          {QT_TRANSLATE_NOOP("TCOptionTable", "ECMAScript 2015"), "es2015"}}},
+    };
+    rows += esbuildMinifyOptions(Js);
+    rows += QVector<Option>{
+        esbuildFlag(Js, "keepNames", "--keep-names", QT_TRANSLATE_NOOP("TCOptionTable", "Keep function and class names"),
+                    false,
+                    QT_TRANSLATE_NOOP("TCOptionTable",
+                                      "Keeps the \"name\" property of functions and classes whose local names are "
+                                      "shortened, for code that reads it.")),
+        esbuildFlag(Js, "dropConsole", "--drop:console", QT_TRANSLATE_NOOP("TCOptionTable", "Drop console calls"),
+                    false),
+        esbuildFlag(Js, "dropDebugger", "--drop:debugger",
+                    QT_TRANSLATE_NOOP("TCOptionTable", "Drop debugger statements"), false),
+    };
+    QVector<Option> output = esbuildOutputOptions(Js);
+    // Between legal comments and the map, as the page shows them.
+    output.insert(1, esbuildFlag(Js, "charset", "--charset=utf8",
+                                 QT_TRANSLATE_NOOP("TCOptionTable", "Keep non-ASCII characters as they are"), true,
+                                 QT_TRANSLATE_NOOP("TCOptionTable",
+                                                   "Off, they are written as escapes (\\u00e9), which is longer but "
+                                                   "safe for a page served without a character set.")));
+    return rows + output;
+}
+
+QVector<Option> esbuildStyleOptions()
+{
+    Option browsers{Css, Esbuild, kRoot, "browsers", Kind::Commas, "--target",
+                    QT_TRANSLATE_NOOP("TCOptionTable", "Browsers to support:"),
+                    QT_TRANSLATE_NOOP("TCOptionTable",
+                                      "Browser names with versions, separated by commas. Syntax they lack (nesting, "
+                                      "newer colours, ...) is rewritten for them. Blank: current browsers, nothing "
+                                      "rewritten."),
+                    "chrome109,firefox115,safari15.6"};
+    browsers.check = TCOptionTable::browserListProblem;
+    return QVector<Option>{browsers} + esbuildMinifyOptions(Css) + esbuildOutputOptions(Css);
+}
+
 Option htmlFlag(const char *section, const char *key, const char *flag, const char *text)
 {
     return {Html, HtmlCompressor, section, key, Kind::Flag, flag, text};
@@ -311,6 +423,17 @@ QVector<Option> htmlOptions()
     return rows;
 }
 
+// The entries of a comma-separated list, without blanks around them or empty ones.
+QStringList commaEntries(const QString &list)
+{
+    QStringList entries;
+    for (const QString &entry : list.split(QLatin1Char(','))) {
+        if (!entry.trimmed().isEmpty())
+            entries << entry.trimmed();
+    }
+    return entries;
+}
+
 bool isRoot(const char *section)
 {
     return !section || !*section;
@@ -368,9 +491,11 @@ const QVector<TCOptionTable::ToolEntry> &TCOptionTable::tools()
         {Js, Yui, "yui", QT_TRANSLATE_NOOP("TCOptionTable", "YUI"), Form::Separate,
          {QStringLiteral("--type"), QStringLiteral("js")}},
         {Js, Closure, "closure", QT_TRANSLATE_NOOP("TCOptionTable", "Closure Compiler"), Form::Joined, {}},
+        {Js, Esbuild, "esbuild", QT_TRANSLATE_NOOP("TCOptionTable", "esbuild"), Form::Joined, {}},
         {Css, Yui, "yui", QT_TRANSLATE_NOOP("TCOptionTable", "YUI"), Form::Separate,
          {QStringLiteral("--type"), QStringLiteral("css")}},
         {Css, Stylesheets, "stylesheets", QT_TRANSLATE_NOOP("TCOptionTable", "Closure Stylesheet"), Form::Separate, {}},
+        {Css, Esbuild, "esbuild", QT_TRANSLATE_NOOP("TCOptionTable", "esbuild"), Form::Joined, {}},
         {Html, HtmlCompressor, "html", QT_TRANSLATE_NOOP("TCOptionTable", "HTML Compressor"), Form::Separate, {}},
     };
     return table;
@@ -399,7 +524,8 @@ const QVector<TCOptionTable::Section> &TCOptionTable::sections()
 
 const QVector<TCOptionTable::Option> &TCOptionTable::options()
 {
-    static const QVector<Option> table = javascriptOptions() + cssOptions() + htmlOptions();
+    static const QVector<Option> table =
+        javascriptOptions() + esbuildScriptOptions() + cssOptions() + esbuildStyleOptions() + htmlOptions();
     return table;
 }
 
@@ -427,11 +553,12 @@ QVariant TCOptionTable::defaultValue(const Option &option)
 {
     switch (option.kind) {
     case Kind::Flag:
-        return false;
+        return option.on;
     case Kind::Text:
     case Kind::Digits:
     case Kind::Notice:
     case Kind::File:
+    case Kind::Commas:
         return QString();
     case Kind::Lines:
     case Kind::Files:
@@ -462,6 +589,7 @@ QVariant TCOptionTable::normalized(const Option &option, const QVariant &value)
         return value.toBool();
     case Kind::Text:
     case Kind::Digits:
+    case Kind::Commas:
         return value.toString().trimmed();
     case Kind::Notice:
     case Kind::File:
@@ -531,14 +659,23 @@ QStringList TCOptionTable::arguments(Language language, Tool tool, const QVarian
     };
     for (const Option *option : options(language, tool)) {
         const QString flag = QString::fromLatin1(option->flag);
-        if (flag.isEmpty() || !applies(*option, values))
+        const QString offFlag = QString::fromLatin1(option->offFlag);
+        if ((flag.isEmpty() && offFlag.isEmpty()) || !applies(*option, values))
             continue;
         const QVariant value = effectiveValue(values, *option);
+        if (!problem(*option, value).isEmpty())
+            continue;
         switch (option->kind) {
         case Kind::Flag:
-            if (value.toBool())
-                args << flag;
+            if (!(value.toBool() ? flag : offFlag).isEmpty())
+                args << (value.toBool() ? flag : offFlag);
             break;
+        case Kind::Commas: {
+            const QStringList entries = commaEntries(value.toString());
+            if (!entries.isEmpty())
+                add(flag, entries.join(QLatin1Char(',')));
+            break;
+        }
         case Kind::Text:
         case Kind::Digits:
         case Kind::Choice:
@@ -559,4 +696,37 @@ QStringList TCOptionTable::arguments(Language language, Tool tool, const QVarian
         }
     }
     return args;
+}
+
+QString TCOptionTable::problem(const Option &option, const QVariant &value)
+{
+    if (!option.check)
+        return QString();
+    const QString why = option.check(normalized(option, value).toString());
+    return why.isEmpty() ? why : tr("%1 %2").arg(tr(option.text), why);
+}
+
+QString TCOptionTable::problem(Language language, Tool tool, const QVariantMap &values)
+{
+    for (const Option *option : options(language, tool)) {
+        if (!applies(*option, values))
+            continue;
+        const QString why = problem(*option, effectiveValue(values, *option));
+        if (!why.isEmpty())
+            return why;
+    }
+    return QString();
+}
+
+QString TCOptionTable::browserListProblem(const QString &list)
+{
+    // The engines esbuild knows; a version is one to three numbers.
+    static const QRegularExpression entry(
+        QStringLiteral("^(chrome|deno|edge|firefox|hermes|ie|ios|node|opera|rhino|safari)([0-9]+(\\.[0-9]+){0,2})?$"));
+    for (const QString &name : commaEntries(list)) {
+        if (!entry.match(name).hasMatch())
+            return tr("\"%1\" is not a browser name with an optional version, such as chrome109 or safari15.6.")
+                .arg(name);
+    }
+    return QString();
 }

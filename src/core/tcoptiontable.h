@@ -34,6 +34,7 @@ public:
         Switch, // as Choice; the choice decides which other options apply
         File,   // QString path: flag and path unless empty
         Files,  // QStringList of paths: flag and path per non-empty path
+        Commas, // QString, a comma-separated list: flag and the entries without blanks, unless blank
     };
     // "--flag", "value" or "--flag=value".
     enum class Form { Separate, Joined };
@@ -80,6 +81,12 @@ public:
         Condition when = {};
         // Why the bundled tool refuses the option; such an option sends nothing.
         const char *refusal = nullptr;
+        // A flag's default.
+        bool on = false;
+        // Sent for a flag that is off.
+        const char *offFlag = "";
+        // Why a value cannot be given to the tool, or empty; a value that fails is never sent.
+        QString (*check)(const QString &value) = nullptr;
     };
 
     // In the order of the pages' tool choices.
@@ -105,4 +112,11 @@ public:
 
     // The tool's arguments for these values; a missing or unknown value counts as the default.
     static QStringList arguments(Language language, Tool tool, const QVariantMap &values);
+    // Why the option's value cannot be given to the tool, naming the option and the part of
+    // the value at fault; empty when it can.
+    static QString problem(const Option &option, const QVariant &value);
+    // The first problem among the values of the options in use; empty when there is none.
+    static QString problem(Language language, Tool tool, const QVariantMap &values);
+    // The entries of a browser list esbuild takes: engine names, each with an optional version.
+    static QString browserListProblem(const QString &list);
 };

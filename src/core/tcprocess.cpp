@@ -42,8 +42,15 @@ QString TCProcess::archivePath() const
     return TCTools::programPath(m_tool);
 }
 
+bool TCProcess::isNative() const
+{
+    return TCTools::entry(m_tool).start == TCToolSpec::Start::Native;
+}
+
 QStringList TCProcess::commandArguments(const QStringList &arguments) const
 {
+    if (isNative())
+        return arguments;
     return TCJavaStart::command(TCTools::javaPath(), archivePath(), m_inputSize) + arguments;
 }
 
@@ -57,6 +64,12 @@ void TCProcess::startTool(const QStringList &arguments)
     }
 #endif
     m_arguments = arguments;
+    if (isNative()) {
+        // No Java, no class archive, nothing held back: the tool itself, as it is.
+        start(archivePath(), m_arguments, QIODevice::ReadWrite);
+        closeWriteChannel();
+        return;
+    }
     launch(TCJavaStart::startCommand(this, TCTools::javaPath(), archivePath(), m_inputSize, &m_sharing));
 }
 

@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QStringList>
 
-// One run of a tool: a Java archive under the bundled Java launcher. Its output arrives as
-// signals, standard output and standard error apart.
+// One run of a tool: a Java archive under the bundled Java launcher, or a native executable
+// started as it is. Its output arrives as signals, standard output and standard error apart.
 //
 // A start with a shared class archive may crash on an archive damaged after its check.
 // Such a start's output is held back until it ends. When it crashed, the archive is
@@ -23,11 +23,12 @@ public:
     // The size of the file the tool reads, when known: some start options depend on it.
     void setInputSize(qint64 bytes) { m_inputSize = bytes; }
 
-    // The archive this process runs.
+    // The archive or executable this process runs.
     QString archivePath() const;
-    // The Java start command (options, then the archive to run), then the job's arguments,
-    // each one program argument. A start may differ only in the shared class archive it
-    // reads or writes.
+    bool isNative() const;
+    // The Java start command (options, then the archive to run; nothing for a native tool),
+    // then the job's arguments, each one program argument. A start may differ only in the
+    // shared class archive it reads or writes.
     QStringList commandArguments(const QStringList &arguments) const;
     void startTool(const QStringList &arguments);
 

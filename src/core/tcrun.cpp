@@ -42,14 +42,6 @@ struct TCRun::Job {
 };
 
 namespace {
-// Closure Compiler reads a "--js" value with "*" as a pattern of files to compile; the
-// other characters of patterns are kept away from it as well.
-const QRegularExpression &patternCharacters()
-{
-    static const QRegularExpression pattern(QStringLiteral("[*?\\[\\]{}!]"));
-    return pattern;
-}
-
 // Replaces target by source, even when target is a link: it is never written through.
 bool replaceFile(const QString &source, const QString &target)
 {
@@ -182,6 +174,7 @@ QString TCRun::outputPath(const QString &file) const
 QStringList TCRun::toolArguments(const QString &input, const QString &output) const
 {
     TCToolJob job;
+    job.language = m_request.language;
     job.input = input;
     job.output = output;
     job.merged = m_request.merged;
@@ -239,8 +232,8 @@ void TCRun::start()
         if (m_pieces && !m_pieces->isValid())
             m_piecesError = tr("\"%1\": %2").arg(m_pieces->path(), m_pieces->errorString());
         if (m_request.sourceMap)
-            emit note(tr("A merged output has no source map: Closure Compiler makes one map per file, "
-                         "so none is written."));
+            emit note(tr("A merged output has no source map: %1 makes one map per file, so none is written.")
+                          .arg(QLatin1String(TCTools::entry(m_request.tool).name)));
     }
     step();
 }
@@ -297,14 +290,24 @@ void TCRun::startJob(int index)
         raw->toolOutput = QFileInfo(raw->toolOutput).absolutePath() + QLatin1Char('/') + outputArgument;
     }
     QString input = raw->file;
-    // A path the tool would read as a pattern reaches it through a link of a plain name.
-    if (tool.readsInputPatterns && input.contains(patternCharacters())) {
-        const QString links = QFileInfo(raw->toolOutput).absolutePath() + QStringLiteral("/source-%1").arg(raw->number);
+    // A path the tool would read as something else reaches it through a link of a plain name.
+    if (tool.misreadInput && input.contains(QRegularExpression(QLatin1String(tool.misreadInput)))) {
+        // Named relative to the tool's working folder: the output folder's own path may
+        // hold the same characters.
+        const QString linkFolder = QStringLiteral("source-%1").arg(raw->number);
+        const QString links = QFileInfo(raw->toolOutput).absolutePath() + QLatin1Char('/') + linkFolder;
         QString name = QFileInfo(input).fileName();
-        name.replace(patternCharacters(), QStringLiteral("_"));
-        QDir().mkpath(links);
-        input = links + QLatin1Char('/') + name;
-        QFile::link(QFileInfo(raw->file).absoluteFilePath(), input);
+        name.replace(QRegularExpression(QLatin1String(tool.misreadInput)), QStringLiteral("_"));
+        input = linkFolder + QLatin1Char('/') + name;
+        if (!QDir().mkpath(links) || !QFile::link(QFileInfo(raw->file).absoluteFilePath(), links + QLatin1Char('/') + name)) {
+            raw->log.appendLine(tr("Not compiled: the tool would misread this file's name, and no link of "
+                                   "another name could be made for it in \"%1\".")
+                                    .arg(links));
+            raw->ended = true;
+            raw->folder.reset();
+            ++m_finished;
+            return;
+        }
     }
     connect(process, &TCProcess::standardOutput, this, [this, raw](const QByteArray &data) {
         raw->log.append(data, TCToolOutput::StandardOutput);
@@ -317,13 +320,19 @@ void TCRun::startJob(int index)
     connect(process, &TCProcess::note, this, [raw](const QString &text) { raw->log.appendLine(text); });
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this, raw](int exitCode, QProcess::ExitStatus status) { toolEnded(raw, exitCode, status); });
-    connect(process, &QProcess::errorOccurred, this, [this, raw](QProcess::ProcessError error) {
+    connect(process, &QProcess::errorOccurred, this, [this, raw, started = &tool](QProcess::ProcessError error) {
         // A tool that never started sends no finished(): its file ends here.
         if (error != QProcess::FailedToStart || raw->ended)
             return;
-        raw->log.appendLine(tr("The tool could not be started: %1. Java launcher looked for at \"%2\", "
-                               "tool archive at \"%3\".")
-                                .arg(raw->process->errorString(), TCTools::javaPath(), raw->process->archivePath()));
+        if (started->start == TCToolSpec::Start::Native)
+            raw->log.appendLine(tr("The tool could not be started: %1. %2 looked for at \"%3\".")
+                                    .arg(raw->process->errorString(), QLatin1String(started->name),
+                                         raw->process->archivePath()));
+        else
+            raw->log.appendLine(tr("The tool could not be started: %1. Java launcher looked for at \"%2\", "
+                                   "tool archive at \"%3\".")
+                                    .arg(raw->process->errorString(), TCTools::javaPath(),
+                                         raw->process->archivePath()));
         toolEnded(raw, -1, QProcess::CrashExit);
     });
     process->setInputSize(QFileInfo(raw->file).size());
@@ -385,6 +394,11 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
             job->log.appendLine(tr("The tool crashed; whatever it wrote is not used."));
     } else if (exitCode != 0) {
         job->log.appendLine(tr("The tool ended with exit code %1; whatever it wrote is not used.").arg(exitCode));
+        // Said last, where the eye lands after the tool's own message.
+        if (m_request.language == TCLanguageId::Javascript
+            && TCToolChecks::reportsUnreadSyntax(m_request.tool, job->log.text()))
+            job->log.appendLine(tr("esbuild on the same page reads current JavaScript (class fields, modules "
+                                   "that import others, and the rest of today's syntax)."));
     } else if (!QFileInfo(job->toolOutput).isFile()) {
         job->log.appendLine(tr("The tool wrote no output."));
     } else if (const QString why = finishOutput(*job); !why.isEmpty()) {

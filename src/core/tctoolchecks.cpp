@@ -1,5 +1,7 @@
 #include "core/tctoolchecks.h"
 
+#include <QRegularExpression>
+
 namespace {
 bool isContinuation(unsigned char byte)
 {
@@ -125,6 +127,24 @@ int unspacedCalcOperators(const QByteArray &css)
         i = countInCalc(css, i + 5, &count);
     }
     return count;
+}
+
+bool reportsUnreadSyntax(TCToolId tool, const QString &log)
+{
+    switch (tool) {
+    case TCToolId::Closure:
+        for (const char *code : {"[JSC_PARSE_ERROR]", "[JSC_LANGUAGE_FEATURE]", "[JSC_JS_MODULE_LOAD_WARNING]"}) {
+            if (log.contains(QLatin1String(code)))
+                return true;
+        }
+        return false;
+    case TCToolId::Yui: {
+        static const QRegularExpression syntax(QStringLiteral("Compilation produced \\d+ syntax errors?\\."));
+        return log.contains(syntax);
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace TCToolChecks

@@ -1,5 +1,8 @@
 #pragma once
+#include "core/tcids.h"
+
 #include <QByteArray>
+#include <QString>
 
 // Checks around tools that damage a file without saying so: the program never edits what a
 // tool wrote, but it must not pass such a result off as compiled.
@@ -13,5 +16,9 @@ int firstInvalidUtf8Line(const QByteArray &data);
 // either side that browsers need ("calc(1rem+2px)" is thrown away). Signs of numbers and the
 // hyphens of names are not operators.
 int unspacedCalcOperators(const QByteArray &css);
+
+// Whether the log of a failed run says the tool could not read the script's syntax: a parse
+// error, a language feature it does not take, a module it cannot load on its own.
+bool reportsUnreadSyntax(TCToolId tool, const QString &log);
 
 } // namespace TCToolChecks

@@ -1,6 +1,7 @@
 #include "core/tctools.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 QStringList yuiArguments(const TCToolJob &job)
@@ -31,18 +32,44 @@ QStringList htmlArguments(const TCToolJob &job)
     return {QStringLiteral("--output"), job.output, job.input};
 }
 
+// The file's own extension picks esbuild's loader: one it does not know as the page's
+// language is named. Colour off and every message, for the file's log.
+QStringList esbuildArguments(const TCToolJob &job)
+{
+    const bool css = job.language == TCLanguageId::Css;
+    QStringList list{job.input, QStringLiteral("--outfile=") + job.output, QStringLiteral("--color=false"),
+                     QStringLiteral("--log-level=warning"), QStringLiteral("--log-limit=0"),
+                     QStringLiteral("--abs-paths=log")};
+    const QString suffix = QFileInfo(job.input).suffix();
+    const QStringList known = css ? QStringList{QStringLiteral("css")}
+                                  : QStringList{QStringLiteral("js"), QStringLiteral("mjs"), QStringLiteral("cjs")};
+    if (!suffix.isEmpty() && !known.contains(suffix))
+        list << QStringLiteral("--loader:.%1=%2").arg(suffix, css ? QStringLiteral("css") : QStringLiteral("js"));
+    // A piece of a merged output names no map: its map covers that piece only and is not kept.
+    // The later flag wins over the page's.
+    if (job.sourceMap && job.merged)
+        list << QStringLiteral("--sourcemap=external");
+    return list;
+}
+
+// Closure Compiler's pattern characters; esbuild's too, and its "name=path" entry form.
+constexpr const char *kPatternCharacters = "[*?\\[\\]{}!]";
+constexpr const char *kEntryCharacters = "[*?\\[\\]{}!=]";
+
 using Start = TCToolSpec::Start;
 const TCToolSpec Tools[] = {
     // id, name, start, program, job arguments, plain output name, replaces invalid text,
-    // reads input patterns, writes source maps, breaks calc()
-    {TCToolId::Yui, "YUI Compressor", Start::JavaArchive, "yuicompressor.jar", yuiArguments, true, true, false, false,
-     true},
-    {TCToolId::Closure, "Closure Compiler", Start::JavaArchive, "jscompiler.jar", closureArguments, false, false, true,
-     true, false},
+    // misread input characters, writes source maps, breaks calc()
+    {TCToolId::Yui, "YUI Compressor", Start::JavaArchive, "yuicompressor.jar", yuiArguments, true, true, nullptr,
+     false, true},
+    {TCToolId::Closure, "Closure Compiler", Start::JavaArchive, "jscompiler.jar", closureArguments, false, false,
+     kPatternCharacters, true, false},
     {TCToolId::Stylesheets, "Closure Stylesheets", Start::JavaArchive, "csscompiler.jar", stylesheetsArguments, false,
-     true, false, false, false},
+     true, nullptr, false, false},
     {TCToolId::HtmlCompressor, "HTML Compressor", Start::JavaArchive, "htmlcompressor.jar", htmlArguments, false, true,
-     false, false, false},
+     nullptr, false, false},
+    {TCToolId::Esbuild, "esbuild", Start::Native, "esbuild", esbuildArguments, false, true, kEntryCharacters, true,
+     false},
 };
 }
 

@@ -7,6 +7,7 @@
 // Where one file's tool reads and writes, and what the run asks of it besides the page's
 // arguments.
 struct TCToolJob {
+    TCLanguageId language = TCLanguageId::Javascript;
     QString input;
     QString output; // as the tool is given it: a plain name in its working folder
     bool merged = false;
@@ -29,8 +30,9 @@ struct TCToolSpec {
     bool needsPlainOutputName;
     // Turns bytes that are not UTF-8 into replacement characters without a word.
     bool replacesInvalidText;
-    // Reads an input path with "*" as a pattern of files to compile.
-    bool readsInputPatterns;
+    // Characters of an input path the tool reads as something else (a pattern of files, an
+    // output name): a path holding one reaches it through a link of a plain name. Null: none.
+    const char *misreadInput;
     // Names the source in its maps as it was given and cannot express every name: the
     // run writes the map's sources.
     bool writesSourceMaps;

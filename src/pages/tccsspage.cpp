@@ -20,10 +20,13 @@ TCCSSPage::TCCSSPage(QWidget *parent) : TCOptionPage(tr("CSS Minifier"), Languag
 
     m_yuiGroup = newGroup(&m_yuiLayout);
     m_closureGroup = newGroup(&m_closureLayout);
+    m_esbuildGroup = newGroup(&m_esbuildLayout);
     buildYuiGroup();
     buildClosureGroup();
+    addEsbuildOptions(m_esbuildLayout);
     form->addWidget(m_yuiGroup);
     form->addWidget(m_closureGroup);
+    form->addWidget(m_esbuildGroup);
 
     setTool(Tool::Yui);
 }
@@ -84,10 +87,14 @@ void TCCSSPage::describeRun(TCRunRequest &request) const
 {
     request.toolArguments = toolArguments();
     request.renamingMap = renamingMap();
+    request.sourceMap = tool() == Tool::Esbuild && values(Tool::Esbuild).value(QStringLiteral("sourceMap")).toBool();
 }
 
 void TCCSSPage::switchCompiler(int compilerId)
 {
     m_compilerId = compilerId;
-    showGroup({{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Stylesheets, m_closureGroup}}, compilerId);
+    showGroup({{TCCompilerId::Yui, m_yuiGroup},
+               {TCCompilerId::Stylesheets, m_closureGroup},
+               {TCCompilerId::Esbuild, m_esbuildGroup}},
+              compilerId);
 }

@@ -7,7 +7,7 @@
 class QLabel;
 class QVBoxLayout;
 
-// Page 2: output folder and the options of YUI Compressor or Closure Stylesheets.
+// Page 2: output folder and the options of YUI Compressor, Closure Stylesheets or esbuild.
 class TCCSSPage : public TCOptionPage {
     Q_OBJECT
 public:
@@ -33,4 +33,6 @@ private:
     QVBoxLayout *m_yuiLayout = nullptr;
     TCWidget *m_closureGroup = nullptr;
     QVBoxLayout *m_closureLayout = nullptr;
+    TCWidget *m_esbuildGroup = nullptr;
+    QVBoxLayout *m_esbuildLayout = nullptr;
 };

@@ -41,10 +41,13 @@ TCJSPage::TCJSPage(QWidget *parent) : TCOptionPage(tr("Javascript Compiler"), La
 
     m_yuiGroup = newGroup(&m_yuiLayout);
     m_closureGroup = newGroup(&m_closureLayout);
+    m_esbuildGroup = newGroup(&m_esbuildLayout);
     buildYuiGroup();
     buildClosureGroup();
+    addEsbuildOptions(m_esbuildLayout);
     form->addWidget(m_yuiGroup);
     form->addWidget(m_closureGroup);
+    form->addWidget(m_esbuildGroup);
     form->addSpacing(m_spacing);
 
     connect(m_oneFile, &QCheckBox::clicked, this, &TCJSPage::switchDestinationType);
@@ -114,14 +117,17 @@ void TCJSPage::describeRun(TCRunRequest &request) const
 {
     request.toolArguments = toolArguments();
     request.merged = isMerged();
-    request.sourceMap =
-        tool() == Tool::Closure && values(Tool::Closure).value(QStringLiteral("createSourceMap")).toBool();
+    const QString map = tool() == Tool::Esbuild ? QStringLiteral("sourceMap") : QStringLiteral("createSourceMap");
+    request.sourceMap = tool() != Tool::Yui && values(tool()).value(map).toBool();
 }
 
 void TCJSPage::switchCompiler(int compilerId)
 {
     m_compilerId = compilerId;
-    showGroup({{TCCompilerId::Yui, m_yuiGroup}, {TCCompilerId::Closure, m_closureGroup}}, compilerId);
+    showGroup({{TCCompilerId::Yui, m_yuiGroup},
+               {TCCompilerId::Closure, m_closureGroup},
+               {TCCompilerId::Esbuild, m_esbuildGroup}},
+              compilerId);
 }
 
 void TCJSPage::switchDestinationType(bool oneFile)

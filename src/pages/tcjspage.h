@@ -10,8 +10,8 @@ class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
-// Page 1: output folder or merged output file, and the options of YUI Compressor or
-// Closure Compiler.
+// Page 1: output folder or merged output file, and the options of YUI Compressor, Closure
+// Compiler or esbuild.
 class TCJSPage : public TCOptionPage {
     Q_OBJECT
 public:
@@ -48,4 +48,6 @@ private:
     QVBoxLayout *m_yuiLayout = nullptr;
     TCWidget *m_closureGroup = nullptr;
     QVBoxLayout *m_closureLayout = nullptr;
+    TCWidget *m_esbuildGroup = nullptr;
+    QVBoxLayout *m_esbuildLayout = nullptr;
 };

@@ -17,6 +17,8 @@ public:
     virtual int compilerId() const = 0;
     // The chosen options as the tool's arguments.
     virtual QStringList arguments() const { return QStringList(); }
+    // Why the chosen options cannot be run; empty when they can.
+    virtual QString refusal() const { return QString(); }
     // What a run takes from the page besides the files: the tool's arguments and the
     // program's own choices.
     virtual void describeRun(TCRunRequest &request) const { request.toolArguments = arguments(); }

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QStyle>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -29,6 +31,7 @@ const QVector<QPair<int, TCOptionTable::Tool>> kToolIds{
     {TCCompilerId::Closure, TCOptionTable::Tool::Closure},
     {TCCompilerId::Stylesheets, TCOptionTable::Tool::Stylesheets},
     {TCCompilerId::HtmlCompressor, TCOptionTable::Tool::HtmlCompressor},
+    {TCCompilerId::Esbuild, TCOptionTable::Tool::Esbuild},
 };
 
 int compilerIdOf(TCOptionTable::Tool tool)
@@ -167,6 +170,12 @@ void TCOptionPage::setValues(Tool tool, const QVariantMap &values)
     }
 }
 
+QString TCOptionPage::refusal() const
+{
+    const Tool chosen = tool();
+    return TCOptionTable::problem(m_language, chosen, values(chosen));
+}
+
 QStringList TCOptionPage::toolArguments() const
 {
     const Tool chosen = tool();
@@ -189,8 +198,10 @@ TCOptionPage::OptionWidgets TCOptionPage::addOption(QBoxLayout *layout, Tool too
     OptionWidgets widgets;
     QWidget *tipped = nullptr;
     if (option.kind == TCOptionTable::Kind::Flag) {
-        widgets.field = new QCheckBox(TCOptionTable::tr(option.text));
-        tipped = widgets.field;
+        auto *box = new QCheckBox(TCOptionTable::tr(option.text));
+        box->setChecked(option.on);
+        widgets.field = box;
+        tipped = box;
     } else if (option.text) {
         widgets.label = addLabel(layout, TCOptionTable::tr(option.text));
         tipped = widgets.label;
@@ -201,11 +212,14 @@ TCOptionPage::OptionWidgets TCOptionPage::addOption(QBoxLayout *layout, Tool too
     case TCOptionTable::Kind::Switch:
         break;
     case TCOptionTable::Kind::Text:
-    case TCOptionTable::Kind::Digits: {
+    case TCOptionTable::Kind::Digits:
+    case TCOptionTable::Kind::Commas: {
         auto *edit = new QLineEdit;
         edit->setPlaceholderText(placeholder);
         if (option.kind == TCOptionTable::Kind::Digits)
             setDigitsOnly(edit);
+        if (option.check)
+            connect(edit, &QLineEdit::textChanged, edit, [edit, &option] { markProblem(edit, option); });
         widgets.field = edit;
         break;
     }
@@ -281,6 +295,32 @@ TCOptionPage::OptionWidgets TCOptionPage::addYuiScriptOptions(QVBoxLayout *layou
     return addOption(layout, tool, section, "lineBreak");
 }
 
+void TCOptionPage::addEsbuildOptions(QVBoxLayout *layout)
+{
+    const Tool esbuild = Tool::Esbuild;
+    bool afterField = false;
+    QMap<QString, QCheckBox *> boxes;
+    for (const TCOptionTable::Option *option : TCOptionTable::options(m_language, esbuild)) {
+        // A field under its label stands apart from the check boxes around it.
+        const bool field = option->kind != TCOptionTable::Kind::Flag;
+        if ((field || afterField) && layout->count() > 0)
+            layout->addSpacing(m_spacing);
+        afterField = field;
+        const OptionWidgets widgets = addOption(layout, esbuild, option->section, option->key);
+        if (auto *box = qobject_cast<QCheckBox *>(widgets.field))
+            boxes.insert(QLatin1String(option->key), box);
+        QCheckBox *condition = option->when.key ? boxes.value(QLatin1String(option->when.key)) : nullptr;
+        if (!condition)
+            continue;
+        for (QWidget *widget : {static_cast<QWidget *>(widgets.label), widgets.field}) {
+            if (!widget)
+                continue;
+            widget->setEnabled(condition->isChecked());
+            connect(condition, &QCheckBox::toggled, widget, &QWidget::setEnabled);
+        }
+    }
+}
+
 QVariant TCOptionPage::read(const Field &field)
 {
     switch (field.option->kind) {
@@ -288,6 +328,7 @@ QVariant TCOptionPage::read(const Field &field)
         return static_cast<QCheckBox *>(field.widget)->isChecked();
     case TCOptionTable::Kind::Text:
     case TCOptionTable::Kind::Digits:
+    case TCOptionTable::Kind::Commas:
         return static_cast<QLineEdit *>(field.widget)->text();
     case TCOptionTable::Kind::Notice:
     case TCOptionTable::Kind::Lines:
@@ -315,6 +356,7 @@ void TCOptionPage::write(const Field &field, const QVariant &value)
         break;
     case TCOptionTable::Kind::Text:
     case TCOptionTable::Kind::Digits:
+    case TCOptionTable::Kind::Commas:
         static_cast<QLineEdit *>(field.widget)->setText(value.toString());
         break;
     case TCOptionTable::Kind::Notice:
@@ -363,6 +405,19 @@ TCFilePicker *TCOptionPage::addPicker(QBoxLayout *layout, TCFilePicker::Mode mod
         picker->setPlaceholderText(placeholder);
     layout->addWidget(picker);
     return picker;
+}
+
+void TCOptionPage::markProblem(QLineEdit *edit, const TCOptionTable::Option &option)
+{
+    const QString why = TCOptionTable::problem(option, edit->text());
+    const bool invalid = !why.isEmpty();
+    if (edit->property("invalid").toBool() != invalid) {
+        edit->setProperty("invalid", invalid);
+        // The style sheet reads the property when the widget is polished again.
+        edit->style()->unpolish(edit);
+        edit->style()->polish(edit);
+    }
+    edit->setToolTip(invalid ? why : TCOptionTable::tr(option.toolTip));
 }
 
 void TCOptionPage::markUnsupported(QWidget *option, const QString &why)

@@ -42,6 +42,8 @@ public:
     // The chosen tool's arguments, from the table, without anything only the run reads.
     QStringList toolArguments() const;
     QStringList arguments() const override { return toolArguments(); }
+    // Why the chosen tool's options cannot be run, naming the option; empty when they can.
+    QString refusal() const override;
 
 protected:
     TCOptionPage(const QString &title, Language language, QWidget *parent);
@@ -79,6 +81,9 @@ protected:
     // YUI Compressor's options for JavaScript, as the JavaScript page and the HTML page's
     // JavaScript box offer them; returns the line break's widgets.
     OptionWidgets addYuiScriptOptions(QVBoxLayout *layout, Tool tool, const char *section);
+    // esbuild's options of the page's language, in the table's order; an option that only
+    // counts with a box ticked is enabled with it.
+    void addEsbuildOptions(QVBoxLayout *layout);
 
     static QLabel *addLabel(QBoxLayout *layout, const QString &text, bool wordWrap = false);
     static TCFilePicker *addPicker(QBoxLayout *layout, TCFilePicker::Mode mode,
@@ -99,6 +104,8 @@ private:
     // For a column number: anything but digits would fail every file with the tool's usage text.
     static void setDigitsOnly(QLineEdit *edit);
     static void markUnsupported(QWidget *option, const QString &why);
+    // Marks a field whose value the tool cannot take, and says why in its tool tip.
+    static void markProblem(QLineEdit *edit, const TCOptionTable::Option &option);
 
     Language m_language;
     QVector<Field> m_fields;

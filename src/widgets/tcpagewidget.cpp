@@ -50,6 +50,12 @@ QStringList TCPageWidget::arguments() const
     return page ? page->arguments() : QStringList();
 }
 
+QString TCPageWidget::refusal() const
+{
+    const TCLanguagePage *page = languagePage(m_page);
+    return page ? page->refusal() : QString();
+}
+
 bool TCPageWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == TCPageEvent::EventType)

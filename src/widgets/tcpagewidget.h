@@ -21,6 +21,8 @@ public:
     QString outputPath() const;
     int compilerId() const;
     QStringList arguments() const;
+    // Why the current page's options cannot be run; empty when they can.
+    QString refusal() const;
     // A run of the files with the current page's tool and options.
     TCRunRequest runRequest(const TCFileSet &files) const;
 

@@ -175,6 +175,11 @@ void TCRightWidget::__startCompilation()
                               QMessageBox::Ok);
         return;
     }
+    // Said before any tool starts: every file would fail with the same message.
+    if (const QString why = m_pages->refusal(); !why.isEmpty()) {
+        QMessageBox::critical(this, QString(), tr("%1 Nothing was compiled.").arg(why), QMessageBox::Ok);
+        return;
+    }
     m_log->clear();
     m_log->append(m_startMessage);
     files.setDestination(m_pages->outputPath());
