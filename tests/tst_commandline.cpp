@@ -198,6 +198,10 @@ void TstCommandLine::runs_data()
         << project(R"("javascript": {"files": ["js/app.js"], "output": "js/app.js/out"})") << run << 1
         << QStringList{"js/app.js failed"} << ""
         << "    The output folder \"" + site("runs/unwritable output folder") + "/js/app.js/out\" cannot be created or written.";
+    QTest::newRow("value the tool cannot take")
+        << project(R"("css": {"folders": ["css"], "output": "dist", "compiler": "esbuild",
+                              "options": {"esbuild": {"browsers": "chrome109, netscape4"}}})")
+        << run << 2 << QStringList() << "\"css\": Browsers to support: \"netscape4\" is not a browser name" << "";
     QTest::newRow("not JSON") << QByteArray("{\"tcProject\": 1,\n  \"css\": \n") << run << 2 << QStringList()
                               << "site.tcproj, line 3: not valid JSON" << "";
     QTest::newRow("wrong type") << project(R"("javascript": {"files": "js/app.js", "output": "dist"})") << run << 2

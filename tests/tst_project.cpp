@@ -47,6 +47,7 @@ QVariant otherValue(const TCOptionTable::Option &option, const QString &folder)
     case TCOptionTable::Kind::Switch: return QString::fromLatin1(option.choices.last().value);
     case TCOptionTable::Kind::File: return folder + QStringLiteral("/conf/file one.txt");
     case TCOptionTable::Kind::Files: return QStringList{folder + "/lib/a b.js", "/elsewhere/c.js"};
+    case TCOptionTable::Kind::Commas: return QStringLiteral("chrome109, safari15.6");
     }
     return QVariant();
 }
@@ -349,6 +350,7 @@ QString valueText(const TCOptionTable::Option &option)
     case TCOptionTable::Kind::Lines: return QStringLiteral("list of texts");
     case TCOptionTable::Kind::File: return QStringLiteral("path");
     case TCOptionTable::Kind::Files: return QStringLiteral("list of paths");
+    case TCOptionTable::Kind::Commas: return QStringLiteral("text: entries separated by commas");
     case TCOptionTable::Kind::Choice:
     case TCOptionTable::Kind::Switch: break;
     }

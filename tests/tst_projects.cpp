@@ -46,6 +46,7 @@ private slots:
     void unsavedMarkAndQuestion();
     void recentProjects();
     void siteFolderFillsEverySection();
+    void windowRunEqualsCommandLine_data();
     void windowRunEqualsCommandLine();
 
 private:
@@ -398,12 +399,11 @@ void TstProjects::siteFolderFillsEverySection()
     }
 }
 
-void TstProjects::windowRunEqualsCommandLine()
+void TstProjects::windowRunEqualsCommandLine_data()
 {
-    const QString folder = m_dir.filePath("same");
-    TCFixtures::writeSources(folder, {"js/app.js", "js/lib/util.js", "css/site.css", "css/print.css", "index.html",
-                                      "pages/about.html"});
-    const QByteArray project = R"({
+    QTest::addColumn<QByteArray>("project");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Java tools, merged and mapped") << QByteArray(R"({
   "tcProject": 1,
   "javascript": {"folders": ["js"], "mergeInto": "%OUT%/all.min.js", "compiler": "closure",
                  "options": {"closure": {"compilationLevel": "SIMPLE_OPTIMIZATIONS", "createSourceMap": true}}},
@@ -412,7 +412,24 @@ void TstProjects::windowRunEqualsCommandLine()
   "html": {"files": ["index.html", "pages/about.html"], "output": "%OUT%",
            "options": {"html": {"html": {"removeQuotes": true, "compressCss": true}}}}
 }
-)";
+)") << QStringList{"all.min.js", "css/site.css", "pages/about.html"};
+    QTest::newRow("esbuild with source maps") << QByteArray(R"({
+  "tcProject": 1,
+  "javascript": {"folders": ["js"], "output": "%OUT%/js", "compiler": "esbuild",
+                 "options": {"esbuild": {"target": "es2015", "sourceMap": true}}},
+  "css": {"folders": ["css"], "output": "%OUT%/css", "compiler": "esbuild",
+          "options": {"esbuild": {"browsers": "chrome100, safari15", "sourceMap": true}}}
+}
+)") << QStringList{"js/app.js", "js/app.js.map", "js/lib/util.js.map", "css/print.css.map"};
+}
+
+void TstProjects::windowRunEqualsCommandLine()
+{
+    QFETCH(QByteArray, project);
+    QFETCH(QStringList, expected);
+    const QString folder = m_dir.filePath(QString("same/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder, {"js/app.js", "js/lib/util.js", "css/site.css", "css/print.css", "index.html",
+                                      "pages/about.html"});
     TCFixtures::writeFile(folder + "/cli.tcproj", QByteArray(project).replace("%OUT%", "out-cli"));
     TCFixtures::writeFile(folder + "/window.tcproj", QByteArray(project).replace("%OUT%", "out-window"));
     const TCFixtures::ProgramRun cli = TCFixtures::runProgram({"--run", "cli.tcproj"}, folder);
@@ -420,8 +437,11 @@ void TstProjects::windowRunEqualsCommandLine()
 
     TCCompiler window;
     QVERIFY(window.projects()->openProject(folder + "/window.tcproj"));
-    for (const unsigned int page : {TCPage::Javascript, TCPage::Css, TCPage::Html}) {
-        go(&window, page);
+    const TCProject opened = window.projects()->windowProject();
+    for (const TCLanguageId language : TCProject::languages()) {
+        if (!opened.hasSection(language))
+            continue;
+        go(&window, languageOf(language)->page);
         ViewerHandler viewer([](CompileResultViewer *results) { results->close(); });
         tcPostEvent(&window, new TCCompileEvent(TCCompileState::Start));
         QTRY_VERIFY_WITH_TIMEOUT(viewer.done(), 300000);
@@ -430,8 +450,8 @@ void TstProjects::windowRunEqualsCommandLine()
     const QMap<QString, QByteArray> fromCommandLine = filesUnder(folder + "/out-cli");
     const QMap<QString, QByteArray> fromWindow = filesUnder(folder + "/out-window");
     QCOMPARE(fromWindow.keys(), fromCommandLine.keys());
-    QVERIFY(fromWindow.contains("all.min.js") && fromWindow.contains("css/site.css")
-            && fromWindow.contains("pages/about.html"));
+    for (const QString &file : expected)
+        QVERIFY2(fromWindow.contains(file), qPrintable(file));
     for (auto it = fromWindow.begin(); it != fromWindow.end(); ++it)
         QVERIFY2(it.value() == fromCommandLine.value(it.key()), qPrintable(it.key()));
 }

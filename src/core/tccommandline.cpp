@@ -175,6 +175,14 @@ int TCCommandLine::runProject(const QString &path, const QString &only, bool jso
                 + QLatin1Char('\n'));
             return NothingRan;
         }
+        // As the window does, before any tool starts: every file would fail the same way.
+        if (const QString why = TCOptionTable::problem(language, section.tool, section.options.value(section.tool));
+            !why.isEmpty() && (!section.files.isEmpty() || !section.folders.isEmpty())) {
+            err(tr("%1: \"%2\": %3 Nothing was compiled.")
+                    .arg(QDir::toNativeSeparators(path), TCProject::sectionKey(language), why)
+                + QLatin1Char('\n'));
+            return NothingRan;
+        }
         sections << section;
     }
     if (!only.isEmpty() && sections.isEmpty()) {

@@ -50,7 +50,9 @@ struct RunChoice {
 };
 const RunChoice kRunChoices[] = {
     {TCLanguageId::Javascript, TCToolId::Closure, "createSourceMap", &TCRunRequest::sourceMap},
+    {TCLanguageId::Javascript, TCToolId::Esbuild, "sourceMap", &TCRunRequest::sourceMap},
     {TCLanguageId::Css, TCToolId::Stylesheets, "renamingMap", &TCRunRequest::renamingMap},
+    {TCLanguageId::Css, TCToolId::Esbuild, "sourceMap", &TCRunRequest::sourceMap},
 };
 
 QVector<const TCOptionTable::ToolEntry *> toolsOf(TCLanguageId language)
@@ -565,6 +567,7 @@ bool TCProject::readValue(const QString &where, const QJsonValue &value, const O
     case Kind::File:
     case Kind::Choice:
     case Kind::Switch:
+    case Kind::Commas:
         break;
     }
     if (!value.isString()) {
