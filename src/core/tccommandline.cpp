@@ -2,8 +2,13 @@
 
 #include "core/tcfolderwalk.h"
 #include "core/tcidentity.h"
+#include "core/tclanguageinfo.h"
 #include "core/tcrun.h"
+#include "core/tcoutputrules.h"
+#include "core/tcuptodate.h"
+#include "core/tcwatcher.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,6 +17,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QTime>
 #include <QTimer>
 
 #include <csignal>
@@ -21,6 +27,8 @@
 namespace {
 
 const QString kRun = QStringLiteral("--run");
+const QString kWatch = QStringLiteral("--watch");
+const QString kForce = QStringLiteral("--force");
 const QString kOnly = QStringLiteral("--only");
 const QString kJson = QStringLiteral("--json");
 const QString kHelp = QStringLiteral("--help");
@@ -35,6 +43,23 @@ void onSignal(int)
 {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(s_signalPipe[1], &byte, 1);
+}
+
+// Whether the path is one of the section's inputs: listed, or in one of its folders by the
+// language's patterns.
+bool isInputOf(const TCProject::Section &section, const QString &path)
+{
+    if (section.files.contains(path))
+        return true;
+    for (const TCLanguageInfo &language : TCLanguageInfo::all()) {
+        if (language.id != section.language || !QDir::match(language.nameFilters, QFileInfo(path).fileName()))
+            continue;
+        for (const QString &folder : section.folders) {
+            if (path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
+                return true;
+        }
+    }
+    return false;
 }
 
 QStringList logLines(const QString &log)
@@ -55,7 +80,8 @@ bool TCCommandLine::wanted(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         const QString name = argument.section(QLatin1Char('='), 0, 0);
-        if (name == kRun || name == kOnly || argument == kJson || argument == kHelp || argument == kVersion
+        if (name == kRun || name == kWatch || name == kOnly || argument == kJson || argument == kForce
+            || argument == kHelp || argument == kVersion
             || kShortHelp.contains(argument) || argument == kShortVersion)
             return true;
     }
@@ -78,11 +104,16 @@ TCCommandLine::TCCommandLine(QObject *parent) : QObject(parent)
 QString TCCommandLine::usage()
 {
     return tr("Usage: tc-compiler [project.tcproj]\n"
-              "       tc-compiler --run project.tcproj [--only javascript|css|html] [--json]\n"
+              "       tc-compiler --run project.tcproj [--only javascript|css|html] [--json] [--force]\n"
+              "       tc-compiler --watch project.tcproj [--only javascript|css|html]\n"
               "\n"
               "Without --run, TC Compiler opens its window, with the project if one is given.\n"
               "\n"
-              "  --run <project>   compile the project's sections without a window\n"
+              "  --run <project>   compile the project's sections without a window; files\n"
+              "                    whose outputs are up to date are skipped\n"
+              "  --force           compile every file, up to date or not\n"
+              "  --watch <project> bring the project up to date, then compile each file\n"
+              "                    again when it changes, until Ctrl+C\n"
               "  --only <section>  compile only that section: javascript, css or html\n"
               "  --json            print one JSON report on standard output instead of lines\n"
               "  --help            show this help\n"
@@ -90,12 +121,13 @@ QString TCCommandLine::usage()
               "\n"
               "Exit status: 0 every file compiled; 1 a file failed or a listed folder is missing;\n"
               "2 nothing could run (usage error, unreadable or invalid project); 130 stopped\n"
-              "(Ctrl+C or SIGTERM).\n");
+              "(Ctrl+C or SIGTERM). --watch ends with 0 on Ctrl+C or SIGTERM.\n");
 }
 
 int TCCommandLine::run(const QStringList &arguments)
 {
     QString project;
+    QString watched;
     QString only;
     bool json = false;
     bool help = false;
@@ -119,6 +151,10 @@ int TCCommandLine::run(const QStringList &arguments)
         };
         if (name == kRun)
             value(&project);
+        else if (name == kWatch)
+            value(&watched);
+        else if (argument == kForce)
+            m_force = true;
         else if (name == kOnly)
             value(&only);
         else if (argument == kJson)
@@ -140,7 +176,11 @@ int TCCommandLine::run(const QStringList &arguments)
         out(QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), TCIdentity::version()));
         return AllCompiled;
     }
-    if (problem.isEmpty() && project.isEmpty())
+    if (problem.isEmpty() && !project.isEmpty() && !watched.isEmpty())
+        problem = tr("--run and --watch cannot be given together.");
+    if (problem.isEmpty() && !watched.isEmpty() && json)
+        problem = tr("--json goes with --run, not with --watch.");
+    if (problem.isEmpty() && project.isEmpty() && watched.isEmpty())
         problem = tr("Nothing to run: give a project with --run.");
     TCLanguageId language;
     if (problem.isEmpty() && !only.isEmpty() && !TCProject::languageOfKey(only, &language))
@@ -149,17 +189,19 @@ int TCCommandLine::run(const QStringList &arguments)
         err(problem + QLatin1Char('\n') + tr("Try tc-compiler --help.") + QLatin1Char('\n'));
         return NothingRan;
     }
+    if (!watched.isEmpty())
+        return watchProject(watched, only);
     return runProject(project, only, json);
 }
 
-int TCCommandLine::runProject(const QString &path, const QString &only, bool json)
+bool TCCommandLine::loadProject(const QString &path, const QString &only, TCProject *loaded,
+                                QVector<TCProject::Section> *chosen)
 {
-    m_json = json;
     TCProject project;
     QString error;
     if (!project.load(path, &error)) {
         err(error + QLatin1Char('\n'));
-        return NothingRan;
+        return false;
     }
     for (const QString &warning : project.warnings())
         err(tr("Warning: %1").arg(warning) + QLatin1Char('\n'));
@@ -173,7 +215,7 @@ int TCCommandLine::runProject(const QString &path, const QString &only, bool jso
             err(tr("%1: \"%2\": no output given: say where the outputs go. Nothing was compiled.")
                     .arg(QDir::toNativeSeparators(path), TCProject::sectionKey(language))
                 + QLatin1Char('\n'));
-            return NothingRan;
+            return false;
         }
         // As the window does, before any tool starts: every file would fail the same way.
         if (const QString why = TCOptionTable::problem(language, section.tool, section.options.value(section.tool));
@@ -181,15 +223,27 @@ int TCCommandLine::runProject(const QString &path, const QString &only, bool jso
             err(tr("%1: \"%2\": %3 Nothing was compiled.")
                     .arg(QDir::toNativeSeparators(path), TCProject::sectionKey(language), why)
                 + QLatin1Char('\n'));
-            return NothingRan;
+            return false;
         }
         sections << section;
     }
     if (!only.isEmpty() && sections.isEmpty()) {
         err(tr("%1: the project has no %2 section. Nothing was compiled.").arg(QDir::toNativeSeparators(path), only)
             + QLatin1Char('\n'));
-        return NothingRan;
+        return false;
     }
+    *loaded = project;
+    *chosen = sections;
+    return true;
+}
+
+int TCCommandLine::runProject(const QString &path, const QString &only, bool json)
+{
+    m_json = json;
+    TCProject project;
+    QVector<TCProject::Section> sections;
+    if (!loadProject(path, only, &project, &sections))
+        return NothingRan;
 
     installSignalHandlers();
     QElapsedTimer clock;
@@ -206,10 +260,12 @@ int TCCommandLine::runProject(const QString &path, const QString &only, bool jso
                                  {QStringLiteral("failed"), m_failed}};
         out(QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented)));
     } else {
-        out(tr("%1 compiled, %2 failed · %3 · %4\n")
+        const QString skipped = m_upToDate > 0 ? tr(", %1 up to date (skipped)").arg(m_upToDate) : QString();
+        out(tr("%1 compiled, %2 failed%3 · %4 · %5\n")
                 .arg(m_compiled)
                 .arg(m_failed)
-                .arg(CompileResult::sizesText(m_bytesIn, m_bytesOut), CompileResult::durationText(clock.elapsed())));
+                .arg(skipped, CompileResult::sizesText(m_bytesIn, m_bytesOut),
+                     CompileResult::durationText(clock.elapsed())));
     }
     if (m_interrupted) {
         err(tr("Stopped: the files compiled so far are kept; nothing else was written.") + QLatin1Char('\n'));
@@ -218,7 +274,8 @@ int TCCommandLine::runProject(const QString &path, const QString &only, bool jso
     return m_failed > 0 || m_missingFolder ? SomeFailed : AllCompiled;
 }
 
-bool TCCommandLine::runSection(const TCProject &project, const TCProject::Section &section)
+bool TCCommandLine::runSection(const TCProject &project, const TCProject::Section &section,
+                               const QSet<QString> *subset)
 {
     const QString key = TCProject::sectionKey(section.language);
     QStringList missingFolders;
@@ -229,22 +286,56 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
         m_missingFolder = true;
     }
     // A listed file that is not there fails by name, in its place among the others.
-    const QStringList listed = files.files();
+    QStringList listed;
     QStringList present;
     QSet<QString> missing;
-    for (const QString &file : listed) {
+    for (const QString &file : files.files()) {
+        // A merged output is made of every piece: a change to one compiles them all.
+        if (subset && !section.merged && !subset->contains(file))
+            continue;
+        listed << file;
         if (QFileInfo(file).isFile())
             present << file;
         else
             missing.insert(file);
     }
+    // Outputs are placed relative to what all the section's files share: a part of them keeps
+    // those places only when it shares the same.
+    const TCRunRequest whole = TCProject::runRequest(section, files);
     files.setFiles(present);
+    TCRunRequest request = TCProject::runRequest(section, files);
+    request.root = whole.root;
+    if (TCOutputRules(whole.root, whole.destination, whole.files).base()
+        != TCOutputRules(request.root, request.destination, present).base())
+    {
+        request = whole;
+        request.files = present;
+    }
+    TCUpToDate records(project.path());
+    QSet<QString> upToDate;
+    if (!m_force && !present.isEmpty()) {
+        const QStringList changed = records.changed(request);
+        if (changed.size() < present.size()
+            && TCOutputRules(request.root, request.destination, changed).base()
+                   == TCOutputRules(request.root, request.destination, present).base()) {
+            for (const QString &file : qAsConst(present)) {
+                if (!changed.contains(file))
+                    upToDate.insert(file);
+            }
+            present = changed;
+            request.files = changed;
+        }
+    }
     int next = 0;
     auto reportUpTo = [&](const QString &file, const TCRun *run, const QString &why) {
         while (next < listed.size()) {
             const QString current = listed.at(next++);
             if (missing.contains(current)) {
                 report(project, section, current, nullptr, tr("missing"));
+                continue;
+            }
+            if (upToDate.contains(current) && current != file) {
+                reportUpToDate(project, section, current);
                 continue;
             }
             if (current == file) {
@@ -258,7 +349,7 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
         return true;
     }
 
-    TCRun run(TCProject::runRequest(section, files));
+    TCRun run(request);
     if (!run.checkDestination()) {
         for (const QString &file : present)
             reportUpTo(file, nullptr, run.result().message());
@@ -286,6 +377,9 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
     if (!run.hasEnded())
         loop.exec();
     m_run = nullptr;
+    // Only what is in place is recorded: a stopped run records what it finished.
+    records.recordRun(request, run.result());
+    records.save();
     if (m_interrupted)
         return false;
     reportUpTo(QString(), nullptr, QString());
@@ -331,6 +425,8 @@ void TCCommandLine::report(const TCProject &project, const TCProject::Section &s
     }
     QString text = compiled ? tr("%1  compiled  %2").arg(shown, CompileResult::sizesText(inputBytes, outputBytes))
                             : tr("%1  failed").arg(shown);
+    if (m_watching)
+        text.prepend(QStringLiteral("[%1] ").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     if (!compiled && inputBytes >= 0)
         text += QStringLiteral("  ") + CompileResult::bytesText(inputBytes);
     text += QLatin1Char('\n');
@@ -339,6 +435,126 @@ void TCCommandLine::report(const TCProject &project, const TCProject::Section &s
             text += QStringLiteral("    ") + line + QLatin1Char('\n');
     }
     out(text);
+}
+
+int TCCommandLine::watchProject(const QString &path, const QString &only)
+{
+    m_watching = true;
+    m_only = only;
+    if (!loadProject(path, only, &m_project, &m_sections))
+        return NothingRan;
+    QFile projectBytes(path);
+    if (projectBytes.open(QIODevice::ReadOnly))
+        m_projectBytes = projectBytes.readAll();
+    installSignalHandlers();
+    // First the project is brought up to date, then each change compiles what it touched.
+    for (const TCProject::Section &section : qAsConst(m_sections)) {
+        if (m_interrupted || !runSection(m_project, section))
+            break;
+    }
+    if (m_interrupted)
+        return WatchEnded;
+    m_watcher = new TCWatcher(this);
+    connect(m_watcher, &TCWatcher::note, this, [this](const QString &text) { err(text + QLatin1Char('\n')); });
+    connect(m_watcher, &TCWatcher::changed, this, &TCCommandLine::compileChanges);
+    watchSections(m_project, m_sections);
+    out(tr("Watching %1 (Ctrl+C ends).\n").arg(QDir::toNativeSeparators(path)));
+    QEventLoop loop;
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    m_stopWatching = [&loop] { loop.quit(); };
+    loop.exec();
+    return WatchEnded;
+}
+
+void TCCommandLine::watchSections(const TCProject &project, const QVector<TCProject::Section> &sections)
+{
+    QStringList files{QFileInfo(project.path()).absoluteFilePath()};
+    QStringList folders;
+    QStringList ignored;
+    for (const TCProject::Section &section : sections) {
+        files << section.files;
+        folders << section.folders;
+        // The outputs are never inputs, even inside a watched folder.
+        ignored << section.output;
+    }
+    m_watcher->watch(files, folders, ignored);
+}
+
+void TCCommandLine::compileChanges(const QStringList &changed)
+{
+    // Changes met while a compile runs wait for it.
+    m_pending << changed;
+    if (m_run || m_interrupted)
+        return;
+    while (!m_pending.isEmpty() && !m_interrupted) {
+        QStringList files = m_pending;
+        m_pending.clear();
+        files.removeDuplicates();
+        const QString projectFile = QFileInfo(m_project.path()).absoluteFilePath();
+        QFile projectBytes(projectFile);
+        // An editor's save may come as several changes: the same bytes are read once.
+        if (files.contains(projectFile) && projectBytes.open(QIODevice::ReadOnly)
+            && projectBytes.readAll() == m_projectBytes)
+            files.removeAll(projectFile);
+        if (files.contains(projectFile)) {
+            files.removeAll(projectFile);
+            TCProject project;
+            QVector<TCProject::Section> sections;
+            if (projectBytes.seek(0))
+                m_projectBytes = projectBytes.readAll();
+            if (loadProject(projectFile, m_only, &project, &sections)) {
+                out(tr("[%1] %2 changed: read again.\n")
+                        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                             QDir::toNativeSeparators(projectFile)));
+                m_project = project;
+                m_sections = sections;
+                watchSections(m_project, m_sections);
+                // Whatever the change touched is brought up to date.
+                for (const TCProject::Section &section : qAsConst(m_sections))
+                    runSection(m_project, section);
+            } else {
+                err(tr("The project file is not used until it is valid again; the last good one stays.") + QLatin1Char('\n'));
+            }
+        }
+        for (const TCProject::Section &section : qAsConst(m_sections)) {
+            const QStringList sources = TCProject::sources(section, &TCFolderWalk::scan).files();
+            QSet<QString> subset;
+            for (const QString &file : qAsConst(files)) {
+                if (QFileInfo(file).isFile()) {
+                    if (sources.contains(file))
+                        subset.insert(file);
+                } else if (isInputOf(section, file)) {
+                    out(tr("[%1] %2  deleted; its output is left as it was\n")
+                            .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), m_project.storedPath(file)));
+                }
+            }
+            subset.remove(QString());
+            if (!subset.isEmpty() && !runSection(m_project, section, &subset))
+                break;
+        }
+    }
+}
+
+void TCCommandLine::reportUpToDate(const TCProject &project, const TCProject::Section &section, const QString &file)
+{
+    ++m_upToDate;
+    const QString shown = project.storedPath(file);
+    if (m_json) {
+        const QFileInfo input(file);
+        m_files.append(QJsonObject{
+            {QStringLiteral("section"), TCProject::sectionKey(section.language)},
+            {QStringLiteral("input"), shown},
+            {QStringLiteral("output"), QJsonValue()},
+            {QStringLiteral("status"), QStringLiteral("up-to-date")},
+            {QStringLiteral("inputBytes"), double(input.size())},
+            {QStringLiteral("outputBytes"), QJsonValue()},
+            {QStringLiteral("messages"), QJsonArray()},
+        });
+        return;
+    }
+    out((m_watching ? QStringLiteral("[%1] ").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")))
+                    : QString())
+        + tr("%1  up to date\n").arg(shown));
 }
 
 void TCCommandLine::progress(const QString &text)
@@ -357,6 +573,8 @@ void TCCommandLine::progress(const QString &text)
 void TCCommandLine::interrupt()
 {
     m_interrupted = true;
+    if (m_watching && m_stopWatching)
+        QTimer::singleShot(0, this, m_stopWatching);
     // Every running tool is killed and waited for; finished outputs stay, partial ones go
     // with the tools' own folders.
     if (m_run)

@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 
 class TCRun;
+class TCWatcher;
 
 // The program without a window: runs a project's sections with the same runs, requests and
 // arguments as the window, prints a line per file and a summary (or one JSON report), and
@@ -23,6 +26,8 @@ public:
         SomeFailed = 1,
         NothingRan = 2, // usage error, unreadable or invalid project
         Interrupted = 130,
+        // Watching ends by a signal: that is how it normally ends.
+        WatchEnded = 0,
     };
 
     // Whether these arguments ask for the command line rather than the window.
@@ -36,11 +41,20 @@ public:
     static QString usage();
 
 private:
+    // The sections to run, or an empty list with the reason printed (exit 2).
+    bool loadProject(const QString &path, const QString &only, TCProject *project,
+                     QVector<TCProject::Section> *sections);
     int runProject(const QString &path, const QString &only, bool json);
-    // Runs one section; false when it was interrupted.
-    bool runSection(const TCProject &project, const TCProject::Section &section);
+    int watchProject(const QString &path, const QString &only);
+    // Runs one section, or only the files of it in subset; false when it was interrupted.
+    bool runSection(const TCProject &project, const TCProject::Section &section,
+                    const QSet<QString> *subset = nullptr);
     void report(const TCProject &project, const TCProject::Section &section, const QString &file,
                 const TCRun *run, const QString &why);
+    void reportUpToDate(const TCProject &project, const TCProject::Section &section, const QString &file);
+    // What the watch looks at for these sections: their files and folders, the project file.
+    void watchSections(const TCProject &project, const QVector<TCProject::Section> &sections);
+    void compileChanges(const QStringList &files);
     void progress(const QString &text);
     void interrupt();
     // Reads a signal the handler passed on; false when none is waiting.
@@ -51,6 +65,16 @@ private:
     void err(const QString &text);
 
     bool m_json = false;
+    bool m_force = false;
+    bool m_watching = false;
+    int m_upToDate = 0;
+    TCWatcher *m_watcher = nullptr;
+    QString m_only;
+    TCProject m_project;
+    QVector<TCProject::Section> m_sections;
+    QStringList m_pending;
+    QByteArray m_projectBytes; // of the project file last read
+    std::function<void()> m_stopWatching;
     bool m_terminal = false;
     bool m_interrupted = false;
     bool m_progressShown = false;
