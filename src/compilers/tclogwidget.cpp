@@ -81,6 +81,14 @@ void TCLogWidget::append(const QString &text)
     appendText(currentIndex(), text);
 }
 
+void TCLogWidget::appendTo(int page, const QString &text)
+{
+    if (page < 0 || page >= m_texts.size())
+        return;
+    m_live[page] = QTextCursor();
+    appendText(page, text);
+}
+
 void TCLogWidget::appendLive(const QString &text)
 {
     const int page = currentIndex();

@@ -21,6 +21,8 @@ public:
     explicit TCLogWidget(QWidget *parent = nullptr);
     // Appends plain text as new lines that stay.
     void append(const QString &text);
+    // The same on the page of a language, by its position in TCLanguage::all().
+    void appendTo(int page, const QString &text);
     // A piece of a running tool's output: shown at once, until its file's block replaces it.
     void appendLive(const QString &text);
     // A finished file's block: takes the place of the output shown live.
