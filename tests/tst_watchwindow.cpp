@@ -273,6 +273,13 @@ void TstWatchWindow::watchCompilesEachChange()
     // The earlier files stayed as they were: nothing compiled them again.
     QCOMPARE(compiled.count(), 4);
 
+    // A deleted source keeps its output and says so.
+    QVERIFY(QFile::remove(folder + "/js/a.js"));
+    QTRY_VERIFY2_WITH_TIMEOUT(logText(&window).contains("js/a.js  deleted: its output stays"),
+                              qPrintable(logText(&window)), 60000);
+    QVERIFY(QFileInfo(folder + "/out/a.js").isFile());
+    QCOMPARE(compiled.count(), 4);
+
     compileEntry(&window, "Watch Project")->trigger();
     QTRY_VERIFY(!watch->isWatching());
     QCOMPARE(controls(&window), (Controls{true, true, true, false}));

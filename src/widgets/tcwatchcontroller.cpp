@@ -126,7 +126,7 @@ QList<TCWatchController::Job> TCWatchController::collect(const QSet<QString> *ch
         if (changes) {
             for (const QString &file : m_known.value(page)) {
                 if (changes->contains(file) && !present.contains(file))
-                    log->appendTo(page, tr("%1  %2  deleted: its output stays").arg(clockText(), file));
+                    log->appendTo(page, tr("%1  %2  deleted: its output stays").arg(clockText(), shownPath(file)));
             }
         }
         m_known.insert(page, present);
@@ -194,7 +194,7 @@ void TCWatchController::recorded(const Job &job, const QString &file)
 {
     const CompileResult &result = m_run->result();
     const bool compiled = result.successful().contains(file);
-    const QString shown = QDir(QFileInfo(m_project).path()).relativeFilePath(file);
+    const QString shown = shownPath(file);
     QString line = compiled ? tr("%1  %2  compiled  %3").arg(clockText(), shown, result.sizeReport(file))
                             : tr("%1  %2  failed").arg(clockText(), shown);
     // The tool's own words follow the line, as the run's report of the file has them.
@@ -221,6 +221,11 @@ void TCWatchController::ended(const Job &job)
     // Gone once its signal has returned.
     m_run.release()->deleteLater();
     next();
+}
+
+QString TCWatchController::shownPath(const QString &file) const
+{
+    return QDir(QFileInfo(m_project).path()).relativeFilePath(file);
 }
 
 void TCWatchController::showFailure()

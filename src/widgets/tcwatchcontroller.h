@@ -53,6 +53,8 @@ private:
     void recorded(const Job &job, const QString &file);
     void ended(const Job &job);
     void showFailure();
+    // A file as the log names it: from the project's folder.
+    QString shownPath(const QString &file) const;
 
     TCCompiler *m_window = nullptr;
     QString m_project;
