@@ -33,7 +33,12 @@ TCWatchController::TCWatchController(TCCompiler *window) : QObject(window), m_wi
             &TCWatchController::showFailure);
 }
 
-TCWatchController::~TCWatchController() = default;
+TCWatchController::~TCWatchController()
+{
+    // The window around it is mostly gone: a run stopped now reports to no one.
+    if (m_run)
+        disconnect(m_run.get(), nullptr, this, nullptr);
+}
 
 QStringList TCWatchController::watchedFiles() const
 {
