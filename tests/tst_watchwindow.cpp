@@ -39,6 +39,7 @@ private slots:
     void runChanged_data();
     void runChanged();
     void watchCompilesEachChange();
+    void watchRebuildsMergedFile();
     void watchStops_data();
     void watchStops();
 
@@ -283,6 +284,35 @@ void TstWatchWindow::watchCompilesEachChange()
     compileEntry(&window, "Watch Project")->trigger();
     QTRY_VERIFY(!watch->isWatching());
     QCOMPARE(controls(&window), (Controls{true, true, true, false}));
+    QCOMPARE(answerer.count(), 0);
+}
+
+void TstWatchWindow::watchRebuildsMergedFile()
+{
+    const QString folder = m_dir.filePath("merged");
+    TCFixtures::writeSources(folder, {"js/a.js", "js/b.js"});
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({
+  "tcProject": 1,
+  "javascript": {"folders": ["js"], "mergeInto": "out/all.js", "compiler": "esbuild"}
+}
+)");
+    ModalAnswerer answerer(QMessageBox::Ok);
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
+    TCWatchController *watch = window.watch();
+    QSignalSpy compiled(watch, &TCWatchController::fileCompiled);
+    QVERIFY(watch->start());
+    QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 2, 60000);
+    // One piece changed: the merged file is made again from every piece, the new bytes in it.
+    TCFixtures::writeFile(folder + "/js/a.js", "var merged = 77;\nconsole.log(merged);\n");
+    QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 4, 60000);
+    QStringList again{compiled.at(2).at(0).toString(), compiled.at(3).at(0).toString()};
+    again.sort();
+    QCOMPARE(again, (QStringList{folder + "/js/a.js", folder + "/js/b.js"}));
+    QTRY_VERIFY(TCFixtures::readFile(folder + "/out/all.js").contains("77"));
+    QVERIFY(TCFixtures::readFile(folder + "/out/all.js").contains("marker"));
+    watch->stop();
     QCOMPARE(answerer.count(), 0);
 }
 
