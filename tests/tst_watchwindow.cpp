@@ -26,6 +26,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -271,6 +273,11 @@ void TstWatchWindow::watchCompilesEachChange()
     QTest::mouseClick(status, Qt::LeftButton);
     QTRY_VERIFY(viewer.done());
     QCOMPARE(viewer.tabs(), QStringList{"Failed (1)"});
+    // Its line in the activity log stands out as well, as a link to the same results.
+    const QTextCursor line = window.rightWidget()->logWidget()->currentPage()->document()->find("js/bad.js  failed");
+    QVERIFY(!line.isNull());
+    QVERIFY(line.charFormat().isAnchor());
+    QVERIFY(!line.charFormat().anchorHref().isEmpty());
     // The earlier files stayed as they were: nothing compiled them again.
     QCOMPARE(compiled.count(), 4);
 

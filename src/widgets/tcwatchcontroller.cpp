@@ -31,6 +31,8 @@ TCWatchController::TCWatchController(TCCompiler *window) : QObject(window), m_wi
     tcSubscribe(this);
     connect(m_window->rightWidget()->watchStatus(), &TCWatchStatus::failureClicked, this,
             &TCWatchController::showFailure);
+    connect(m_window->rightWidget()->logWidget(), &TCLogWidget::markedLineClicked, this,
+            &TCWatchController::showMarked);
 }
 
 TCWatchController::~TCWatchController()
@@ -206,9 +208,15 @@ void TCWatchController::recorded(const Job &job, const QString &file)
     const QStringList report = result.fileReport(file).split(QLatin1Char('\n'));
     if (report.size() > 1)
         line += QLatin1Char('\n') + report.mid(1).join(QLatin1Char('\n'));
-    m_window->rightWidget()->logWidget()->appendTo(job.page, line);
-    if (!compiled)
+    if (compiled) {
+        m_window->rightWidget()->logWidget()->appendTo(job.page, line);
+    } else {
         m_lastFailure = result;
+        const QString key = QStringLiteral("failure-%1").arg(++m_failureCount);
+        m_failures.insert(key, result);
+        m_failures.remove(QStringLiteral("failure-%1").arg(m_failureCount - FailuresKept));
+        m_window->rightWidget()->logWidget()->appendMarked(job.page, line, key);
+    }
     const QString status = compiled ? tr("Last compile: %1 compiled at %2").arg(shown, clockText())
                                     : tr("Last compile: %1 FAILED at %2").arg(shown, clockText());
     m_window->rightWidget()->watchStatus()->showStatus(status, !compiled);
@@ -236,4 +244,10 @@ QString TCWatchController::shownPath(const QString &file) const
 void TCWatchController::showFailure()
 {
     CompileResultViewer::showResult(m_window, m_lastFailure);
+}
+
+void TCWatchController::showMarked(const QString &key)
+{
+    if (m_failures.contains(key))
+        CompileResultViewer::showResult(m_window, m_failures.value(key));
 }

@@ -20,6 +20,9 @@ class TCWatcher;
 class TCWatchController : public QObject {
     Q_OBJECT
 public:
+    // Failures whose marked lines in the activity log still open their results.
+    static constexpr int FailuresKept = 50;
+
     explicit TCWatchController(TCCompiler *window);
     ~TCWatchController() override;
 
@@ -53,6 +56,7 @@ private:
     void recorded(const Job &job, const QString &file);
     void ended(const Job &job);
     void showFailure();
+    void showMarked(const QString &key);
     // A file as the log names it: from the project's folder.
     QString shownPath(const QString &file) const;
 
@@ -66,4 +70,6 @@ private:
     // Per language: the files its last look found, to tell a deleted input.
     QHash<int, QStringList> m_known;
     CompileResult m_lastFailure;
+    QHash<QString, CompileResult> m_failures;
+    int m_failureCount = 0;
 };
