@@ -114,8 +114,6 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
         break;
     case TCCompileEvent::EventType: {
         auto *compile = static_cast<TCCompileEvent *>(event);
-        // A second request (a double click, Ctrl+R twice) before the first run and
-        // its results are done would start another run over the same files.
         if (compile->state() == TCCompileState::Start) {
             requestCompilation(false, compile->message());
         } else if (compile->state() == TCCompileState::ErrorOutput) {
@@ -169,6 +167,8 @@ void TCRightWidget::chooseFiles()
 
 void TCRightWidget::requestCompilation(bool changedOnly, const QString &message)
 {
+    // A second request (a double click, Ctrl+R twice) before the first run and its results
+    // are done would start another run over the same files; while watching, the watch compiles.
     if (m_compiling || m_watching)
         return;
     m_compiling = true;
