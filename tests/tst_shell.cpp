@@ -252,6 +252,9 @@ void TstShell::pageEventMovesEverything()
         QCOMPARE(tools.at(i)->isEnabled(), toolsEnabled);
     QVERIFY(tools.at(3)->isEnabled());
     QVERIFY(tools.at(4)->isEnabled());
+    // Without a project there is nothing to compare with or to watch, on any page.
+    QVERIFY(!window.rightWidget()->toolBar()->runChangedButton()->isEnabled());
+    QVERIFY(!window.rightWidget()->toolBar()->watchButton()->isEnabled());
 }
 
 void TstShell::samePageTwiceKeepsOneActive()
@@ -299,6 +302,11 @@ void TstShell::menuTable_data()
     // Qt takes a hidden action out of service, so the PHP entry reads disabled too.
     QTest::newRow("php") << "&Compile" << "&PHP" << "" << false << false << R::page(TCPage::Php);
     QTest::newRow("run") << "&Compile" << "&Run" << "Ctrl+R" << true << true << R::compile(TCCompileState::Start);
+    // Both need a saved project, which a bare menu bar has not.
+    QTest::newRow("run changed") << "&Compile" << "Run Changed" << "Ctrl+Shift+R" << true << false
+                                 << R::app(TCProjectAction::RunChanged);
+    QTest::newRow("watch project") << "&Compile" << "Watch Project" << "" << true << false
+                                   << R::app(TCProjectAction::StartWatching);
     QTest::newRow("help") << "&Help" << "TC Compiler Help" << "F1" << true << true << R::app(TCAction::Help);
     QTest::newRow("about") << "&Help" << "About TC Compiler" << "" << true << true << R::app(TCAction::About);
     QTest::newRow("check for updates") << "&Help" << "Check for Updates..." << "" << true << true

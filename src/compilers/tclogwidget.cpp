@@ -6,6 +6,7 @@
 #include "widgets/tcsizegrip.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -32,6 +33,7 @@ TCLogWidget::TCLogWidget(QWidget *parent) : TCWidget(parent)
         text->setReadOnly(true);
         text->setWordWrapMode(QTextOption::NoWrap);
         text->document()->setMaximumBlockCount(MaximumLines);
+        text->viewport()->installEventFilter(this);
         m_texts.append(text);
         m_live.append(QTextCursor());
         m_pages->addWidget(text);
@@ -79,6 +81,35 @@ void TCLogWidget::append(const QString &text)
     // What was live so far stays where it is.
     m_live[currentIndex()] = QTextCursor();
     appendText(currentIndex(), text);
+}
+
+void TCLogWidget::appendTo(int page, const QString &text)
+{
+    if (page < 0 || page >= m_texts.size())
+        return;
+    m_live[page] = QTextCursor();
+    appendText(page, text);
+}
+
+void TCLogWidget::appendMarked(int page, const QString &text, const QString &key)
+{
+    if (page < 0 || page >= m_texts.size())
+        return;
+    const int cut = text.indexOf(QLatin1Char('\n'));
+    const QString first = cut < 0 ? text : text.left(cut);
+    appendTo(page, first);
+    // The line just written becomes a link in the failure's colour.
+    QTextCursor line(m_texts.at(page)->document());
+    line.movePosition(QTextCursor::End);
+    line.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat marked;
+    marked.setForeground(QColor(0xCC, 0, 0));
+    marked.setFontWeight(QFont::Bold);
+    marked.setAnchor(true);
+    marked.setAnchorHref(key);
+    line.mergeCharFormat(marked);
+    if (cut >= 0)
+        appendTo(page, text.mid(cut + 1));
 }
 
 void TCLogWidget::appendLive(const QString &text)
@@ -139,6 +170,15 @@ bool TCLogWidget::eventFilter(QObject *watched, QEvent *event)
         m_dragging = true;
     else if (watched == m_grip && event->type() == QEvent::MouseButtonRelease)
         m_dragging = false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (QTextEdit *edit : qAsConst(m_texts)) {
+            if (watched != edit->viewport())
+                continue;
+            const QString key = edit->anchorAt(static_cast<QMouseEvent *>(event)->pos());
+            if (!key.isEmpty())
+                emit markedLineClicked(key);
+        }
+    }
     if (event->type() == TCPageEvent::EventType) {
         const unsigned int page = static_cast<TCPageEvent *>(event)->page();
         if (page == TCPage::Home) {

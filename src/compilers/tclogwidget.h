@@ -21,6 +21,10 @@ public:
     explicit TCLogWidget(QWidget *parent = nullptr);
     // Appends plain text as new lines that stay.
     void append(const QString &text);
+    // The same on the page of a language, by its position in TCLanguage::all().
+    void appendTo(int page, const QString &text);
+    // Text whose first line stands out and, clicked, says which one it was by the key.
+    void appendMarked(int page, const QString &text, const QString &key);
     // A piece of a running tool's output: shown at once, until its file's block replaces it.
     void appendLive(const QString &text);
     // A finished file's block: takes the place of the output shown live.
@@ -30,6 +34,9 @@ public:
     QTextEdit *currentPage() const;
     // Follows the size grip: the height the user dragged to, bounded by the limits.
     QSize sizeHint() const override;
+
+signals:
+    void markedLineClicked(const QString &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -10,6 +10,8 @@
 #include "widgets/tcprojectcontroller.h"
 #include "widgets/tcrightwidget.h"
 #include "widgets/tcsharedialog.h"
+#include "widgets/tctoolbar.h"
+#include "widgets/tcwatchcontroller.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -63,6 +65,26 @@ TCCompiler::TCCompiler(QWidget *parent) : TCMainWindow(parent)
     m_layout->addWidget(m_right);
     setCentralWidget(m_central);
     m_projects = new TCProjectController(this, m_menuBar->recentMenu());
+    m_watch = new TCWatchController(this);
+    m_right->setProjectPathSource([this] { return m_projects->hasProject() ? m_projects->path() : QString(); });
+    connect(m_projects, &TCProjectController::projectChanged, this, [this](bool replaced) {
+        if (replaced)
+            m_watch->stop();
+        updateProjectActions();
+    });
+    connect(m_watch, &TCWatchController::watchingChanged, this, &TCCompiler::updateProjectActions);
+    updateProjectActions();
+}
+
+void TCCompiler::updateProjectActions()
+{
+    // Records are kept by the project's path: an unsaved project has none yet.
+    const bool open = m_projects->hasProject() && !m_projects->path().isEmpty();
+    const bool watching = m_watch->isWatching();
+    m_menuBar->setProjectState(open, watching);
+    m_right->toolBar()->setProjectState(open, watching);
+    m_left->setWatching(watching);
+    m_right->setWatching(watching);
 }
 
 void TCCompiler::closeEvent(QCloseEvent *event)
@@ -72,6 +94,7 @@ void TCCompiler::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_watch->stop();
     TCMainWindow::closeEvent(event);
 }
 

@@ -11,6 +11,7 @@ class TCMenuBar;
 class TCProjectController;
 class TCRightWidget;
 class TCShareDialog;
+class TCWatchController;
 
 // The main window: menu bar, language bar and workspace, and the owner of the
 // help, share and about windows.
@@ -26,6 +27,7 @@ public:
     TCRightWidget *rightWidget() const { return m_right; }
     TCMenuBar *menuBarWidget() const { return m_menuBar; }
     TCProjectController *projects() const { return m_projects; }
+    TCWatchController *watch() const { return m_watch; }
 
 public slots:
     void mClose();
@@ -41,6 +43,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void updateProjectActions();
+
     TCHelpDialog *m_help = nullptr;
     TCShareDialog *m_share = nullptr;
     TCAbout *m_about = nullptr;
@@ -50,5 +54,6 @@ private:
     TCLeftWidget *m_left = nullptr;
     TCRightWidget *m_right = nullptr;
     TCProjectController *m_projects = nullptr;
+    TCWatchController *m_watch = nullptr;
     bool m_shown = false;
 };

@@ -50,13 +50,18 @@ bool TCLeftWidget::eventFilter(QObject *watched, QEvent *event)
         const unsigned int page = static_cast<TCPageEvent *>(event)->page();
         for (TCLeftButton *button : qAsConst(m_languages))
             button->setObjectName(QString());
-        m_run->setEnabled(true);
-        if (page == TCPage::Home)
-            m_run->setEnabled(false);
-        else if (const int index = TCLanguage::indexOfPage(page); index >= 0)
+        m_languagePage = page != TCPage::Home;
+        m_run->setEnabled(m_languagePage && !m_watching);
+        if (const int index = TCLanguage::indexOfPage(page); index >= 0 && page != TCPage::Home)
             m_languages.at(index)->setObjectName(QStringLiteral("active"));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TCLeftWidget::setWatching(bool watching)
+{
+    m_watching = watching;
+    m_run->setEnabled(m_languagePage && !m_watching);
 }
 
 void TCLeftWidget::paintEvent(QPaintEvent *)

@@ -12,6 +12,8 @@ public:
     // One per language, in page order.
     QList<TCLeftButton *> languageButtons() const { return m_languages; }
     TCLeftButton *runButton() const { return m_run; }
+    // Run waits while a project is watched.
+    void setWatching(bool watching);
 
 public slots:
     void callJavascript();
@@ -31,4 +33,6 @@ private:
     QList<TCLeftButton *> m_languages;
     TCLeftButton *m_run = nullptr;
     QWidget *m_spacer = nullptr;
+    bool m_languagePage = true;
+    bool m_watching = false;
 };

@@ -32,6 +32,12 @@ TCMenuBar::TCMenuBar(QWidget *parent) : QMenuBar(parent)
     m_php->setVisible(false);
     m_compileMenu->addSeparator();
     m_run = addEntry(m_compileMenu, tr("&Run"), QStringLiteral("Ctrl+R"), &TCMenuBar::_mRun);
+    m_runChanged = addEntry(m_compileMenu, tr("Run Changed"), QStringLiteral("Ctrl+Shift+R"), &TCMenuBar::_mRunChanged);
+    m_watchProject = new QAction(tr("Watch Project"), this);
+    m_watchProject->setCheckable(true);
+    m_compileMenu->addAction(m_watchProject);
+    connect(m_watchProject, &QAction::triggered, this, &TCMenuBar::_mWatchProject);
+    setProjectState(false, false);
 
     m_helpMenu = addMenu(tr("&Help"));
     m_help = addEntry(m_helpMenu, tr("TC Compiler Help"), QStringLiteral("F1"), &TCMenuBar::_mHelp);
@@ -65,6 +71,22 @@ void TCMenuBar::_mCSS() { tcPostEvent(this, new TCPageEvent(TCPage::Css)); }
 void TCMenuBar::_mHTML() { tcPostEvent(this, new TCPageEvent(TCPage::Html)); }
 void TCMenuBar::_mPHP() { tcPostEvent(this, new TCPageEvent(TCPage::Php)); }
 void TCMenuBar::_mRun() { tcPostEvent(this, new TCCompileEvent(TCCompileState::Start)); }
+void TCMenuBar::_mRunChanged() { tcPostEvent(this, new TCAppEvent(TCProjectAction::RunChanged)); }
+void TCMenuBar::_mWatchProject(bool on)
+{
+    // The watch decides whether it is on; the entry shows what it decided.
+    m_watchProject->setChecked(!on);
+    tcPostEvent(this, new TCAppEvent(on ? TCProjectAction::StartWatching : TCProjectAction::StopWatching));
+}
+
+void TCMenuBar::setProjectState(bool open, bool watching)
+{
+    m_run->setEnabled(!watching);
+    m_runChanged->setEnabled(open && !watching);
+    m_watchProject->setEnabled(open);
+    m_watchProject->setChecked(watching);
+}
+
 void TCMenuBar::_mHelp() { tcPostEvent(this, new TCAppEvent(TCAction::Help)); }
 void TCMenuBar::_mAbout() { tcPostEvent(this, new TCAppEvent(TCAction::About)); }
 void TCMenuBar::_mCheckForUpdates() { tcPostEvent(this, new TCAppEvent(TCAction::CheckForUpdate)); }

@@ -12,6 +12,9 @@ public:
     QMenu *fileMenu() const { return m_fileMenu; }
     // Filled by whoever keeps the list of recent projects, each time it opens.
     QMenu *recentMenu() const { return m_recentMenu; }
+    // "Run Changed" and "Watch Project" need a saved project; Run and Run Changed wait
+    // while the project is watched.
+    void setProjectState(bool open, bool watching);
 
 private slots:
     void _mOpenFiles();
@@ -28,6 +31,8 @@ private slots:
     void _mHTML();
     void _mPHP();
     void _mRun();
+    void _mRunChanged();
+    void _mWatchProject(bool on);
     void _mHelp();
     void _mAbout();
     void _mCheckForUpdates();
@@ -55,6 +60,8 @@ private:
     QAction *m_html = nullptr;
     QAction *m_php = nullptr;
     QAction *m_run = nullptr;
+    QAction *m_runChanged = nullptr;
+    QAction *m_watchProject = nullptr;
     QAction *m_help = nullptr;
     QAction *m_about = nullptr;
     QAction *m_checkForUpdates = nullptr;

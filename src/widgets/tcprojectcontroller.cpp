@@ -146,6 +146,7 @@ bool TCProjectController::openProject(const QString &path)
     m_saved = windowProject().toJson();
     remember(project.path());
     updateTitle();
+    emit projectChanged(true);
     return true;
 }
 
@@ -157,6 +158,7 @@ void TCProjectController::newProject()
     m_active = true;
     m_saved = windowProject().toJson();
     updateTitle();
+    emit projectChanged(true);
 }
 
 bool TCProjectController::save()
@@ -181,6 +183,7 @@ bool TCProjectController::saveAs(const QString &path)
     m_saved = project.toJson();
     remember(path);
     updateTitle();
+    emit projectChanged(false);
     return true;
 }
 

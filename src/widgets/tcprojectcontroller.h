@@ -39,6 +39,10 @@ public:
     // failed save.
     bool confirmDiscard();
 
+signals:
+    // Another project took the window's (opened or new), or the project got a path.
+    void projectChanged(bool replaced);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

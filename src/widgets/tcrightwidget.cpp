@@ -1,6 +1,9 @@
 #include "widgets/tcrightwidget.h"
 #include "app/tcevents.h"
 #include "app/tclanguage.h"
+#include "app/tcprojectactions.h"
+#include "compilers/tcwatchstatus.h"
+#include "core/tcuptodate.h"
 #include "core/compileresult.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
@@ -51,6 +54,9 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
     m_pageRow->addWidget(m_pages);
     // The pages take the spare height; the log keeps the height its grip asks for.
     m_column->addLayout(m_pageRow, 1);
+    m_watchStatus = new TCWatchStatus;
+    m_watchStatus->hide();
+    m_column->addWidget(m_watchStatus);
     m_log = new TCLogWidget;
     m_column->addWidget(m_log);
     // A child of the pages, outside any layout, so it floats over them.
@@ -108,12 +114,8 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
         break;
     case TCCompileEvent::EventType: {
         auto *compile = static_cast<TCCompileEvent *>(event);
-        // A second request (a double click, Ctrl+R twice) before the first run and
-        // its results are done would start another run over the same files.
-        if (compile->state() == TCCompileState::Start && !m_compiling) {
-            m_compiling = true;
-            m_startMessage = compile->message();
-            QTimer::singleShot(50, this, &TCRightWidget::__startCompilation);
+        if (compile->state() == TCCompileState::Start) {
+            requestCompilation(false, compile->message());
         } else if (compile->state() == TCCompileState::ErrorOutput) {
             m_log->appendLive(compile->message());
         } else if (compile->state() == TCCompileState::FileDone) {
@@ -127,6 +129,8 @@ bool TCRightWidget::eventFilter(QObject *watched, QEvent *event)
             chooseFiles();
         else if (action == TCAction::OpenFolder)
             chooseFolder();
+        else if (action == TCProjectAction::RunChanged)
+            requestCompilation(true, TCCompileEvent(TCCompileState::Start).message());
         break;
     }
     case TCFileEvent::EventType: {
@@ -161,7 +165,29 @@ void TCRightWidget::chooseFiles()
         tcPostEvent(this, new TCFileEvent(TCFileKind::Files, chosen, true));
 }
 
+void TCRightWidget::requestCompilation(bool changedOnly, const QString &message)
+{
+    // A second request (a double click, Ctrl+R twice) before the first run and its results
+    // are done would start another run over the same files; while watching, the watch compiles.
+    if (m_compiling || m_watching)
+        return;
+    m_compiling = true;
+    m_startMessage = message;
+    QTimer::singleShot(50, this, changedOnly ? &TCRightWidget::__startChangedCompilation
+                                             : &TCRightWidget::__startCompilation);
+}
+
 void TCRightWidget::__startCompilation()
+{
+    compile(false);
+}
+
+void TCRightWidget::__startChangedCompilation()
+{
+    compile(true);
+}
+
+void TCRightWidget::compile(bool changedOnly)
 {
     const auto idle = qScopeGuard([this] { m_compiling = false; });
     const int page = m_pages->currentPage();
@@ -180,15 +206,31 @@ void TCRightWidget::__startCompilation()
         QMessageBox::critical(this, QString(), tr("%1 Nothing was compiled.").arg(why), QMessageBox::Ok);
         return;
     }
-    m_log->clear();
-    m_log->append(m_startMessage);
     files.setDestination(m_pages->outputPath());
     files.setMode(m_pages->compilerId());
+    TCRunRequest request = m_pages->runRequest(files);
+    const QString project = m_projectPath ? m_projectPath() : QString();
+    if (changedOnly) {
+        if (project.isEmpty())
+            return;
+        request.files = TCUpToDate(project).changed(request);
+        if (request.files.isEmpty()) {
+            m_log->append(tr("Every file is up to date: nothing to compile."));
+            return;
+        }
+    }
+    m_log->clear();
+    m_log->append(m_startMessage);
 
     CompileResult result;
     const TCLanguage *language = TCLanguage::forPage(unsigned(page));
     if (language && language->compile)
-        result = language->compile(this, m_pages->runRequest(files));
+        result = language->compile(this, request);
+    if (!project.isEmpty()) {
+        TCUpToDate records(project);
+        records.recordRun(request, result);
+        records.save();
+    }
     // A run refused before its first file has nothing to sum up: its box says why.
     if (!result.successful().isEmpty() || !result.failed().isEmpty())
         m_log->append(result.summary());
