@@ -62,6 +62,12 @@ bool isInputOf(const TCProject::Section &section, const QString &path)
     return false;
 }
 
+// The watch's lines start with the time of day.
+QString clockTime()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
 QStringList logLines(const QString &log)
 {
     QStringList lines;
@@ -299,27 +305,20 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
         else
             missing.insert(file);
     }
-    // Outputs are placed relative to what all the section's files share: a part of them keeps
-    // those places only when it shares the same.
-    const TCRunRequest whole = TCProject::runRequest(section, files);
     files.setFiles(present);
     TCRunRequest request = TCProject::runRequest(section, files);
-    request.root = whole.root;
-    if (TCOutputRules(whole.root, whole.destination, whole.files).base()
-        != TCOutputRules(request.root, request.destination, present).base())
-    {
-        request = whole;
-        request.files = present;
-    }
     TCUpToDate records(project.path());
     QSet<QString> upToDate;
     if (!m_force && !present.isEmpty()) {
         const QStringList changed = records.changed(request);
+        // Outputs are placed relative to what the run's files share: the changed ones alone
+        // run only when they share the same.
         if (changed.size() < present.size()
             && TCOutputRules(request.root, request.destination, changed).base()
                    == TCOutputRules(request.root, request.destination, present).base()) {
+            const QSet<QString> compiled(changed.begin(), changed.end());
             for (const QString &file : qAsConst(present)) {
-                if (!changed.contains(file))
+                if (!compiled.contains(file))
                     upToDate.insert(file);
             }
             present = changed;
@@ -426,7 +425,7 @@ void TCCommandLine::report(const TCProject &project, const TCProject::Section &s
     QString text = compiled ? tr("%1  compiled  %2").arg(shown, CompileResult::sizesText(inputBytes, outputBytes))
                             : tr("%1  failed").arg(shown);
     if (m_watching)
-        text.prepend(QStringLiteral("[%1] ").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+        text.prepend(QStringLiteral("[%1] ").arg(clockTime()));
     if (!compiled && inputBytes >= 0)
         text += QStringLiteral("  ") + CompileResult::bytesText(inputBytes);
     text += QLatin1Char('\n');
@@ -504,7 +503,7 @@ void TCCommandLine::compileChanges(const QStringList &changed)
                 m_projectBytes = projectBytes.readAll();
             if (loadProject(projectFile, m_only, &project, &sections)) {
                 out(tr("[%1] %2 changed: read again.\n")
-                        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                        .arg(clockTime(),
                              QDir::toNativeSeparators(projectFile)));
                 m_project = project;
                 m_sections = sections;
@@ -525,7 +524,7 @@ void TCCommandLine::compileChanges(const QStringList &changed)
                         subset.insert(file);
                 } else if (isInputOf(section, file)) {
                     out(tr("[%1] %2  deleted; its output is left as it was\n")
-                            .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), m_project.storedPath(file)));
+                            .arg(clockTime(), m_project.storedPath(file)));
                 }
             }
             subset.remove(QString());
@@ -552,7 +551,7 @@ void TCCommandLine::reportUpToDate(const TCProject &project, const TCProject::Se
         });
         return;
     }
-    out((m_watching ? QStringLiteral("[%1] ").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")))
+    out((m_watching ? QStringLiteral("[%1] ").arg(clockTime())
                     : QString())
         + tr("%1  up to date\n").arg(shown));
 }

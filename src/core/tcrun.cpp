@@ -291,13 +291,14 @@ void TCRun::startJob(int index)
     }
     QString input = raw->file;
     // A path the tool would read as something else reaches it through a link of a plain name.
-    if (tool.misreadInput && input.contains(QRegularExpression(QLatin1String(tool.misreadInput)))) {
+    const QRegularExpression misread(tool.misreadInput ? QLatin1String(tool.misreadInput) : QLatin1String());
+    if (tool.misreadInput && input.contains(misread)) {
         // Named relative to the tool's working folder: the output folder's own path may
         // hold the same characters.
         const QString linkFolder = QStringLiteral("source-%1").arg(raw->number);
         const QString links = QFileInfo(raw->toolOutput).absolutePath() + QLatin1Char('/') + linkFolder;
         QString name = QFileInfo(input).fileName();
-        name.replace(QRegularExpression(QLatin1String(tool.misreadInput)), QStringLiteral("_"));
+        name.replace(misread, QStringLiteral("_"));
         input = linkFolder + QLatin1Char('/') + name;
         if (!QDir().mkpath(links) || !QFile::link(QFileInfo(raw->file).absoluteFilePath(), links + QLatin1Char('/') + name)) {
             raw->log.appendLine(tr("Not compiled: the tool would misread this file's name, and no link of "

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QSet>
 
 namespace {
 // Records of another version are not read: what they hold may mean something else.
@@ -37,8 +38,8 @@ QString textDigest(const QStringList &parts)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-// The output as it lies now: its size and time, which a change by hand moves.
-QJsonObject outputState(const QString &output)
+// A file as it lies now: its size and time, which a change by hand moves.
+QJsonObject fileState(const QString &output)
 {
     const QFileInfo info(output);
     if (!info.isFile())
@@ -82,7 +83,7 @@ TCUpToDate::TCUpToDate(const QString &projectPath)
 QString TCUpToDate::toolDigest(TCToolId tool) const
 {
     const QString program = TCTools::programPath(tool);
-    const QJsonObject state = outputState(program);
+    const QJsonObject state = fileState(program);
     const QJsonObject known = m_tools.value(program).toObject();
     if (!state.isEmpty() && known.value(QStringLiteral("size")) == state.value(QStringLiteral("size"))
         && known.value(QStringLiteral("time")) == state.value(QStringLiteral("time")))
@@ -120,8 +121,8 @@ bool TCUpToDate::holds(const QJsonObject &record, const Settings &settings, cons
         || record.value(QStringLiteral("arguments")).toString() != settings.arguments
         || record.value(QStringLiteral("named")).toObject() != settings.named)
         return false;
-    const QJsonObject output0 = record.value(QStringLiteral("output")).toObject();
-    if (output0.isEmpty() || output0 != outputState(output))
+    const QJsonObject made = record.value(QStringLiteral("output")).toObject();
+    if (made.isEmpty() || made != fileState(output))
         return false;
     return record.value(QStringLiteral("input")).toString() == digestOf(file);
 }
@@ -133,7 +134,7 @@ QJsonObject TCUpToDate::recordOf(const Settings &settings, const QString &file, 
             {QStringLiteral("toolDigest"), settings.toolDigest},
             {QStringLiteral("arguments"), settings.arguments},
             {QStringLiteral("named"), settings.named},
-            {QStringLiteral("output"), outputState(output)}};
+            {QStringLiteral("output"), fileState(output)}};
 }
 
 QStringList TCUpToDate::changed(const TCRunRequest &request) const
@@ -152,8 +153,8 @@ QStringList TCUpToDate::changed(const TCRunRequest &request) const
     const TCOutputRules rules(request.root, request.destination, request.files);
     QStringList files;
     for (const QString &file : request.files) {
-        if (!holds(m_files.value(keyOf(file, rules.outputPath(file))).toObject(), settings, file,
-                   rules.outputPath(file)))
+        const QString output = rules.outputPath(file);
+        if (!holds(m_files.value(keyOf(file, output)).toObject(), settings, file, output))
             files << file;
     }
     return files;
@@ -175,9 +176,11 @@ void TCUpToDate::recordRun(const TCRunRequest &request, const CompileResult &res
         return;
     }
     const TCOutputRules rules(request.root, request.destination, request.files);
+    const QStringList successful = result.successful();
+    const QSet<QString> compiled(successful.begin(), successful.end());
     for (const QString &file : request.files) {
         const QString output = rules.outputPath(file);
-        if (result.successful().contains(file))
+        if (compiled.contains(file))
             m_files.insert(keyOf(file, output), recordOf(settings, file, output));
         else
             m_files.remove(keyOf(file, output));

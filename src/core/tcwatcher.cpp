@@ -100,10 +100,15 @@ void TCWatcher::addFolder(const QString &folder)
     scanFolder(folder, &ignoredChanges);
 }
 
+TCWatcher::State TCWatcher::stateOf(const QFileInfo &info)
+{
+    return info.isFile() ? State{info.size(), info.lastModified().toMSecsSinceEpoch()} : State();
+}
+
 void TCWatcher::addFile(const QString &file)
 {
     const QFileInfo info(file);
-    m_state.insert(file, info.isFile() ? State{info.size(), info.lastModified().toMSecsSinceEpoch()} : State());
+    m_state.insert(file, stateOf(info));
     if (info.isFile())
         watchPath(file, false);
 }
@@ -139,7 +144,7 @@ void TCWatcher::scanFolder(const QString &folder, QStringList *changes)
             continue;
         }
         present.insert(path);
-        const State now{entry.size(), entry.lastModified().toMSecsSinceEpoch()};
+        const State now = stateOf(entry);
         const auto known = m_state.constFind(path);
         if (known == m_state.constEnd() || !(known.value() == now))
             *changes << path;
@@ -178,10 +183,9 @@ void TCWatcher::settle()
         if (info.isDir()) {
             // The folder of a listed file: only that file counts.
             for (const QString &file : qAsConst(m_listed)) {
-                if (QFileInfo(file).absolutePath() == path) {
-                    const State now = QFileInfo(file).isFile()
-                                        ? State{QFileInfo(file).size(), QFileInfo(file).lastModified().toMSecsSinceEpoch()}
-                                        : State();
+                const QFileInfo listed(file);
+                if (listed.absolutePath() == path) {
+                    const State now = stateOf(listed);
                     if (!(m_state.value(file) == now)) {
                         changes << file;
                         m_state.insert(file, now);
@@ -194,7 +198,7 @@ void TCWatcher::settle()
         }
         if (!m_state.contains(path))
             continue;
-        const State now = info.isFile() ? State{info.size(), info.lastModified().toMSecsSinceEpoch()} : State();
+        const State now = stateOf(info);
         // A write that keeps size and time to the millisecond still counts: the watch fired.
         changes << path;
         m_state.insert(path, now);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -38,6 +39,7 @@ private:
         qint64 time = -1;
         bool operator==(const State &other) const { return size == other.size && time == other.time; }
     };
+    static State stateOf(const QFileInfo &info);
     bool isIgnored(const QString &path) const;
     void addFolder(const QString &folder);
     void addFile(const QString &file);
