@@ -31,7 +31,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tccompiler.example.org/")
-# The Qt and C++ libraries come from dpkg-shlibdeps; the tools need a Java runtime.
+# The Qt and C++ libraries come from dpkg-shlibdeps; the tools need a Java runtime; a
+# site's build compresses with zlib and brotli.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS default-jre-headless)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "default-jre-headless, libbrotli1, zlib1g")
 include(CPack)

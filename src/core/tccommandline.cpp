@@ -5,6 +5,7 @@
 #include "core/tclanguageinfo.h"
 #include "core/tcrun.h"
 #include "core/tcoutputrules.h"
+#include "core/tcsitebuild.h"
 #include "core/tcuptodate.h"
 #include "core/tcwatcher.h"
 
@@ -250,6 +251,15 @@ int TCCommandLine::runProject(const QString &path, const QString &only, bool jso
     QVector<TCProject::Section> sections;
     if (!loadProject(path, only, &project, &sections))
         return NothingRan;
+    if (project.hasSite()) {
+        if (!only.isEmpty()) {
+            err(tr("%1: a site is built whole: --only does not go with a site project. Nothing was compiled.")
+                    .arg(QDir::toNativeSeparators(path))
+                + QLatin1Char('\n'));
+            return NothingRan;
+        }
+        return buildSite(project);
+    }
 
     installSignalHandlers();
     QElapsedTimer clock;
@@ -278,6 +288,150 @@ int TCCommandLine::runProject(const QString &path, const QString &only, bool jso
         return Interrupted;
     }
     return m_failed > 0 || m_missingFolder ? SomeFailed : AllCompiled;
+}
+
+int TCCommandLine::buildSite(const TCProject &project)
+{
+    installSignalHandlers();
+    QElapsedTimer clock;
+    clock.start();
+    TCSiteBuild build(project);
+    build.setForce(m_force);
+    int copied = 0;
+    int removed = 0;
+    auto shown = [&project](const QString &path) { return project.storedPath(path); };
+    auto entry = [&](const QString &input, const QString &output, const QString &status, const QStringList &messages) {
+        QJsonArray lines;
+        for (const QString &line : messages)
+            lines.append(line);
+        const QFileInfo info(input);
+        const QFileInfo made(output);
+        m_files.append(QJsonObject{
+            {QStringLiteral("section"), QJsonValue()},
+            {QStringLiteral("input"), input.isEmpty() ? QJsonValue() : QJsonValue(shown(input))},
+            {QStringLiteral("output"), output.isEmpty() ? QJsonValue() : QJsonValue(shown(output))},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("inputBytes"), info.isFile() ? QJsonValue(double(info.size())) : QJsonValue()},
+            {QStringLiteral("outputBytes"), made.isFile() ? QJsonValue(double(made.size())) : QJsonValue()},
+            {QStringLiteral("messages"), lines},
+        });
+    };
+    connect(&build, &TCSiteBuild::runStarting, this, [&](TCRun *run) {
+        const TCProject::Section section = project.section(run->request().language);
+        const QString key = TCProject::sectionKey(section.language);
+        const int total = run->request().files.size();
+        m_run = run;
+        connect(run, &TCRun::fileStarted, this, [this, run, total, key](const QString &file) {
+            progress(tr("[%1/%2] %3: %4").arg(run->finishedCount()).arg(total).arg(key, QFileInfo(file).fileName()));
+        });
+        connect(run, &TCRun::fileRecorded, this, [this, &project, run, section](const QString &file) {
+            // Ctrl+C on a terminal reaches the tools too: what they report dying of is not a failure.
+            if (m_interrupted || takeSignal()) {
+                m_interrupted = true;
+                QTimer::singleShot(0, this, [this] { interrupt(); });
+                return;
+            }
+            report(project, section, file, run, QString());
+        });
+        connect(run, &TCRun::ended, this, [this] { m_run = nullptr; });
+    });
+    connect(&build, &TCSiteBuild::upToDate, this, [&](TCLanguageId language, const QString &file) {
+        reportUpToDate(project, project.section(language), file);
+    });
+    connect(&build, &TCSiteBuild::missing, this, [&](TCLanguageId language, const QString &file) {
+        report(project, project.section(language), file, nullptr, tr("missing"));
+    });
+    connect(&build, &TCSiteBuild::copied, this, [&](const QString &source, const QString &output) {
+        ++copied;
+        if (m_json)
+            entry(source, output, QStringLiteral("copied"), {});
+        else
+            out(tr("%1  copied\n").arg(shown(source)));
+    });
+    connect(&build, &TCSiteBuild::copyFailed, this, [&](const QString &source, const QString &why) {
+        ++m_failed;
+        if (m_json)
+            entry(source, QString(), QStringLiteral("failed"), {why});
+        else
+            out(tr("%1  failed\n    %2\n").arg(shown(source), why));
+    });
+    connect(&build, &TCSiteBuild::removed, this, [&](const QString &output) {
+        ++removed;
+        if (m_json)
+            entry(QString(), output, QStringLiteral("removed"), {});
+        else
+            out(tr("%1  removed\n").arg(shown(output)));
+    });
+    connect(&build, &TCSiteBuild::note, this, [this](const QString &text) { err(text + QLatin1Char('\n')); });
+    QEventLoop loop;
+    connect(&build, &TCSiteBuild::ended, &loop, &QEventLoop::quit);
+    m_build = &build;
+    build.start();
+    if (!build.hasEnded())
+        loop.exec();
+    m_build = nullptr;
+    progress(QString());
+    if (!build.error().isEmpty())
+        err(build.error() + QLatin1Char('\n'));
+
+    // The compressed copies' sizes, per file that has them and in all.
+    const TCProject::Site site = project.site();
+    qint64 gzipBytes = 0;
+    qint64 brotliBytes = 0;
+    for (int i = 0; i < m_files.size(); ++i) {
+        QJsonObject file = m_files.at(i).toObject();
+        const QString output = file.value(QStringLiteral("output")).toString();
+        if (output.isEmpty())
+            continue;
+        const TCSiteBuild::Compressed sizes = build.compressed(project.absolutePath(output));
+        if (sizes.gzipBytes >= 0)
+            file.insert(QStringLiteral("gzipBytes"), double(sizes.gzipBytes));
+        if (sizes.brotliBytes >= 0)
+            file.insert(QStringLiteral("brotliBytes"), double(sizes.brotliBytes));
+        m_files.replace(i, file);
+    }
+    int compressedFiles = 0;
+    for (const TCSiteBuild::Compressed &sizes : build.compressedCopies()) {
+        if (sizes.gzipBytes >= 0 || sizes.brotliBytes >= 0)
+            ++compressedFiles;
+        gzipBytes += qMax<qint64>(sizes.gzipBytes, 0);
+        brotliBytes += qMax<qint64>(sizes.brotliBytes, 0);
+    }
+    const bool failed = m_failed > 0 || build.failedCount() > 0;
+    if (m_json) {
+        QJsonObject report{{QStringLiteral("files"), m_files},
+                           {QStringLiteral("compiled"), m_compiled},
+                           {QStringLiteral("failed"), m_failed},
+                           {QStringLiteral("copied"), copied},
+                           {QStringLiteral("removed"), removed}};
+        if (site.gzip)
+            report.insert(QStringLiteral("gzipBytes"), double(gzipBytes));
+        if (site.brotli)
+            report.insert(QStringLiteral("brotliBytes"), double(brotliBytes));
+        out(QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented)));
+    } else {
+        const QString skipped = m_upToDate > 0 ? tr(", %1 up to date (skipped)").arg(m_upToDate) : QString();
+        QString line = tr("%1 compiled, %2 failed%3, %4 copied, %5 removed · %6")
+                           .arg(m_compiled)
+                           .arg(m_failed)
+                           .arg(skipped)
+                           .arg(copied)
+                           .arg(removed)
+                           .arg(CompileResult::sizesText(m_bytesIn, m_bytesOut));
+        QStringList packed;
+        if (site.gzip)
+            packed << tr("gzip %1").arg(CompileResult::bytesText(gzipBytes));
+        if (site.brotli)
+            packed << tr("brotli %1").arg(CompileResult::bytesText(brotliBytes));
+        if (!packed.isEmpty())
+            line += tr(" · %1 precompressed: %2").arg(compressedFiles).arg(packed.join(QStringLiteral(", ")));
+        out(line + tr(" · %1\n").arg(CompileResult::durationText(clock.elapsed())));
+    }
+    if (m_interrupted) {
+        err(tr("Stopped: the files built so far are kept; nothing else was written or removed.") + QLatin1Char('\n'));
+        return Interrupted;
+    }
+    return failed ? SomeFailed : AllCompiled;
 }
 
 bool TCCommandLine::runSection(const TCProject &project, const TCProject::Section &section,
@@ -576,7 +730,9 @@ void TCCommandLine::interrupt()
         QTimer::singleShot(0, this, m_stopWatching);
     // Every running tool is killed and waited for; finished outputs stay, partial ones go
     // with the tools' own folders.
-    if (m_run)
+    if (m_build)
+        m_build->stop();
+    else if (m_run)
         m_run->stop();
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 class TCRun;
+class TCSiteBuild;
 class TCWatcher;
 
 // The program without a window: runs a project's sections with the same runs, requests and
@@ -46,6 +47,8 @@ private:
                      QVector<TCProject::Section> *sections);
     int runProject(const QString &path, const QString &only, bool json);
     int watchProject(const QString &path, const QString &only);
+    // A site project: the whole site into its output.
+    int buildSite(const TCProject &project);
     // Runs one section, or only the files of it in subset; false when it was interrupted.
     bool runSection(const TCProject &project, const TCProject::Section &section,
                     const QSet<QString> *subset = nullptr);
@@ -79,6 +82,7 @@ private:
     bool m_interrupted = false;
     bool m_progressShown = false;
     TCRun *m_run = nullptr;
+    TCSiteBuild *m_build = nullptr;
     int m_compiled = 0;
     int m_failed = 0;
     bool m_missingFolder = false;

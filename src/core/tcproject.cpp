@@ -27,6 +27,11 @@ constexpr const char *kOutputKey = "output";
 constexpr const char *kMergeKey = "mergeInto";
 constexpr const char *kCompilerKey = "compiler";
 constexpr const char *kOptionsKey = "options";
+constexpr const char *kSiteKey = "site";
+constexpr const char *kExcludeKey = "exclude";
+constexpr const char *kPrecompressKey = "precompress";
+constexpr const char *kGzip = "gzip";
+constexpr const char *kBrotli = "brotli";
 constexpr int kIndent = 2;
 
 // The project's sections, in the order the file holds them.
@@ -53,6 +58,19 @@ const RunChoice kRunChoices[] = {
     {TCLanguageId::Javascript, TCToolId::Esbuild, "sourceMap", &TCRunRequest::sourceMap},
     {TCLanguageId::Css, TCToolId::Stylesheets, "renamingMap", &TCRunRequest::renamingMap},
     {TCLanguageId::Css, TCToolId::Esbuild, "sourceMap", &TCRunRequest::sourceMap},
+};
+
+// The tools a site project's sections start with: the fastest of each language that compiles
+// current scripts and style sheets.
+struct SiteTool {
+    TCLanguageId language;
+    TCToolId tool;
+};
+const SiteTool kSiteTools[] = {
+    {TCLanguageId::Javascript, TCToolId::Esbuild},
+    {TCLanguageId::Css, TCToolId::Esbuild},
+    // HTML's engine of choice once it is among the tools.
+    {TCLanguageId::Html, TCToolId::HtmlCompressor},
 };
 
 QVector<const TCOptionTable::ToolEntry *> toolsOf(TCLanguageId language)
@@ -223,6 +241,21 @@ bool TCProject::languageOfKey(const QString &key, TCLanguageId *language)
     return false;
 }
 
+TCToolId TCProject::siteTool(TCLanguageId language)
+{
+    for (const SiteTool &entry : kSiteTools) {
+        if (entry.language == language)
+            return entry.tool;
+    }
+    return Section::fresh(language).tool;
+}
+
+void TCProject::setSite(const Site &site)
+{
+    m_site = site;
+    m_hasSite = true;
+}
+
 TCProject::Section TCProject::Section::fresh(TCLanguageId language)
 {
     Section section;
@@ -299,6 +332,8 @@ bool TCProject::parse(const QByteArray &bytes, QString *error)
     m_sections.clear();
     m_unknown = QJsonObject();
     m_warnings.clear();
+    m_hasSite = false;
+    m_site = Site();
     const QString file = QDir::toNativeSeparators(m_path);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -329,8 +364,12 @@ bool TCProject::parse(const QByteArray &bytes, QString *error)
                                       .arg(FormatVersion));
         return false;
     }
+    // Read first: it changes what the sections may hold.
+    const QString siteKey = QString::fromLatin1(kSiteKey);
+    if (root.contains(siteKey) && !readSite(root.value(siteKey), error))
+        return false;
     for (auto it = root.begin(); it != root.end(); ++it) {
-        if (it.key() == versionKey)
+        if (it.key() == versionKey || it.key() == siteKey)
             continue;
         TCLanguageId language;
         if (!languageOfKey(it.key(), &language)) {
@@ -376,31 +415,13 @@ bool TCProject::readSection(const QString &key, const QJsonValue &value, Section
 
     const QJsonValue output = object.value(QLatin1String(kOutputKey));
     const QJsonValue merge = object.value(QLatin1String(kMergeKey));
-    if (!output.isUndefined() && !merge.isUndefined()) {
-        *error = fail(key, tr("has both \"%1\" and \"%2\": choose one.").arg(kOutputKey, kMergeKey));
+    if (m_hasSite ? !readSiteOutput(key, output, merge, section, error)
+                  : !readOutput(key, output, merge, section, error))
         return false;
-    }
-    if (output.isUndefined() && merge.isUndefined()) {
-        *error = fail(key, canMerge(section->language)
-                               ? tr("has neither \"%1\" nor \"%2\": say where the outputs go.").arg(kOutputKey, kMergeKey)
-                               : tr("has no \"%1\": say where the outputs go.").arg(kOutputKey));
-        return false;
-    }
-    if (!merge.isUndefined() && !canMerge(section->language)) {
-        *error = fail(key + QLatin1Char('.') + QLatin1String(kMergeKey),
-                      tr("only the javascript section merges its files into one."));
-        return false;
-    }
-    const QString outputKey = key + QLatin1Char('.') + QLatin1String(merge.isUndefined() ? kOutputKey : kMergeKey);
-    const QJsonValue destination = merge.isUndefined() ? output : merge;
-    if (!destination.isString()) {
-        *error = fail(outputKey, tr("must be a path, not %1.").arg(typeName(destination)));
-        return false;
-    }
-    section->output = absolutePath(destination.toString());
-    section->merged = !merge.isUndefined();
 
     const QJsonValue compiler = object.value(QLatin1String(kCompilerKey));
+    if (compiler.isUndefined() && m_hasSite)
+        section->tool = siteTool(section->language);
     if (!compiler.isUndefined()) {
         const QString where = key + QLatin1Char('.') + QLatin1String(kCompilerKey);
         bool known = false;
@@ -437,6 +458,137 @@ bool TCProject::readSection(const QString &key, const QJsonValue &value, Section
             section->unknown.insert(it.key(), it.value());
         }
     }
+    return true;
+}
+
+bool TCProject::readOutput(const QString &key, const QJsonValue &output, const QJsonValue &merge, Section *section,
+                           QString *error)
+{
+    if (!output.isUndefined() && !merge.isUndefined()) {
+        *error = fail(key, tr("has both \"%1\" and \"%2\": choose one.").arg(kOutputKey, kMergeKey));
+        return false;
+    }
+    if (output.isUndefined() && merge.isUndefined()) {
+        *error = fail(key, canMerge(section->language)
+                               ? tr("has neither \"%1\" nor \"%2\": say where the outputs go.").arg(kOutputKey, kMergeKey)
+                               : tr("has no \"%1\": say where the outputs go.").arg(kOutputKey));
+        return false;
+    }
+    if (!merge.isUndefined() && !canMerge(section->language)) {
+        *error = fail(key + QLatin1Char('.') + QLatin1String(kMergeKey),
+                      tr("only the javascript section merges its files into one."));
+        return false;
+    }
+    const QString outputKey = key + QLatin1Char('.') + QLatin1String(merge.isUndefined() ? kOutputKey : kMergeKey);
+    const QJsonValue destination = merge.isUndefined() ? output : merge;
+    if (!destination.isString()) {
+        *error = fail(outputKey, tr("must be a path, not %1.").arg(typeName(destination)));
+        return false;
+    }
+    section->output = absolutePath(destination.toString());
+    section->merged = !merge.isUndefined();
+    return true;
+}
+
+bool TCProject::readSite(const QJsonValue &value, QString *error)
+{
+    const QString key = QString::fromLatin1(kSiteKey);
+    if (!value.isObject()) {
+        *error = fail(key, tr("must be an object, not %1.").arg(typeName(value)));
+        return false;
+    }
+    const QJsonObject object = value.toObject();
+    Site site;
+    const QJsonValue output = object.value(QLatin1String(kOutputKey));
+    const QString outputKey = key + QLatin1Char('.') + QLatin1String(kOutputKey);
+    if (output.isUndefined()) {
+        *error = fail(key, tr("has no \"%1\": say which folder the site is built into.").arg(kOutputKey));
+        return false;
+    }
+    if (!output.isString() || output.toString().isEmpty()) {
+        *error = fail(outputKey, tr("must be a path, not %1.").arg(typeName(output)));
+        return false;
+    }
+    site.output = absolutePath(output.toString());
+    const QString folder = QDir::cleanPath(QFileInfo(m_path).absolutePath());
+    if (!m_path.isEmpty() && QDir::cleanPath(site.output) == folder) {
+        *error = fail(outputKey, tr("is the site's own folder: the site is built into a folder of its own."));
+        return false;
+    }
+    const QJsonValue exclude = object.value(QLatin1String(kExcludeKey));
+    const QString excludeKey = key + QLatin1Char('.') + QLatin1String(kExcludeKey);
+    if (!exclude.isUndefined() && !exclude.isArray()) {
+        *error = fail(excludeKey, tr("must be a list of paths, not %1.").arg(typeName(exclude)));
+        return false;
+    }
+    for (const QJsonValue &item : exclude.toArray()) {
+        if (!item.isString() || item.toString().isEmpty()) {
+            *error = fail(excludeKey, tr("must be a list of paths; it holds %1.").arg(typeName(item)));
+            return false;
+        }
+        site.exclude << absolutePath(item.toString());
+    }
+    const QJsonValue precompress = object.value(QLatin1String(kPrecompressKey));
+    const QString precompressKey = key + QLatin1Char('.') + QLatin1String(kPrecompressKey);
+    if (!precompress.isUndefined() && !precompress.isArray()) {
+        *error = fail(precompressKey, tr("must be a list, not %1.").arg(typeName(precompress)));
+        return false;
+    }
+    for (const QJsonValue &item : precompress.toArray()) {
+        if (item.toString() == QLatin1String(kGzip)) {
+            site.gzip = true;
+        } else if (item.toString() == QLatin1String(kBrotli)) {
+            site.brotli = true;
+        } else {
+            *error = fail(precompressKey, tr("%1 is not one of \"%2\", \"%3\".")
+                                              .arg(item.isString() ? QStringLiteral("\"%1\"").arg(item.toString())
+                                                                   : typeName(item),
+                                                   kGzip, kBrotli));
+            return false;
+        }
+    }
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        static const QStringList known{kOutputKey, kExcludeKey, kPrecompressKey};
+        if (!known.contains(it.key())) {
+            m_warnings << fail(key + QLatin1Char('.') + it.key(), tr("unknown key, kept as it is."));
+            site.unknown.insert(it.key(), it.value());
+        }
+    }
+    setSite(site);
+    return true;
+}
+
+bool TCProject::readSiteOutput(const QString &key, const QJsonValue &output, const QJsonValue &merge,
+                               Section *section, QString *error)
+{
+    if (!output.isUndefined()) {
+        *error = fail(key + QLatin1Char('.') + QLatin1String(kOutputKey),
+                      tr("a site's sections have no output of their own: the site's \"%1\" holds everything.")
+                          .arg(kOutputKey));
+        return false;
+    }
+    section->output = m_site.output;
+    section->merged = false;
+    if (merge.isUndefined())
+        return true;
+    const QString mergeKey = key + QLatin1Char('.') + QLatin1String(kMergeKey);
+    if (!canMerge(section->language)) {
+        *error = fail(mergeKey, tr("only the javascript section merges its files into one."));
+        return false;
+    }
+    if (!merge.isString() || merge.toString().isEmpty()) {
+        *error = fail(mergeKey, tr("must be a path, not %1.").arg(typeName(merge)));
+        return false;
+    }
+    // A path inside the site's output, as the pages that load it name it.
+    const QString given = QDir::fromNativeSeparators(merge.toString());
+    const QString path = QDir::cleanPath(QDir::isAbsolutePath(given) ? given : m_site.output + QLatin1Char('/') + given);
+    if (!path.startsWith(QDir::cleanPath(m_site.output) + QLatin1Char('/'))) {
+        *error = fail(mergeKey, tr("must name a file inside the site's output \"%1\".").arg(storedPath(m_site.output)));
+        return false;
+    }
+    section->output = path;
+    section->merged = true;
     return true;
 }
 
@@ -605,7 +757,10 @@ QByteArray TCProject::toJson() const
         Ordered object;
         object.append({QString::fromLatin1(kFilesKey), paths(section.files), nullptr});
         object.append({QString::fromLatin1(kFoldersKey), paths(section.folders), nullptr});
-        object.append({QString::fromLatin1(section.merged ? kMergeKey : kOutputKey), storedPath(section.output), nullptr});
+        if (!m_hasSite)
+            object.append({QString::fromLatin1(section.merged ? kMergeKey : kOutputKey), storedPath(section.output), nullptr});
+        else if (section.merged)
+            object.append({QString::fromLatin1(kMergeKey), QDir(m_site.output).relativeFilePath(section.output), nullptr});
         const auto tools = toolsOf(language);
         for (const TCOptionTable::ToolEntry *entry : tools) {
             if (tools.size() > 1 && entry->tool == section.tool)
@@ -656,6 +811,21 @@ QByteArray TCProject::toJson() const
         object.append(nested(QString::fromLatin1(kOptionsKey), options));
         appendUnknown(object, section.unknown);
         root.append(nested(sectionKey(language), object));
+    }
+    if (m_hasSite) {
+        QJsonArray exclude;
+        for (const QString &path : m_site.exclude)
+            exclude.append(storedPath(path));
+        QJsonArray precompress;
+        if (m_site.gzip)
+            precompress.append(QString::fromLatin1(kGzip));
+        if (m_site.brotli)
+            precompress.append(QString::fromLatin1(kBrotli));
+        Ordered site{{QString::fromLatin1(kOutputKey), storedPath(m_site.output), nullptr},
+                     {QString::fromLatin1(kExcludeKey), exclude, nullptr},
+                     {QString::fromLatin1(kPrecompressKey), precompress, nullptr}};
+        appendUnknown(site, m_site.unknown);
+        root.append(nested(QString::fromLatin1(kSiteKey), site));
     }
     appendUnknown(root, m_unknown);
     QByteArray out;

@@ -47,6 +47,18 @@ public:
         bool isFresh() const;
     };
 
+    // A project that is a whole site: its folder is the site's root, and a build makes
+    // output a complete copy of it, compiled where a section compiles a file.
+    struct Site {
+        QString output;
+        QStringList exclude; // files and folders the build leaves out
+        bool gzip = false;   // beside each text file a .gz, when smaller
+        bool brotli = false; // and a .br
+        QJsonObject unknown;
+    };
+    // What a section of a site project compiles with when it names no compiler.
+    static TCToolId siteTool(TCLanguageId language);
+
     // The languages a project has a section for, in file order, and their keys.
     static QVector<TCLanguageId> languages();
     static QString sectionKey(TCLanguageId language);
@@ -64,6 +76,11 @@ public:
     void setSection(const Section &section) { m_sections.insert(section.language, section); }
     void removeSection(TCLanguageId language) { m_sections.remove(language); }
     QStringList warnings() const { return m_warnings; }
+
+    bool hasSite() const { return m_hasSite; }
+    Site site() const { return m_site; }
+    void setSite(const Site &site);
+    void removeSite() { m_hasSite = false; }
 
     // False with the reason (the file, the key and for a syntax error the line) when the
     // file cannot be read or holds anything that would change what a run does.
@@ -96,9 +113,16 @@ private:
     bool readValue(const QString &where, const QJsonValue &value, const TCOptionTable::Option &option,
                    QVariant *result, QString *error);
     QString fail(const QString &key, const QString &what) const;
+    bool readOutput(const QString &key, const QJsonValue &output, const QJsonValue &merge, Section *section,
+                    QString *error);
+    bool readSite(const QJsonValue &value, QString *error);
+    bool readSiteOutput(const QString &key, const QJsonValue &output, const QJsonValue &merge, Section *section,
+                        QString *error);
 
     QString m_path;
     QMap<TCLanguageId, Section> m_sections;
     QJsonObject m_unknown;
     QStringList m_warnings;
+    bool m_hasSite = false;
+    Site m_site;
 };

@@ -152,7 +152,14 @@ bool TCProjectController::openProject(const QString &path)
 
 void TCProjectController::newProject()
 {
+    // A new project starts on the tools that compile today's scripts and style sheets.
     TCProject project;
+    for (const TCLanguageId language : TCProject::languages()) {
+        TCProject::Section section = TCProject::Section::fresh(language);
+        section.tool = TCProject::siteTool(language);
+        if (section.tool != TCProject::Section::fresh(language).tool)
+            project.setSection(section);
+    }
     m_project = project;
     apply(project);
     m_active = true;
@@ -192,8 +199,14 @@ void TCProjectController::addSiteFolder(const QString &folder)
     if (folder.isEmpty())
         return;
     for (const TCLanguageId language : TCProject::languages()) {
-        if (TCTreeSection *tree = section(language))
-            tree->addFolder(folder, true);
+        TCTreeSection *tree = section(language);
+        if (!tree)
+            continue;
+        // A section the site starts gets the site's tool; one already in use keeps its own.
+        TCOptionPage *optionPage = page(language);
+        if (optionPage && tree->sourceFiles().isEmpty() && tree->sourceFolders().isEmpty())
+            optionPage->setTool(TCProject::siteTool(language));
+        tree->addFolder(folder, true);
     }
 }
 
