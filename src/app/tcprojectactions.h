@@ -5,7 +5,7 @@
 // project's path.
 namespace TCProjectAction {
 enum : unsigned int { New = 11, Open = 12, Save = 13, SaveAs = 14, AddSiteFolder = 15, RunChanged = 16,
-                      StartWatching = 17, StopWatching = 18 };
+                      StartWatching = 17, StopWatching = 18, BuildSite = 19 };
 // A TCFileEvent kind.
 enum : unsigned int { OpenRecent = 2 };
 }

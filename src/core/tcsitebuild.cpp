@@ -204,6 +204,8 @@ void TCSiteBuild::plan()
         set.setFiles(taken);
         planned.request = TCProject::runRequest(section, set);
         planned.request.root = m_root;
+        if (!section.merged)
+            planned.request.destination = m_site.output;
         const TCOutputRules rules(m_root, planned.request.destination, taken);
         for (const QString &file : qAsConst(taken)) {
             const QString output = section.merged ? section.output : rules.outputPath(file);

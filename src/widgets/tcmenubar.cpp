@@ -33,6 +33,7 @@ TCMenuBar::TCMenuBar(QWidget *parent) : QMenuBar(parent)
     m_compileMenu->addSeparator();
     m_run = addEntry(m_compileMenu, tr("&Run"), QStringLiteral("Ctrl+R"), &TCMenuBar::_mRun);
     m_runChanged = addEntry(m_compileMenu, tr("Run Changed"), QStringLiteral("Ctrl+Shift+R"), &TCMenuBar::_mRunChanged);
+    m_buildSite = addEntry(m_compileMenu, tr("Build Site"), QString(), &TCMenuBar::_mBuildSite);
     m_watchProject = new QAction(tr("Watch Project"), this);
     m_watchProject->setCheckable(true);
     m_compileMenu->addAction(m_watchProject);
@@ -72,6 +73,7 @@ void TCMenuBar::_mHTML() { tcPostEvent(this, new TCPageEvent(TCPage::Html)); }
 void TCMenuBar::_mPHP() { tcPostEvent(this, new TCPageEvent(TCPage::Php)); }
 void TCMenuBar::_mRun() { tcPostEvent(this, new TCCompileEvent(TCCompileState::Start)); }
 void TCMenuBar::_mRunChanged() { tcPostEvent(this, new TCAppEvent(TCProjectAction::RunChanged)); }
+void TCMenuBar::_mBuildSite() { tcPostEvent(this, new TCAppEvent(TCProjectAction::BuildSite)); }
 void TCMenuBar::_mWatchProject(bool on)
 {
     // The watch decides whether it is on; the entry shows what it decided.
@@ -83,6 +85,7 @@ void TCMenuBar::setProjectState(bool open, bool watching)
 {
     m_run->setEnabled(!watching);
     m_runChanged->setEnabled(open && !watching);
+    m_buildSite->setEnabled(open && !watching);
     m_watchProject->setEnabled(open);
     m_watchProject->setChecked(watching);
 }

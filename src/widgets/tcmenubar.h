@@ -32,6 +32,7 @@ private slots:
     void _mPHP();
     void _mRun();
     void _mRunChanged();
+    void _mBuildSite();
     void _mWatchProject(bool on);
     void _mHelp();
     void _mAbout();
@@ -61,6 +62,7 @@ private:
     QAction *m_php = nullptr;
     QAction *m_run = nullptr;
     QAction *m_runChanged = nullptr;
+    QAction *m_buildSite = nullptr;
     QAction *m_watchProject = nullptr;
     QAction *m_help = nullptr;
     QAction *m_about = nullptr;

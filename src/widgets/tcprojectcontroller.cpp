@@ -4,6 +4,8 @@
 #include "app/tclanguage.h"
 #include "app/tcprojectactions.h"
 #include "compilers/tclogwidget.h"
+#include "core/tcrun.h"
+#include "core/tcsitebuild.h"
 #include "files/tctreesection.h"
 #include "pages/tcfilepicker.h"
 #include "pages/tcjspage.h"
@@ -16,11 +18,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -210,6 +214,86 @@ void TCProjectController::addSiteFolder(const QString &folder)
     }
 }
 
+bool TCProjectController::buildSite()
+{
+    const TCProject project = windowProject();
+    if (!project.hasSite()) {
+        QMessageBox::information(m_window, tr("Build Site"),
+                                 tr("This project has no \"site\". Add one to the project file, for example "
+                                    "\"site\": {\"output\": \"dist\"}, to build the whole site into one folder."),
+                                 QMessageBox::Ok);
+        return false;
+    }
+    TCLogWidget *log = m_window->rightWidget()->logWidget();
+    log->clear();
+    log->append(tr("Building the site into \"%1\".").arg(QDir::toNativeSeparators(project.site().output)));
+    TCSiteBuild build(project);
+    QProgressDialog progress(tr("Building the site..."), tr("Stop"), 0, 0, m_window);
+    progress.setWindowTitle(tr("Build Site"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    connect(&progress, &QProgressDialog::canceled, &build, &TCSiteBuild::stop);
+    int compiled = 0;
+    int failed = 0;
+    int upToDate = 0;
+    int copied = 0;
+    int removed = 0;
+    connect(&build, &TCSiteBuild::runStarting, this, [&](TCRun *run) {
+        connect(run, &TCRun::fileStarted, &progress, [&progress, &project](const QString &file) {
+            progress.setLabelText(tr("Compiling %1").arg(project.storedPath(file)));
+        });
+        connect(run, &TCRun::fileRecorded, this, [&, run](const QString &file) {
+            if (run->result().successful().contains(file)) {
+                ++compiled;
+                return;
+            }
+            ++failed;
+            log->append(run->result().fileReport(file));
+        });
+    });
+    connect(&build, &TCSiteBuild::upToDate, this, [&upToDate] { ++upToDate; });
+    connect(&build, &TCSiteBuild::copied, this, [&copied] { ++copied; });
+    connect(&build, &TCSiteBuild::removed, this, [&removed] { ++removed; });
+    connect(&build, &TCSiteBuild::missing, this, [&](TCLanguageId, const QString &file) {
+        ++failed;
+        log->append(tr("%1: missing").arg(project.storedPath(file)));
+    });
+    connect(&build, &TCSiteBuild::copyFailed, this, [&](const QString &source, const QString &why) {
+        ++failed;
+        log->append(tr("%1: not copied: %2").arg(project.storedPath(source), why));
+    });
+    connect(&build, &TCSiteBuild::note, log, &TCLogWidget::append);
+    QEventLoop loop;
+    connect(&build, &TCSiteBuild::ended, &loop, &QEventLoop::quit);
+    build.start();
+    if (!build.hasEnded())
+        loop.exec();
+    progress.reset();
+    if (!build.error().isEmpty()) {
+        QMessageBox::critical(m_window, tr("Build Site"), build.error(), QMessageBox::Ok);
+        return false;
+    }
+    qint64 gzipBytes = 0;
+    qint64 brotliBytes = 0;
+    for (const TCSiteBuild::Compressed &sizes : build.compressedCopies()) {
+        gzipBytes += qMax<qint64>(sizes.gzipBytes, 0);
+        brotliBytes += qMax<qint64>(sizes.brotliBytes, 0);
+    }
+    QString summary = tr("%1 the site: %2 compiled, %3 failed, %4 up to date, %5 copied, %6 removed.")
+                          .arg(build.wasStopped() ? tr("Stopped building") : tr("Built"))
+                          .arg(compiled)
+                          .arg(failed)
+                          .arg(upToDate)
+                          .arg(copied)
+                          .arg(removed);
+    if (project.site().gzip)
+        summary += tr(" gzip: %1.").arg(CompileResult::bytesText(gzipBytes));
+    if (project.site().brotli)
+        summary += tr(" brotli: %1.").arg(CompileResult::bytesText(brotliBytes));
+    log->append(summary);
+    return true;
+}
+
 bool TCProjectController::confirmDiscard()
 {
     if (!isModified())
@@ -235,6 +319,7 @@ bool TCProjectController::eventFilter(QObject *watched, QEvent *event)
         case TCProjectAction::Save: save(); break;
         case TCProjectAction::SaveAs: promptSaveAs(); break;
         case TCProjectAction::AddSiteFolder: promptSiteFolder(); break;
+        case TCProjectAction::BuildSite: buildSite(); break;
         default: break;
         }
     } else if (event->type() == TCFileEvent::EventType) {

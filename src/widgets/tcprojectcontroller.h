@@ -35,6 +35,9 @@ public:
     bool save();
     bool saveAs(const QString &path);
     void addSiteFolder(const QString &folder);
+    // Builds the project's site as the window shows it, with a dialog that can stop it; the
+    // activity log gets what failed and the build's summary. False when it could not start.
+    bool buildSite();
     // Save, Discard or Cancel when the project has unsaved changes; false for Cancel or a
     // failed save.
     bool confirmDiscard();

@@ -24,6 +24,7 @@ void TCToolBar::build()
     addSeparator();
     m_run = addButton(QStringLiteral(":/images/run"), tr("Run"), &TCToolBar::__toolBarRun);
     m_runChanged = addButton(QStringLiteral(":/images/run"), tr("Run Changed"), &TCToolBar::__toolBarRunChanged);
+    m_buildSite = addButton(QStringLiteral(":/images/run"), tr("Build Site"), &TCToolBar::__toolBarBuildSite);
     m_watch = addButton(QStringLiteral(":/images/scan.folder"), tr("Watch Project"), &TCToolBar::__toolBarWatch);
     m_watch->setCheckable(true);
     addSeparator();
@@ -48,6 +49,7 @@ void TCToolBar::updateEnabled()
 {
     m_run->setEnabled(m_languagePage && !m_watching);
     m_runChanged->setEnabled(m_languagePage && m_projectOpen && !m_watching);
+    m_buildSite->setEnabled(m_projectOpen && !m_watching);
     m_watch->setEnabled(m_projectOpen);
 }
 
@@ -82,6 +84,7 @@ void TCToolBar::__toolBarFile() { tcPostEvent(this, new TCAppEvent(TCAction::Ope
 void TCToolBar::__toolBarFolder() { tcPostEvent(this, new TCAppEvent(TCAction::OpenFolder)); }
 void TCToolBar::__toolBarRun() { tcPostEvent(this, new TCCompileEvent(TCCompileState::Start)); }
 void TCToolBar::__toolBarRunChanged() { tcPostEvent(this, new TCAppEvent(TCProjectAction::RunChanged)); }
+void TCToolBar::__toolBarBuildSite() { tcPostEvent(this, new TCAppEvent(TCProjectAction::BuildSite)); }
 void TCToolBar::__toolBarWatch()
 {
     // The watch decides whether it is on; the button shows what it decided.

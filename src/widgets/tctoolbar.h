@@ -13,7 +13,8 @@ public:
     TCToolButton *runButton() const { return m_run; }
     TCToolButton *runChangedButton() const { return m_runChanged; }
     TCToolButton *watchButton() const { return m_watch; }
-    // As the menu's entries: "Run Changed" and "Watch Project" need a saved project.
+    TCToolButton *buildSiteButton() const { return m_buildSite; }
+    // As the menu's entries: "Run Changed", "Build Site" and "Watch Project" need a saved project.
     void setProjectState(bool open, bool watching);
 
 protected:
@@ -24,6 +25,7 @@ private slots:
     void __toolBarFolder();
     void __toolBarRun();
     void __toolBarRunChanged();
+    void __toolBarBuildSite();
     void __toolBarWatch();
     void __toolBarHelp();
     void __toolBarShare();
@@ -37,6 +39,7 @@ private:
     TCToolButton *m_folder = nullptr;
     TCToolButton *m_run = nullptr;
     TCToolButton *m_runChanged = nullptr;
+    TCToolButton *m_buildSite = nullptr;
     TCToolButton *m_watch = nullptr;
     TCToolButton *m_help = nullptr;
     TCToolButton *m_share = nullptr;
