@@ -46,6 +46,8 @@ private slots:
     void unsavedMarkAndQuestion();
     void recentProjects();
     void siteFolderFillsEverySection();
+    void newProjectsStartOnEsbuild();
+    void buildSiteFromTheWindow();
     void windowRunEqualsCommandLine_data();
     void windowRunEqualsCommandLine();
 
@@ -397,6 +399,58 @@ void TstProjects::siteFolderFillsEverySection()
         QVERIFY(project.hasSection(language));
         QCOMPARE(project.section(language).folders, QStringList{folder});
     }
+}
+
+void TstProjects::newProjectsStartOnEsbuild()
+{
+    // A window without a project keeps the pages' own first tools.
+    TCCompiler window;
+    for (const TCLanguageId language : {TCLanguageId::Javascript, TCLanguageId::Css})
+        QCOMPARE(pageOf(&window, language)->tool(), TCProject::Section::fresh(language).tool);
+    window.projects()->newProject();
+    for (const TCLanguageId language : TCProject::languages())
+        QCOMPARE(pageOf(&window, language)->tool(), TCProject::siteTool(language));
+    QCOMPARE(pageOf(&window, TCLanguageId::Javascript)->tool(), TCToolId::Esbuild);
+    QCOMPARE(pageOf(&window, TCLanguageId::Css)->tool(), TCToolId::Esbuild);
+    QVERIFY(!window.projects()->isModified());
+
+    // A site folder added to sections with no files switches them; a section in use keeps its tool.
+    TCCompiler other;
+    const QString folder = m_dir.filePath("esbuild-site");
+    TCFixtures::writeSources(folder, {"js/app.js", "css/site.css", "index.html"});
+    sectionOf(&other, TCLanguageId::Css)->addFiles({folder + "/css/site.css"}, true);
+    QVERIFY(pageOf(&other, TCLanguageId::Css)->setTool(TCToolId::Stylesheets));
+    other.projects()->addSiteFolder(folder);
+    QCOMPARE(pageOf(&other, TCLanguageId::Javascript)->tool(), TCToolId::Esbuild);
+    QCOMPARE(pageOf(&other, TCLanguageId::Css)->tool(), TCToolId::Stylesheets);
+}
+
+void TstProjects::buildSiteFromTheWindow()
+{
+    const QString folder = m_dir.filePath("build-site");
+    TCFixtures::writeSources(folder, {"js/app.js", "css/site.css", "js/bad.js"});
+    TCFixtures::writeFile(folder + "/img/logo.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, '\1'));
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({"tcProject": 1, "site": {"output": "dist"},
+                                                       "javascript": {}, "css": {}})");
+    TCCompiler window;
+    QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
+    QAction *entry = nullptr;
+    for (QAction *menu : window.menuBar()->actions()) {
+        for (QAction *action : menu->menu()->actions()) {
+            if (action->text() == "Build Site")
+                entry = action;
+        }
+    }
+    QVERIFY(entry && entry->isEnabled());
+    QVERIFY(window.rightWidget()->toolBar()->buildSiteButton()->isEnabled());
+    QVERIFY(window.projects()->buildSite());
+    QCOMPARE(TCFixtures::readFile(folder + "/dist/img/logo.png"), TCFixtures::readFile(folder + "/img/logo.png"));
+    QVERIFY(QFileInfo(folder + "/dist/js/app.js").size() < QFileInfo(folder + "/js/app.js").size());
+    QVERIFY(QFileInfo::exists(folder + "/dist/css/site.css"));
+    QVERIFY(!QFileInfo::exists(folder + "/dist/js/bad.js"));
+    const QString log = window.rightWidget()->logWidget()->currentPage()->toPlainText();
+    QVERIFY2(log.contains("Built the site: 2 compiled, 1 failed, 0 up to date, 1 copied, 0 removed."), qPrintable(log));
+    QVERIFY2(log.contains("bad.js"), qPrintable(log));
 }
 
 void TstProjects::windowRunEqualsCommandLine_data()

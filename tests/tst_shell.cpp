@@ -302,9 +302,11 @@ void TstShell::menuTable_data()
     // Qt takes a hidden action out of service, so the PHP entry reads disabled too.
     QTest::newRow("php") << "&Compile" << "&PHP" << "" << false << false << R::page(TCPage::Php);
     QTest::newRow("run") << "&Compile" << "&Run" << "Ctrl+R" << true << true << R::compile(TCCompileState::Start);
-    // Both need a saved project, which a bare menu bar has not.
+    // These need a saved project, which a bare menu bar has not.
     QTest::newRow("run changed") << "&Compile" << "Run Changed" << "Ctrl+Shift+R" << true << false
                                  << R::app(TCProjectAction::RunChanged);
+    QTest::newRow("build site") << "&Compile" << "Build Site" << "" << true << false
+                                << R::app(TCProjectAction::BuildSite);
     QTest::newRow("watch project") << "&Compile" << "Watch Project" << "" << true << false
                                    << R::app(TCProjectAction::StartWatching);
     QTest::newRow("help") << "&Help" << "TC Compiler Help" << "F1" << true << true << R::app(TCAction::Help);
