@@ -500,8 +500,12 @@ void TstSiteBuild::commandLineReport()
              qPrintable(second.describe()));
     QVERIFY2(second.standardOutput.contains("precompressed: gzip"), qPrintable(second.describe()));
 
-    const TCFixtures::ProgramRun only = TCFixtures::runProgram({"--run", "site.tcproj", "--only", "css"}, folder);
-    QCOMPARE(only.exitCode, 2);
+    // A site is built whole, and only by --run.
+    for (const QStringList &arguments : {QStringList{"--run", "site.tcproj", "--only", "css"},
+                                         QStringList{"--watch", "site.tcproj"}}) {
+        const TCFixtures::ProgramRun refused = TCFixtures::runProgram(arguments, folder);
+        QVERIFY2(refused.exitCode == 2 && refused.standardError.contains("site"), qPrintable(refused.describe()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstSiteBuild)

@@ -596,6 +596,13 @@ int TCCommandLine::watchProject(const QString &path, const QString &only)
     m_only = only;
     if (!loadProject(path, only, &m_project, &m_sections))
         return NothingRan;
+    // A site's outputs lie at the site's paths, which only a build keeps.
+    if (m_project.hasSite()) {
+        err(tr("%1: a site project is built with --run; --watch does not build sites. Nothing was compiled.")
+                .arg(QDir::toNativeSeparators(path))
+            + QLatin1Char('\n'));
+        return NothingRan;
+    }
     QFile projectBytes(path);
     if (projectBytes.open(QIODevice::ReadOnly))
         m_projectBytes = projectBytes.readAll();
