@@ -12,6 +12,8 @@
 #include "widgets/tcpagewidget.h"
 #include "widgets/tcprojectcontroller.h"
 #include "widgets/tcrightwidget.h"
+#include "widgets/tctoolbar.h"
+#include "widgets/tctoolbutton.h"
 #include "tcfixtures.h"
 #include "tcmodal.h"
 #include "tcpagedriver.h"

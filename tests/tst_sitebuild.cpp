@@ -33,6 +33,7 @@ private slots:
     void secondBuildDoesNothing();
     void removesOnlyWhatItWrote();
     void failedFileKeepsItsOutput();
+    void stopRemovesNothing();
     void minifiedFileNamedInASection();
     void commandLineReport();
 
@@ -441,6 +442,39 @@ void TstSiteBuild::failedFileKeepsItsOutput()
     // A first build of a failing file leaves no output at all.
     QVERIFY(!QFileInfo::exists(dist + QStringLiteral("/js/new.js")));
     QVERIFY(!QFileInfo::exists(dist + QStringLiteral("/js/new.js.gz")));
+}
+
+void TstSiteBuild::stopRemovesNothing()
+{
+    const QString folder = writeSite(QStringLiteral("stopped"));
+    const QString dist = folder + QStringLiteral("/dist");
+    QCOMPARE(build(folder).failed, 0);
+    const QByteArray earlier = readFile(dist + QStringLiteral("/js/classic.js"));
+    QVERIFY(QFile::remove(folder + QStringLiteral("/img/logo.png")));
+    writeFile(folder + QStringLiteral("/js/classic.js"), TCFixtures::longScript("stopped"));
+    TCProject project;
+    QVERIFY(loadProject(folder + QStringLiteral("/site.tcproj"), &project));
+    TCSiteBuild stopped(project);
+    int removed = 0;
+    connect(&stopped, &TCSiteBuild::removed, this, [&removed] { ++removed; });
+    // Stopped once a tool has started.
+    connect(&stopped, &TCSiteBuild::runStarting, this, [&stopped](TCRun *run) {
+        connect(run, &TCRun::fileStarted, &stopped, &TCSiteBuild::stop, Qt::QueuedConnection);
+    });
+    QSignalSpy ended(&stopped, &TCSiteBuild::ended);
+    stopped.start();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+    QVERIFY(stopped.wasStopped());
+    // Nothing is removed, and an output is the earlier one or the whole new one.
+    QCOMPARE(removed, 0);
+    QVERIFY(QFileInfo::exists(dist + QStringLiteral("/img/logo.png")));
+    const QByteArray output = readFile(dist + QStringLiteral("/js/classic.js"));
+    QVERIFY(output == earlier || output.contains("stopped"));
+    // The next build finishes the work.
+    const Built next = build(folder);
+    QCOMPARE(next.failed, 0);
+    QCOMPARE(next.removed, 1);
+    QVERIFY(readFile(dist + QStringLiteral("/js/classic.js")).contains("stopped"));
 }
 
 void TstSiteBuild::minifiedFileNamedInASection()

@@ -180,7 +180,7 @@ void TCSiteBuild::plan()
                           .arg(TCProject::sectionKey(language), m_project.storedPath(folder)));
             ++m_failed;
         }
-        Section planned;
+        PlannedSection planned;
         QStringList taken;
         for (const QString &listed : set.files()) {
             const QString file = QDir::cleanPath(listed);
@@ -270,7 +270,7 @@ void TCSiteBuild::start()
         return;
     }
     plan();
-    for (const Section &section : qAsConst(m_sections)) {
+    for (const PlannedSection &section : qAsConst(m_sections)) {
         for (const QString &file : section.missing)
             emit missing(section.request.language, file);
         m_failed += section.missing.size();
@@ -339,7 +339,7 @@ void TCSiteBuild::compileStage()
 void TCSiteBuild::compileNext()
 {
     while (m_nextSection < m_sections.size() && !m_stopping) {
-        const Section &section = m_sections.at(m_nextSection++);
+        const PlannedSection &section = m_sections.at(m_nextSection++);
         for (const QString &file : section.upToDate)
             emit upToDate(section.request.language, file);
         if (section.request.files.isEmpty())
@@ -477,12 +477,6 @@ void TCSiteBuild::finish()
 {
     if (m_ended)
         return;
-    if (!m_stopping) {
-        QStringList outputs = m_compressed.keys();
-        outputs.sort();
-        for (const QString &output : qAsConst(outputs))
-            emit compressedReady(output);
-    }
     if (m_record)
         m_record->save();
     m_running = false;

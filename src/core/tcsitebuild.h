@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class TCRun;
 class TCSiteRecord;
@@ -68,8 +69,6 @@ signals:
     void copyFailed(const QString &source, const QString &why);
     // An output of an earlier build that the site no longer makes.
     void removed(const QString &output);
-    // An output's compressed copies were written, or found up to date.
-    void compressedReady(const QString &output);
     void note(const QString &text);
     void ended();
 
@@ -78,7 +77,8 @@ private:
         QString source;
         QString output;
     };
-    struct Section {
+    // A section's run, its files whose outputs are up to date and the listed ones not there.
+    struct PlannedSection {
         TCRunRequest request;
         QStringList upToDate;
         QStringList missing;
@@ -111,7 +111,7 @@ private:
     int m_failed = 0;
     QString m_error;
 
-    QVector<Section> m_sections;
+    QVector<PlannedSection> m_sections;
     int m_nextSection = 0;
     QVector<Copy> m_copies;
     QHash<QString, QString> m_outputs; // by source
