@@ -220,6 +220,8 @@ void TstSiteBuild::siteProject_data()
         << QByteArray(R"({"tcProject":1,"site":{"exclude":[]}})") << "say which folder" << QString();
     QTest::newRow("output is the site's folder")
         << QByteArray(R"({"tcProject":1,"site":{"output":"."}})") << "the site's own folder" << QString();
+    QTest::newRow("output holds the site's folder")
+        << QByteArray(R"({"tcProject":1,"site":{"output":".."}})") << "the site's own folder or holds it" << QString();
     QTest::newRow("unknown compression")
         << QByteArray(R"({"tcProject":1,"site":{"output":"dist","precompress":["zstd"]}})") << "\"zstd\" is not one of"
         << QString();

@@ -69,7 +69,7 @@ struct SiteTool {
 const SiteTool kSiteTools[] = {
     {TCLanguageId::Javascript, TCToolId::Esbuild},
     {TCLanguageId::Css, TCToolId::Esbuild},
-    // HTML's engine of choice once it is among the tools.
+    // Stays on HTML Compressor until minify is one of the tools; then minify.
     {TCLanguageId::Html, TCToolId::HtmlCompressor},
 };
 
@@ -511,8 +511,9 @@ bool TCProject::readSite(const QJsonValue &value, QString *error)
     }
     site.output = absolutePath(output.toString());
     const QString folder = QDir::cleanPath(QFileInfo(m_path).absolutePath());
-    if (!m_path.isEmpty() && QDir::cleanPath(site.output) == folder) {
-        *error = fail(outputKey, tr("is the site's own folder: the site is built into a folder of its own."));
+    const QString built = QDir::cleanPath(site.output);
+    if (!m_path.isEmpty() && (built == folder || folder.startsWith(built + QLatin1Char('/')))) {
+        *error = fail(outputKey, tr("is the site's own folder or holds it: the site is built into a folder of its own."));
         return false;
     }
     const QJsonValue exclude = object.value(QLatin1String(kExcludeKey));
