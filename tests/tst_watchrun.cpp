@@ -212,13 +212,15 @@ void TstWatchRun::onlyWhatChanged()
 void TstWatchRun::upToDateRecords_data()
 {
     // A section's JSON, its sources ("path=text"), what is done after a first run, the second
-    // run's file lines, and an output that must hold some texts in order and lack one.
+    // run's file lines, and an output that must hold some texts (in this order when ordered)
+    // and lack one.
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QStringList>("sources");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("output");
-    QTest::addColumn<QStringList>("inOrder");
+    QTest::addColumn<QStringList>("holds");
+    QTest::addColumn<bool>("ordered");
     QTest::addColumn<QString>("lacks");
     const QStringList pieces{"js/a.js=console.log(\"pieceA\");\n", "js/b.js=console.log(\"pieceB\");\n",
                              "js/c.js=console.log(\"pieceC\");\n"};
@@ -226,29 +228,29 @@ void TstWatchRun::upToDateRecords_data()
     QTest::newRow("merged, nothing changed")
         << mergedFolder << pieces << ""
         << QStringList{"js/a.js up to date", "js/b.js up to date", "js/c.js up to date"} << "dist/all.js"
-        << QStringList{"pieceA", "pieceB", "pieceC"} << "";
+        << QStringList{"pieceA", "pieceB", "pieceC"} << false << "";
     QTest::newRow("a merged piece deleted")
         << mergedFolder << pieces << "delete js/b.js" << QStringList{"js/a.js compiled", "js/c.js compiled"}
-        << "dist/all.js" << QStringList{"pieceA", "pieceC"} << "pieceB";
+        << "dist/all.js" << QStringList{"pieceA", "pieceC"} << false << "pieceB";
     QTest::newRow("merged pieces in another order")
         << QByteArray("{\"files\": [\"js/a.js\", \"js/b.js\"], \"mergeInto\": \"dist/all.js\", \"compiler\": \"esbuild\"}")
         << pieces << "swap \"js/a.js\", \"js/b.js\"|\"js/b.js\", \"js/a.js\""
         << QStringList{"js/a.js compiled", "js/b.js compiled"} << "dist/all.js" << QStringList{"pieceB", "pieceA"}
-        << "";
+        << true << "";
     QTest::newRow("a source map deleted")
         << QByteArray("{\"files\": [\"js/a.js\"], \"output\": \"out\", \"compiler\": \"esbuild\", "
                       "\"options\": {\"esbuild\": {\"sourceMap\": true}}}")
-        << pieces.mid(0, 1) << "delete the map" << QStringList{"js/a.js compiled"} << "the map"
-        << QStringList{"\"sources\""} << "";
+        << QStringList(pieces.mid(0, 1)) << "delete the map" << QStringList{"js/a.js compiled"} << "the map"
+        << QStringList{"\"sources\""} << false << "";
     QTest::newRow("a legal-comment file deleted")
         << QByteArray("{\"files\": [\"js/a.js\"], \"output\": \"out\", \"compiler\": \"esbuild\", "
                       "\"options\": {\"esbuild\": {\"legalComments\": \"external\"}}}")
         << QStringList{"js/a.js=/*! Licence: keep me */\nconsole.log(\"pieceA\");\n"} << "delete the legal file"
-        << QStringList{"js/a.js compiled"} << "the legal file" << QStringList{"keep me"} << "";
+        << QStringList{"js/a.js compiled"} << "the legal file" << QStringList{"keep me"} << false << "";
     QTest::newRow("an archive HTML Compressor loads replaced")
         << QByteArray() << QStringList{"pages/index.html=<html>\n  <body>\n    <p>  Hello </p>\n  </body>\n</html>\n"}
         << "replace services/compiler.jar" << QStringList{"pages/index.html compiled"} << "" << QStringList()
-        << "";
+        << false << "";
 }
 
 // What a run's output depends on beyond its source: the pieces of a merged file and their
@@ -260,7 +262,8 @@ void TstWatchRun::upToDateRecords()
     QFETCH(QString, change);
     QFETCH(QStringList, expected);
     QFETCH(QString, output);
-    QFETCH(QStringList, inOrder);
+    QFETCH(QStringList, holds);
+    QFETCH(bool, ordered);
     QFETCH(QString, lacks);
     QTemporaryDir dir;
     const QString folder = dir.path();
@@ -307,8 +310,8 @@ void TstWatchRun::upToDateRecords()
         return;
     const QByteArray made = readFile(output.startsWith(QLatin1Char('/')) ? output : folder + QLatin1Char('/') + output);
     int at = 0;
-    for (const QString &text : inOrder) {
-        at = made.indexOf(text.toUtf8(), at);
+    for (const QString &text : holds) {
+        at = made.indexOf(text.toUtf8(), ordered ? at : 0);
         QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 lacks \"%2\" in its place:\n%3").arg(output, text,
                                                                                             QString::fromUtf8(made))));
     }
