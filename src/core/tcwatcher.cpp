@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -300,7 +301,9 @@ void TCWatcher::walk(const QString &path, QStringList *changes)
 
 void TCWatcher::walkSlice()
 {
-    for (int i = 0; i < WalkSlice && !m_walkQueue.isEmpty(); ++i)
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_walkQueue.isEmpty() && slice.elapsed() < WalkSliceMs)
         m_walkQueue += addFolder(m_walkQueue.takeLast(), nullptr);
     if (!m_walkQueue.isEmpty()) {
         QTimer::singleShot(0, this, &TCWatcher::walkSlice);

@@ -27,8 +27,8 @@ public:
     static constexpr int SettleMs = 100;
     // How often folders the system would not watch are looked at instead.
     static constexpr int PollMs = 2000;
-    // Folders the first walk lists before it lets the event loop turn (a signal, a stop).
-    static constexpr int WalkSlice = 64;
+    // How long the first walk lists folders before it lets the event loop turn (a signal, a stop).
+    static constexpr int WalkSliceMs = 20;
 
     explicit TCWatcher(QObject *parent = nullptr);
     ~TCWatcher() override;
