@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,11 +82,14 @@ QStringList childrenOf(qint64 pid)
 // A watch running in the folder, read line by line.
 class Watch {
 public:
-    explicit Watch(const QString &folder)
+    // Started through prefix (a program and its arguments) when one is given.
+    explicit Watch(const QString &folder, const QStringList &prefix = {})
     {
         m_process.setWorkingDirectory(folder);
         m_process.setProcessEnvironment(environmentFor(folder));
-        m_process.start(TCFixtures::program(), {QStringLiteral("--watch"), QStringLiteral("site.tcproj")});
+        const QStringList command =
+            prefix + QStringList{TCFixtures::program(), QStringLiteral("--watch"), QStringLiteral("site.tcproj")};
+        m_process.start(command.first(), command.mid(1));
     }
     ~Watch()
     {
@@ -532,15 +536,20 @@ void TstWatchRun::watchSituations()
             *seen += watch->until(rest);
         return true;
     };
-    if (setup.contains(QStringLiteral("unreadable src/lib")) || edits.contains(QStringLiteral("unreadable src/lib"))) {
-        if (::geteuid() == 0)
-            QSKIP("Folder rights do not hold for the superuser.");
+    // Folder rights bind the superuser only without its right to pass them by.
+    QStringList prefix;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (edits.contains(QStringLiteral("unreadable src/lib")) && ::geteuid() == 0) {
+        if (setpriv.isEmpty())
+            QSKIP("Folder rights do not hold for the superuser, and setpriv is not there to drop that right.");
+        prefix = QStringList{setpriv, QStringLiteral("--bounding-set"), QStringLiteral("-dac_override,-dac_read_search"),
+                             QStringLiteral("--inh-caps"), QStringLiteral("-all")};
     }
     writeFile(folder + "/site.tcproj", projectWith(options));
     for (const QString &action : setup)
         QVERIFY2(act(action, nullptr, nullptr), qPrintable(action));
 
-    Watch watch(folder);
+    Watch watch(folder, prefix);
     const QStringList first = watch.until(QStringLiteral("Watching"));
     QVERIFY2(!first.isEmpty() && !first.first().startsWith(QLatin1Char('<')), qPrintable(first.join('\n')));
     QStringList seen;
