@@ -1,8 +1,11 @@
 // Measures watching and up-to-date runs with the real tc-compiler beside this program:
 // (a) the time from a file's write to its output being complete under "tc-compiler --watch"
 //     with esbuild, median and worst of 20 saves, the tool's own time included;
-// (b) "tc-compiler --run" on a project of 1,000 files that are all up to date.
-//   bench_watch [saves [files]]   (defaults 20 and 1000)
+// (b) "tc-compiler --run" on a project of 1,000 files that are all up to date;
+// (c) on a tree of 100,000 entries (folders and files that are not sources, one script) with
+//     a link cycle in it: the time from "--watch" to "Watching", the system watches it holds,
+//     and how long SIGTERM takes to end a watch still in its first walk.
+//   bench_watch [saves [files [entries]]]   (defaults 20, 1000 and 100000)
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -131,6 +135,78 @@ void measureUpToDate(const QString &folder, int count)
     }
 }
 
+// The process's inotify descriptors.
+QStringList inotifyDescriptors(qint64 pid)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    QStringList found;
+    for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds + QLatin1Char('/') + fd).symLinkTarget().endsWith(QLatin1String("inotify")))
+            found << fd;
+    }
+    return found;
+}
+
+// The process's inotify watches, from the kernel's account of each descriptor.
+int systemWatches(qint64 pid)
+{
+    int watches = 0;
+    for (const QString &fd : inotifyDescriptors(pid))
+        watches += readFile(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd)).count("inotify wd:");
+    return watches;
+}
+
+void measureLargeTree(const QString &folder, int entries)
+{
+    const QString project = writeProject(folder);
+    writeFile(folder + QStringLiteral("/src/app.js"), script(0));
+    constexpr int kPerFolder = 100;
+    int made = 1;
+    for (int i = 0; made < entries; ++i) {
+        const QString sub = folder + QStringLiteral("/src/part%1/sub%2").arg(i / kPerFolder).arg(i % kPerFolder);
+        QDir().mkpath(sub);
+        made += (i % kPerFolder == 0) ? 2 : 1;
+        for (int j = 0; j < kPerFolder - 1 && made < entries; ++j, ++made)
+            writeFile(sub + QStringLiteral("/image%1.png").arg(j), QByteArray());
+    }
+    // Two links back at the top: a walk that follows them never ends.
+    QFile::link(QStringLiteral(".."), folder + QStringLiteral("/src/part0/loop"));
+    QFile::link(QStringLiteral("../.."), folder + QStringLiteral("/src/part0/sub0/loop"));
+    // The first --watch compiles app.js; the next ones find it up to date.
+    for (int round = 0; round < 2; ++round) {
+        QProcess watch;
+        watch.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        watch.start(program(), {QStringLiteral("--watch"), project});
+        QByteArray seen;
+        while (!seen.contains("Watching") && clock.elapsed() < 600000) {
+            if (!watch.waitForReadyRead(1000) && watch.state() == QProcess::NotRunning)
+                break;
+            seen += watch.readAllStandardOutput();
+        }
+        const qint64 ms = clock.elapsed();
+        std::printf("(c) --watch on %d entries with a link cycle, round %d: \"Watching\" after %lld ms, "
+                    "%d system watches\n",
+                    made, round + 1, static_cast<long long>(ms), systemWatches(watch.processId()));
+        watch.terminate();
+        watch.waitForFinished(10000);
+    }
+    // SIGTERM while the first walk goes on: the watcher exists, "Watching" is not said yet.
+    QProcess watch;
+    watch.start(program(), {QStringLiteral("--watch"), project});
+    watch.waitForStarted();
+    QElapsedTimer clock;
+    clock.start();
+    while (inotifyDescriptors(watch.processId()).isEmpty() && clock.elapsed() < 60000)
+        QThread::usleep(200);
+    const bool walking = !watch.readAllStandardOutput().contains("Watching");
+    clock.restart();
+    ::kill(pid_t(watch.processId()), SIGTERM);
+    watch.waitForFinished(60000);
+    std::printf("(c) SIGTERM %s the first walk: ended after %lld ms, exit %d\n",
+                walking ? "during" : "after", static_cast<long long>(clock.elapsed()), watch.exitCode());
+}
 }
 
 int main(int argc, char *argv[])
@@ -139,8 +215,10 @@ int main(int argc, char *argv[])
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int saves = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     const int files = argc > 2 ? std::max(1, atoi(argv[2])) : 1000;
+    const int entries = argc > 3 ? std::max(1, atoi(argv[3])) : 100000;
     QTemporaryDir dir;
     measureSaves(dir.path() + QStringLiteral("/saves"), saves);
     measureUpToDate(dir.path() + QStringLiteral("/many"), files);
+    measureLargeTree(dir.path() + QStringLiteral("/large"), entries);
     return 0;
 }

@@ -134,6 +134,26 @@ inline QString program()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/tc-compiler");
 }
 
+// The program copied into folder, its tools' archives linked from the real application folder
+// one by one: a test may replace one of them without touching the one every test uses.
+// Returns the copy's path.
+inline QString programCopy(const QString &folder)
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    QDir().mkpath(folder + QStringLiteral("/services"));
+    const QString copy = folder + QStringLiteral("/tc-compiler");
+    if (!QFile::copy(program(), copy))
+        qFatal("cannot copy the program to %s", qPrintable(folder));
+    QFile::setPermissions(copy, QFile::permissions(program()));
+    for (const QString &name : QDir(app).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (name != QLatin1String("services"))
+            QFile::link(app + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+    }
+    for (const QString &name : QDir(app + QStringLiteral("/services")).entryList(QDir::Files))
+        QFile::link(app + QStringLiteral("/services/") + name, folder + QStringLiteral("/services/") + name);
+    return copy;
+}
+
 // What a run of the program printed and how it ended.
 struct ProgramRun {
     int exitCode = -1;
@@ -150,12 +170,13 @@ struct ProgramRun {
 
 // Runs the program in the folder to its end; environment as given, or the test's own.
 inline ProgramRun runProgram(const QStringList &arguments, const QString &folder,
-                             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+                             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                             const QString &programPath = program())
 {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.setProcessEnvironment(environment);
-    process.start(program(), arguments);
+    process.start(programPath, arguments);
     ProgramRun run;
     if (!process.waitForFinished(900000))
         qFatal("tc-compiler did not end: %s", qPrintable(arguments.join(QLatin1Char(' '))));

@@ -116,10 +116,15 @@ void TstWatch::edits()
 
     TCWatcher watcher;
     QSignalSpy spy(&watcher, &TCWatcher::changed);
+    QSignalSpy ready(&watcher, &TCWatcher::ready);
     watcher.watch({root + "/listed.js"}, {root + "/site"}, {root + "/site/out"});
+    // The first walk goes on in the event loop.
+    QVERIFY(ready.wait(10000));
     QVERIFY(watcher.files().contains(root + "/site/lib/b.js"));
     QVERIFY(!watcher.files().contains(root + "/site/out/a.js"));
     QCOMPARE(watcher.polledFolders(), QStringList());
+    // Folders are watched, not files: site, site/lib, and the listed file's folder.
+    QCOMPARE(watcher.systemWatches(), 3);
 
     const QString action = edit.section(QLatin1Char(' '), 0, 0);
     const QString path = root + QLatin1Char('/') + edit.section(QLatin1Char(' '), 1);
@@ -210,8 +215,8 @@ void TstWatch::upToDate()
     } else if (change.endsWith(QLatin1String("records"))) {
         const QString path = TCUpToDate(project).recordsPath();
         QByteArray saved = readFile(path);
-        QVERIFY(saved.contains("\"version\":1"));
-        writeFile(path, change.startsWith(QLatin1String("old")) ? saved.replace("\"version\":1", "\"version\":99")
+        QVERIFY(saved.contains("\"version\":2"));
+        writeFile(path, change.startsWith(QLatin1String("old")) ? saved.replace("\"version\":2", "\"version\":99")
                                                                 : saved.left(saved.size() / 2));
     }
     QStringList expected;

@@ -42,6 +42,8 @@ private slots:
     void runChanged();
     void watchCompilesEachChange();
     void watchRebuildsMergedFile();
+    void sharedRecordsAndWatcher_data();
+    void sharedRecordsAndWatcher();
     void watchStops_data();
     void watchStops();
 
@@ -323,6 +325,79 @@ void TstWatchWindow::watchRebuildsMergedFile()
     QCOMPARE(answerer.count(), 0);
 }
 
+void TstWatchWindow::sharedRecordsAndWatcher_data()
+{
+    // The section, the links made in js before opening, and the file deleted (or edited while
+    // watching); then whether the merged output must lack the deleted piece.
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<bool>("links");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a merged piece deleted")
+        << QByteArray(R"({"folders": ["js"], "mergeInto": "out/all.js", "compiler": "esbuild"})") << false
+        << "js/b.js";
+    QTest::newRow("two links back at the watched folder")
+        << QByteArray(R"({"folders": ["js"], "output": "out", "compiler": "esbuild"})") << true << "js/a.js";
+}
+
+// Run Changed and Watch Project use the core's records and watcher: a merged file's pieces
+// count, and links leading back into a watched folder neither stop nor hang watching.
+void TstWatchWindow::sharedRecordsAndWatcher()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(bool, links);
+    QFETCH(QString, file);
+    const QString folder = m_dir.filePath(QString("shared/") + QTest::currentDataTag());
+    TCFixtures::writeFile(folder + "/js/a.js", "console.log(\"pieceA\");\n");
+    TCFixtures::writeFile(folder + "/js/b.js", "console.log(\"pieceB\");\n");
+    TCFixtures::writeFile(folder + "/js/c.js", "console.log(\"pieceC\");\n");
+    TCFixtures::writeFile(folder + "/site.tcproj", "{\n  \"tcProject\": 1,\n  \"javascript\": " + section + "\n}\n");
+    if (links) {
+        QVERIFY(QFile::link("../js", folder + "/js/x"));
+        QVERIFY(QFile::link("../js", folder + "/js/y"));
+    }
+    ModalAnswerer answerer(QMessageBox::Ok);
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
+    bool opened = false;
+    QStringList compiled;
+    QVERIFY(compileFromWindow(&window, false, &opened, &compiled));
+    compiled.sort();
+    QCOMPARE(compiled, (QStringList{"a.js", "b.js", "c.js"}));
+
+    if (!links) {
+        // Run Changed makes the merged file again without the piece.
+        QVERIFY(QFile::remove(folder + '/' + file));
+        QVERIFY(compileFromWindow(&window, true, &opened, &compiled));
+        compiled.sort();
+        QCOMPARE(compiled, (QStringList{"a.js", "c.js"}));
+        QVERIFY(!TCFixtures::readFile(folder + "/out/all.js").contains("pieceB"));
+        QVERIFY(TCFixtures::readFile(folder + "/out/all.js").contains("pieceC"));
+    }
+
+    TCWatchController *watch = window.watch();
+    QSignalSpy done(watch, &TCWatchController::fileCompiled);
+    compileEntry(&window, "Watch Project")->trigger();
+    QTRY_VERIFY(watch->isWatching());
+    // Everything is up to date: the walk ends and the files are watched.
+    QTRY_VERIFY_WITH_TIMEOUT(watch->watchedFiles().contains(folder + "/js/a.js"), 60000);
+    QCOMPARE(done.count(), 0);
+    if (links) {
+        TCFixtures::writeFile(folder + '/' + file, "console.log(\"edited\");\n");
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 60000);
+        QCOMPARE(done.at(0), (QVariantList{folder + '/' + file, true}));
+        QVERIFY(TCFixtures::readFile(folder + "/out/a.js").contains("edited"));
+    } else {
+        // A piece deleted while watching makes the merged file again from the others.
+        QVERIFY(QFile::remove(folder + "/js/c.js"));
+        QTRY_VERIFY_WITH_TIMEOUT(!TCFixtures::readFile(folder + "/out/all.js").contains("pieceC"), 60000);
+        QVERIFY(TCFixtures::readFile(folder + "/out/all.js").contains("pieceA"));
+    }
+    compileEntry(&window, "Watch Project")->trigger();
+    QTRY_VERIFY(!watch->isWatching());
+    QCOMPARE(answerer.count(), 0);
+}
+
 void TstWatchWindow::watchStops_data()
 {
     QTest::addColumn<QString>("how");
@@ -346,7 +421,8 @@ void TstWatchWindow::watchStops()
     window.rightWidget()->toolBar()->watchButton()->click();
     QTRY_VERIFY(watch->isWatching());
     QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 2, 60000);
-    QVERIFY(watch->watchedFiles().contains(folder + "/js/a.js"));
+    // The first walk goes on in the event loop.
+    QTRY_VERIFY(watch->watchedFiles().contains(folder + "/js/a.js"));
 
     if (how == "button")
         window.rightWidget()->toolBar()->watchButton()->click();

@@ -57,6 +57,14 @@ public:
     // The merged output file of a merged run; empty otherwise.
     QString mergedFile() const { return m_mergedFile; }
     void setMergedFile(const QString &path) { m_mergedFile = path; }
+    // The digest of the bytes a file's tool read, taken before the tool started; empty when
+    // no tool started for it.
+    QString inputDigest(const QString &file) const { return m_inputDigests.value(file); }
+    void setInputDigest(const QString &file, const QString &digest) { m_inputDigests.insert(file, digest); }
+    // What the run put beside a file's output (source maps, renaming maps, legal-comment files).
+    QStringList sideFiles(const QString &file) const { return m_sideFiles.value(file); }
+    void setSideFiles(const QString &file, const QStringList &paths) { m_sideFiles.insert(file, paths); }
+
     qint64 elapsedMs() const { return m_elapsedMs; }
     void setElapsedMs(qint64 ms) { m_elapsedMs = ms; }
 
@@ -95,5 +103,7 @@ private:
     };
     QMap<QString, Output> m_outputs;
     QString m_mergedFile;
+    QMap<QString, QString> m_inputDigests;
+    QMap<QString, QStringList> m_sideFiles;
     qint64 m_elapsedMs = 0;
 };

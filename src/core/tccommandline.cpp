@@ -616,12 +616,19 @@ int TCCommandLine::watchProject(const QString &path, const QString &only)
         return WatchEnded;
     m_watcher = new TCWatcher(this);
     connect(m_watcher, &TCWatcher::note, this, [this](const QString &text) { err(text + QLatin1Char('\n')); });
+    connect(m_watcher, &TCWatcher::said, this,
+            [this](const QString &text) { out(QStringLiteral("[%1] %2\n").arg(clockTime(), text)); });
     connect(m_watcher, &TCWatcher::changed, this, &TCCommandLine::compileChanges);
-    watchSections(m_project, m_sections);
-    out(tr("Watching %1 (Ctrl+C ends).\n").arg(QDir::toNativeSeparators(path)));
+    // Said once the first walk is done; Ctrl+C and SIGTERM end it at any time before.
+    connect(m_watcher, &TCWatcher::ready, this, [this, path, said = false]() mutable {
+        if (!said)
+            out(tr("Watching %1 (Ctrl+C ends).\n").arg(QDir::toNativeSeparators(path)));
+        said = true;
+    });
     QEventLoop loop;
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     m_stopWatching = [&loop] { loop.quit(); };
+    watchSections(m_project, m_sections);
     loop.exec();
     return WatchEnded;
 }
@@ -631,10 +638,18 @@ void TCCommandLine::watchSections(const TCProject &project, const QVector<TCProj
     QStringList files{QFileInfo(project.path()).absoluteFilePath()};
     QStringList folders;
     QStringList ignored;
-    for (const TCProject::Section &section : sections) {
+    m_namedBy.clear();
+    for (int i = 0; i < sections.size(); ++i) {
+        const TCProject::Section &section = sections.at(i);
+        // A file the options name is an input of every file of the section.
+        for (const QString &named : TCUpToDate::namedFiles(TCProject::runRequest(section, TCFileSet()).toolArguments)) {
+            m_namedBy[QDir::cleanPath(named)].insert(i);
+            files << named;
+        }
         files << section.files;
         folders << section.folders;
-        // The outputs are never inputs, even inside a watched folder.
+        // The outputs are never inputs, even inside a watched folder; a watched folder inside
+        // an output folder is still watched.
         ignored << section.output;
     }
     m_watcher->watch(files, folders, ignored);
@@ -676,7 +691,16 @@ void TCCommandLine::compileChanges(const QStringList &changed)
                 err(tr("The project file is not used until it is valid again; the last good one stays.") + QLatin1Char('\n'));
             }
         }
-        for (const TCProject::Section &section : qAsConst(m_sections)) {
+        QSet<int> whole;
+        for (const QString &file : qAsConst(files))
+            whole += m_namedBy.value(file);
+        for (int i = 0; i < m_sections.size(); ++i) {
+            const TCProject::Section &section = m_sections.at(i);
+            if (whole.contains(i)) {
+                if (!runSection(m_project, section))
+                    break;
+                continue;
+            }
             const QStringList sources = TCProject::sources(section, &TCFolderWalk::scan).files();
             QSet<QString> subset;
             for (const QString &file : qAsConst(files)) {

@@ -77,6 +77,8 @@ private:
     QVector<TCProject::Section> m_sections;
     QStringList m_pending;
     QByteArray m_projectBytes; // of the project file last read
+    // The files sections' options name (externs, flag files), with the sections naming them.
+    QHash<QString, QSet<int>> m_namedBy;
     std::function<void()> m_stopWatching;
     bool m_terminal = false;
     bool m_interrupted = false;

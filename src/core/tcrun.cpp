@@ -7,6 +7,7 @@
 #include "core/tcuserfolder.h"
 #include "core/tcjavastart.h"
 #include "core/tctools.h"
+#include "core/tcuptodate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +40,7 @@ struct TCRun::Job {
     bool ended = false;
     bool succeeded = false;
     qint64 outputSize = -1;
+    QStringList sideFiles; // put beside the output with it
 };
 
 namespace {
@@ -337,8 +339,14 @@ void TCRun::startJob(int index)
         toolEnded(raw, -1, QProcess::CrashExit);
     });
     process->setInputSize(QFileInfo(raw->file).size());
+    takeInputDigest(raw->file);
     ++m_runningTools;
     process->startTool(toolArguments(input, outputArgument));
+}
+
+void TCRun::takeInputDigest(const QString &file)
+{
+    m_result.setInputDigest(file, TCUpToDate::digestOf(file));
 }
 
 QString TCRun::prepareJob(Job *job)
@@ -449,6 +457,8 @@ QString TCRun::installOutput(Job *job)
         if (!replaceFile(folder.filePath(entry), destination))
             return tr("Not compiled: \"%1\" could not be put in place (%2).")
                 .arg(destination, QString::fromLocal8Bit(strerror(errno)));
+        if (entry != name)
+            job->sideFiles << destination;
     }
     return QString();
 }
@@ -496,8 +506,10 @@ void TCRun::commit(Job &job)
             m_result.setErrorCount(job.file, CompileResult::countErrors(log));
     }
     if (!m_request.merged) {
-        if (job.succeeded)
+        if (job.succeeded) {
             m_result.markSuccessful(job.file, job.output, job.outputSize);
+            m_result.setSideFiles(job.file, job.sideFiles);
+        }
         else
             m_result.markFailed(job.file);
     } else if (!job.succeeded) {

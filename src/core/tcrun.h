@@ -78,6 +78,9 @@ private:
     void schedule();
     void step();
     void startJob(int index);
+    // Called as a file's tool starts: what is recorded as compiled is what the tool read,
+    // whatever is saved while it runs.
+    void takeInputDigest(const QString &file);
     QString prepareJob(Job *job);
     void toolEnded(Job *job, int exitCode, QProcess::ExitStatus status);
     QString finishOutput(const Job &job) const;

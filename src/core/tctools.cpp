@@ -59,17 +59,18 @@ constexpr const char *kEntryCharacters = "[*?\\[\\]{}!=]";
 using Start = TCToolSpec::Start;
 const TCToolSpec Tools[] = {
     // id, name, start, program, job arguments, plain output name, replaces invalid text,
-    // misread input characters, writes source maps, breaks calc()
+    // misread input characters, writes source maps, breaks calc(), also loads
     {TCToolId::Yui, "YUI Compressor", Start::JavaArchive, "yuicompressor.jar", yuiArguments, true, true, nullptr,
-     false, true},
+     false, true, nullptr},
     {TCToolId::Closure, "Closure Compiler", Start::JavaArchive, "jscompiler.jar", closureArguments, false, false,
-     kPatternCharacters, true, false},
+     kPatternCharacters, true, false, nullptr},
     {TCToolId::Stylesheets, "Closure Stylesheets", Start::JavaArchive, "csscompiler.jar", stylesheetsArguments, false,
-     true, nullptr, false, false},
+     true, nullptr, false, false, nullptr},
+    // Its archive's class path names these for the scripts and styles inside a page.
     {TCToolId::HtmlCompressor, "HTML Compressor", Start::JavaArchive, "htmlcompressor.jar", htmlArguments, false, true,
-     nullptr, false, false},
+     nullptr, false, false, "yuicompressor.jar compiler.jar"},
     {TCToolId::Esbuild, "esbuild", Start::Native, "esbuild", esbuildArguments, false, true, kEntryCharacters, true,
-     false},
+     false, nullptr},
 };
 }
 
@@ -105,6 +106,19 @@ QString javaPath()
 QString programPath(TCToolId id)
 {
     return servicesPath(QLatin1String(entry(id).program));
+}
+
+QStringList loadedPrograms(TCToolId id)
+{
+    QStringList programs{programPath(id)};
+    // The runtime's release file names its version: an update changes it.
+    if (entry(id).start == TCToolSpec::Start::JavaArchive)
+        programs << javaPath() << QCoreApplication::applicationDirPath() + QStringLiteral("/tools/jre/release");
+    if (const char *also = entry(id).alsoLoads) {
+        for (const QString &name : QString::fromLatin1(also).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            programs << servicesPath(name);
+    }
+    return programs;
 }
 
 } // namespace TCTools

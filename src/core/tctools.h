@@ -38,6 +38,9 @@ struct TCToolSpec {
     bool writesSourceMaps;
     // Drops the blanks that calc() needs around "+" and "-" in a style sheet.
     bool breaksCalc;
+    // Archives or executables in the services folder it loads besides its own, separated by
+    // blanks: an output depends on them too. Null: none.
+    const char *alsoLoads;
 };
 
 namespace TCTools {
@@ -48,5 +51,7 @@ QString servicesPath(const QString &name = QString());
 QString javaPath();
 // The archive or executable a tool runs.
 QString programPath(TCToolId id);
+// Every program and archive the tool loads, its own first.
+QStringList loadedPrograms(TCToolId id);
 
 } // namespace TCTools

@@ -16,17 +16,7 @@
 
 namespace {
 // Records of another version are not read: what they hold may mean something else.
-constexpr int kRecordsVersion = 1;
-
-QString digestOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex());
-}
+constexpr int kRecordsVersion = 2;
 
 QString textDigest(const QStringList &parts)
 {
@@ -47,9 +37,19 @@ QJsonObject fileState(const QString &output)
     return {{QStringLiteral("size"), double(info.size())},
             {QStringLiteral("time"), double(info.lastModified().toMSecsSinceEpoch())}};
 }
+}
 
-// The files an argument names: the argument itself or the value after its "=".
-QStringList namedFiles(const QStringList &arguments)
+QString TCUpToDate::digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QStringList TCUpToDate::namedFiles(const QStringList &arguments)
 {
     QStringList files;
     for (const QString &argument : arguments) {
@@ -60,7 +60,6 @@ QStringList namedFiles(const QStringList &arguments)
         }
     }
     return files;
-}
 }
 
 TCUpToDate::TCUpToDate(const QString &projectPath)
@@ -82,7 +81,14 @@ TCUpToDate::TCUpToDate(const QString &projectPath)
 
 QString TCUpToDate::toolDigest(TCToolId tool) const
 {
-    const QString program = TCTools::programPath(tool);
+    QStringList digests;
+    for (const QString &program : TCTools::loadedPrograms(tool))
+        digests << programDigest(program);
+    return textDigest(digests);
+}
+
+QString TCUpToDate::programDigest(const QString &program) const
+{
     const QJsonObject state = fileState(program);
     const QJsonObject known = m_tools.value(program).toObject();
     if (!state.isEmpty() && known.value(QStringLiteral("size")) == state.value(QStringLiteral("size"))
@@ -113,6 +119,12 @@ QString TCUpToDate::keyOf(const QString &file, const QString &output)
     return file + QLatin1Char('\n') + output;
 }
 
+// No source path starts with a line break.
+QString TCUpToDate::mergedKey(const QString &output)
+{
+    return QLatin1Char('\n') + output;
+}
+
 bool TCUpToDate::holds(const QJsonObject &record, const Settings &settings, const QString &file,
                        const QString &output) const
 {
@@ -124,12 +136,22 @@ bool TCUpToDate::holds(const QJsonObject &record, const Settings &settings, cons
     const QJsonObject made = record.value(QStringLiteral("output")).toObject();
     if (made.isEmpty() || made != fileState(output))
         return false;
+    const QJsonObject side = record.value(QStringLiteral("side")).toObject();
+    for (auto it = side.constBegin(); it != side.constEnd(); ++it) {
+        if (it.value().toObject() != fileState(it.key()))
+            return false;
+    }
     return record.value(QStringLiteral("input")).toString() == digestOf(file);
 }
 
-QJsonObject TCUpToDate::recordOf(const Settings &settings, const QString &file, const QString &output) const
+QJsonObject TCUpToDate::recordOf(const Settings &settings, const QString &file, const QString &output,
+                                 const CompileResult &result) const
 {
-    return {{QStringLiteral("input"), digestOf(file)},
+    QJsonObject side;
+    for (const QString &path : result.sideFiles(file))
+        side.insert(path, fileState(path));
+    return {{QStringLiteral("input"), result.inputDigest(file)},
+            {QStringLiteral("side"), side},
             {QStringLiteral("tool"), settings.tool},
             {QStringLiteral("toolDigest"), settings.toolDigest},
             {QStringLiteral("arguments"), settings.arguments},
@@ -143,6 +165,10 @@ QStringList TCUpToDate::changed(const TCRunRequest &request) const
         return QStringList();
     const Settings settings = settingsOf(request);
     if (request.merged) {
+        // A piece added, removed or moved changes the merged output.
+        if (m_files.value(mergedKey(request.destination)).toObject().value(QStringLiteral("pieces"))
+            != QJsonArray::fromStringList(request.files))
+            return request.files;
         for (const QString &file : request.files) {
             if (!holds(m_files.value(keyOf(file, request.destination)).toObject(), settings, file,
                        request.destination))
@@ -165,14 +191,22 @@ void TCUpToDate::recordRun(const TCRunRequest &request, const CompileResult &res
     const Settings settings = settingsOf(request);
     if (request.merged) {
         // The merged output is written once, from every piece: recorded only when all went in.
-        const bool whole = result.successful().size() == request.files.size() && !result.isError()
-                        && QFileInfo(request.destination).isFile();
+        bool whole = result.successful().size() == request.files.size() && !result.isError()
+                  && QFileInfo(request.destination).isFile();
+        for (const QString &file : request.files)
+            whole = whole && !result.inputDigest(file).isEmpty();
         for (const QString &file : request.files) {
             if (whole)
-                m_files.insert(keyOf(file, request.destination), recordOf(settings, file, request.destination));
+                m_files.insert(keyOf(file, request.destination),
+                               recordOf(settings, file, request.destination, result));
             else
                 m_files.remove(keyOf(file, request.destination));
         }
+        if (whole)
+            m_files.insert(mergedKey(request.destination),
+                           QJsonObject{{QStringLiteral("pieces"), QJsonArray::fromStringList(request.files)}});
+        else
+            m_files.remove(mergedKey(request.destination));
         return;
     }
     const TCOutputRules rules(request.root, request.destination, request.files);
@@ -180,8 +214,8 @@ void TCUpToDate::recordRun(const TCRunRequest &request, const CompileResult &res
     const QSet<QString> compiled(successful.begin(), successful.end());
     for (const QString &file : request.files) {
         const QString output = rules.outputPath(file);
-        if (compiled.contains(file))
-            m_files.insert(keyOf(file, output), recordOf(settings, file, output));
+        if (compiled.contains(file) && !result.inputDigest(file).isEmpty())
+            m_files.insert(keyOf(file, output), recordOf(settings, file, output, result));
         else
             m_files.remove(keyOf(file, output));
     }

@@ -9,8 +9,10 @@
 
 // What a project's earlier runs made: one record per source and output, kept in the user's
 // cache folder. A file is up to date when its output is still the one this program made
-// from the same bytes, with the same tool, tool release and arguments, and every file the
-// arguments name is unchanged. A record that is missing, unreadable or of another version
+// from the bytes its tool read, with the same tool, tool release and arguments, every program
+// and archive the tool loads and every file the arguments name is unchanged, and whatever the
+// run put beside the output (maps, legal-comment files) is still as it left it. A merged
+// output also keeps its pieces' list and order. A record that is missing, unreadable or of another version
 // means "compile it", never an error.
 class TCUpToDate {
 public:
@@ -29,6 +31,12 @@ public:
     // Writes the records; false when they could not be kept (the next run compiles again).
     bool save();
 
+    // A file's digest as the records keep it; empty when it cannot be read.
+    static QString digestOf(const QString &path);
+    // The files a tool's arguments name (externs, flag files): the argument itself or the
+    // value after its "=", when it is a file's full path.
+    static QStringList namedFiles(const QStringList &arguments);
+
 private:
     struct Settings {
         QString tool;
@@ -38,10 +46,13 @@ private:
     };
     Settings settingsOf(const TCRunRequest &request) const;
     static QString keyOf(const QString &file, const QString &output);
+    static QString mergedKey(const QString &output);
     bool holds(const QJsonObject &record, const Settings &settings, const QString &file,
                const QString &output) const;
-    QJsonObject recordOf(const Settings &settings, const QString &file, const QString &output) const;
+    QJsonObject recordOf(const Settings &settings, const QString &file, const QString &output,
+                         const CompileResult &result) const;
     QString toolDigest(TCToolId tool) const;
+    QString programDigest(const QString &program) const;
 
     QString m_path;
     QJsonObject m_files;

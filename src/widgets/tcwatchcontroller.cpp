@@ -82,6 +82,7 @@ bool TCWatchController::start()
     m_watcher->watch(files, folders, outputs);
     connect(m_watcher.get(), &TCWatcher::changed, this, &TCWatchController::changed);
     connect(m_watcher.get(), &TCWatcher::note, m_window->rightWidget()->logWidget(), &TCLogWidget::append);
+    connect(m_watcher.get(), &TCWatcher::said, m_window->rightWidget()->logWidget(), &TCLogWidget::append);
     m_window->rightWidget()->watchStatus()->showStatus(tr("Watching %1").arg(project.name()), false);
     emit watchingChanged(true);
     m_jobs = collect(nullptr);
@@ -130,10 +131,13 @@ QList<TCWatchController::Job> TCWatchController::collect(const QSet<QString> *ch
             if (QFileInfo(file).isFile())
                 present << file;
         }
+        bool pieceGone = false;
         if (changes) {
             for (const QString &file : m_known.value(page)) {
-                if (changes->contains(file) && !present.contains(file))
+                if (changes->contains(file) && !present.contains(file)) {
                     log->appendTo(page, tr("%1  %2  deleted: its output stays").arg(clockText(), shownPath(file)));
+                    pieceGone = true;
+                }
             }
         }
         m_known.insert(page, present);
@@ -148,7 +152,7 @@ QList<TCWatchController::Job> TCWatchController::collect(const QSet<QString> *ch
             files = touched;
         } else if (changes) {
             // A merged output is made of every piece: a changed piece makes all of it again.
-            bool touched = false;
+            bool touched = pieceGone;
             for (const QString &file : qAsConst(present))
                 touched = touched || changes->contains(file);
             if (!touched)
