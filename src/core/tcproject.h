@@ -64,6 +64,8 @@ public:
     void setSection(const Section &section) { m_sections.insert(section.language, section); }
     void removeSection(TCLanguageId language) { m_sections.remove(language); }
     QStringList warnings() const { return m_warnings; }
+    // Keys of the file's top level that are no section (a mistyped one, perhaps), kept as they are.
+    QStringList unknownKeys() const { return m_unknown.keys(); }
 
     // False with the reason (the file, the key and for a syntax error the line) when the
     // file cannot be read or holds anything that would change what a run does.
