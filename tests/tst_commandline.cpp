@@ -282,7 +282,6 @@ void TstCommandLine::runs()
     }
     if (!said.isEmpty())
         QVERIFY2(QString::fromUtf8(run.standardOutput).contains("\n" + said), qPrintable(run.describe()));
-}
     // Only what the program says itself: Qt's own warnings are not for users.
     QVERIFY2(!run.standardError.contains("QFileDevice") && !run.standardError.contains("QIODevice"),
              qPrintable(run.describe()));
@@ -477,13 +476,14 @@ void TstCommandLine::compiledWithErrors()
     const QRegularExpressionMatch match = outcome.match(out.value(0));
     QVERIFY2(match.hasMatch(), qPrintable(run.describe()));
     const int errors = match.captured(1).toInt();
-    QVERIFY(errors >= 12);
+    // One parse error a script, each counted once though the tool's line says both SEVERE and ERROR.
+    QCOMPARE(errors, 12);
     // Under it the tool's lines, errors first, as many as a glance takes, and how many more.
     const int shown = 20;
     QVERIFY2(out.size() == 1 + shown + 2, qPrintable(run.describe()));
     for (int i = 1; i <= shown; ++i)
         QVERIFY2(out.at(i).startsWith("    ") && out.at(i).trimmed().size() > 0, qPrintable(out.at(i)));
-    QVERIFY2(out.at(1).contains("ERROR"), qPrintable(out.at(1)));
+    QVERIFY2(out.mid(1, 2).join('\n').contains("ERROR"), qPrintable(out.mid(1, 2).join('\n')));
     const QRegularExpression more("^    … (\\d+) more lines \\(see --json\\)$");
     const QRegularExpressionMatch left = more.match(out.at(shown + 1));
     QVERIFY2(left.hasMatch(), qPrintable(out.at(shown + 1)));

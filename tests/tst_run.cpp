@@ -1364,6 +1364,15 @@ void TstRun::toolMessagesArranged_data()
         << "✘ [ERROR] Expected \";\" but found \"x\"\n\n    /a.js:3:8:\n      3 │ const x x\n\n"
            "▲ [WARNING] Comparison with -0 [equals-negative-zero]\n\n    /a.js:1:4:\n      1 │ x === -0\n"
            "[the same message 2 times in all: the first is shown]\n\n1 warning and 1 error\n";
+    QTest::newRow("a logged compiler error keeps its source line")
+        << int(TCToolId::HtmlCompressor)
+        << "Dec 1, 2026 9:00:01 AM com.google.X warn\nWARNING: slow\n"
+           "Dec 1, 2026 9:00:01 AM com.google.X println\nSEVERE: source.js:1: ERROR - Parse error. syntax error\n"
+           "var a = ;\n        ^\n\n"
+        << true
+        << "Dec 1, 2026 9:00:01 AM com.google.X println\nSEVERE: source.js:1: ERROR - Parse error. syntax error\n"
+           "var a = ;\n        ^\n\n"
+           "Dec 1, 2026 9:00:01 AM com.google.X warn\nWARNING: slow\n";
     QTest::newRow("java log lines said once")
         << int(TCToolId::HtmlCompressor)
         << "Dec 1, 2026 9:00:01 AM com.google.X run\nWARNING: slow\nDec 1, 2026 9:00:02 AM com.google.X run\nWARNING: slow\n"

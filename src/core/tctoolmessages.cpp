@@ -109,11 +109,16 @@ QVector<Block> blocksOf(TCToolId tool, const QString &log)
         if (javaLogHeader().match(line).hasMatch() && i + 1 < lines.size()) {
             block.lines << lines.at(++i);
             logged = true;
+            // A logged compiler message may go on with the source line and its caret.
+            if (i + 2 < lines.size() && isCaret(lines.at(i + 2))) {
+                block.lines << lines.at(i + 1) << lines.at(i + 2);
+                i += 2;
+            }
         } else if (stylesheetsMessage().match(line).hasMatch() && i + 2 < lines.size() && isCaret(lines.at(i + 2))) {
             block.lines << lines.at(i + 1) << lines.at(i + 2);
             i += 2;
         }
-        const QString &said = logged ? block.lines.last() : line;
+        const QString &said = logged ? block.lines.at(1) : line;
         block.error = errorLine().match(said).hasMatch()
                    || (tool == TCToolId::Stylesheets && stylesheetsMessage().match(line).hasMatch()
                        && !isStylesheetsWarning(line));
