@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 using TCFixtures::ProgramRun;
 
@@ -28,6 +32,10 @@ private slots:
     void projectArgumentOpensTheWindow();
     void progressLineOnlyOnATerminal();
     void stopStopsEveryTool();
+    void leftOutNamed();
+    void compiledWithErrors();
+    void upToDateEntriesNameTheirOutput();
+    void missingFolderInTheReport();
 
 private:
     QString site(const QString &name) const { return m_dir.filePath(name); }
@@ -143,7 +151,8 @@ void TstCommandLine::jsonReport()
     const QJsonDocument document = QJsonDocument::fromJson(run.standardOutput, &error);
     QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), qPrintable(run.describe()));
     const QJsonObject report = document.object();
-    QCOMPARE(report.keys(), (QStringList{"compiled", "failed", "files"}));
+    QCOMPARE(report.keys(), (QStringList{"compiled", "failed", "files", "leftOut"}));
+    QCOMPARE(report.value("leftOut").toArray(), QJsonArray());
     QCOMPARE(report.value("compiled").toInt(), 3);
     QCOMPARE(report.value("failed").toInt(), 3);
     const QJsonArray files = report.value("files").toArray();
@@ -225,6 +234,28 @@ void TstCommandLine::runs_data()
                                                 << QStringList() << "the project has no html section" << "";
     QTest::newRow("no project") << QByteArray() << QStringList{"--json"} << 2 << QStringList()
                                 << "Nothing to run: give a project with --run." << "";
+    // A project's mistakes, said as what they are.
+    QTest::newRow("folder among the files")
+        << project(R"("css": {"files": ["css"], "output": "dist"})") << run << 1 << QStringList{"css failed"} << ""
+        << "    is a folder, not a file: folders to scan belong in \"folders\"";
+    QTest::newRow("output into the project's folder")
+        << project(R"("javascript": {"files": ["js/app.js"], "output": "."})") << run << 1
+        << QStringList{"js/app.js failed"} << ""
+        << "    The output folder \"" + site("runs/output into the project's folder") + "/js\" cannot be used: the output of \""
+               + site("runs/output into the project's folder") + "/js/app.js\" would be written over a source file, and "
+               "sources are left untouched. Choose another output folder. Nothing was compiled. (The output folder \".\" "
+               "holds a folder named \"js\", as the sources' folder is named, and outputs go into such a folder.";
+    QTest::newRow("merged into a folder")
+        << project(R"("javascript": {"files": ["js/app.js"], "mergeInto": "newdir/"})") << run << 2 << QStringList()
+        << "\"javascript.mergeInto\": \"newdir/\" names a folder" << "";
+    QTest::newRow("mistyped section key")
+        << project(R"("javscript": {"files": ["js/app.js"], "output": "dist"})") << run << 2 << QStringList()
+        << "nothing to run: \"javscript\" is no section" << "";
+    QTest::newRow("section given twice")
+        << project(good + ", " + good) << run << 2 << QStringList() << "\"javascript\": given twice" << "";
+    QTest::newRow("version past whole numbers")
+        << QByteArray("{\"tcProject\": 1e308}") << run << 2 << QStringList()
+        << "\"tcProject\": version 1e+308 is newer" << "";
 }
 
 void TstCommandLine::runs()
@@ -251,6 +282,9 @@ void TstCommandLine::runs()
     }
     if (!said.isEmpty())
         QVERIFY2(QString::fromUtf8(run.standardOutput).contains("\n" + said), qPrintable(run.describe()));
+    // Only what the program says itself: Qt's own warnings are not for users.
+    QVERIFY2(!run.standardError.contains("QFileDevice") && !run.standardError.contains("QIODevice"),
+             qPrintable(run.describe()));
 }
 
 void TstCommandLine::noDisplayNeeded_data()
@@ -377,6 +411,125 @@ void TstCommandLine::progressLineOnlyOnATerminal()
     const ProgramRun piped = TCFixtures::runProgram({"--run", "site.tcproj"}, folder);
     QCOMPARE(piped.exitCode, 0);
     QCOMPARE(piped.standardError, QByteArray());
+}
+
+void TstCommandLine::leftOutNamed()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("links and names that are no text are Unix's");
+#else
+    const QString folder = site("left out");
+    TCFixtures::writeSources(folder, {"css/site.css", "other/more.css"});
+    if (!QFile::link(folder + "/css/site.css", folder + "/css/alias.css")
+        || !QFile::link(folder + "/other", folder + "/css/linked"))
+        QSKIP("symbolic links cannot be made here");
+    // A Latin-1 name, as an older system or an archive may leave it.
+    const QByteArray latin = QFile::encodeName(folder) + "/css/caf\xE9.css";
+    const int made = ::open(latin.constData(), O_CREAT | O_WRONLY, 0600);
+    if (made < 0)
+        QSKIP("this file system takes no name that is not UTF-8");
+    ::close(made);
+    const auto remove = qScopeGuard([&] { ::unlink(latin.constData()); });
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({"tcProject": 1, "css": {"folders": ["css"], "output": "dist"}})");
+
+    const ProgramRun run = TCFixtures::runProgram({"--run", "site.tcproj"}, folder);
+    QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0, qPrintable(run.describe()));
+    QCOMPARE(fileLines(run), QStringList{"css/site.css compiled"});
+    const QStringList warnings = lines(run.standardError);
+    QCOMPARE(warnings.size(), 3);
+    QVERIFY2(warnings.at(0).startsWith("Warning: css: \"css/caf")
+                 && warnings.at(0).endsWith(".css\" left out: its name is not valid UTF-8 text, so it cannot be opened."),
+             qPrintable(warnings.at(0)));
+    QCOMPARE(warnings.mid(1), (QStringList{"Warning: css: \"css/alias.css\" left out: it is a link, and links are not followed.",
+                                           "Warning: css: \"css/linked\" left out: it is a link, and links are not followed."}));
+
+    const ProgramRun json = TCFixtures::runProgram({"--run", "site.tcproj", "--json", "--force"}, folder);
+    QCOMPARE(json.exitCode, 0);
+    const QJsonArray leftOut = QJsonDocument::fromJson(json.standardOutput).object().value("leftOut").toArray();
+    QCOMPARE(leftOut.size(), 3);
+    QVERIFY(leftOut.at(0).toObject().value("path").toString().startsWith("css/caf"));
+    QCOMPARE(leftOut.at(0).toObject().value("reason").toString(),
+             QString("its name is not valid UTF-8 text, so it cannot be opened"));
+    QCOMPARE(leftOut.at(1).toObject(), (QJsonObject{{"path", "css/alias.css"},
+                                                    {"reason", "it is a link, and links are not followed"}}));
+    QCOMPARE(leftOut.at(2).toObject(), (QJsonObject{{"path", "css/linked"},
+                                                    {"reason", "it is a link, and links are not followed"}}));
+#endif
+}
+
+void TstCommandLine::compiledWithErrors()
+{
+    // HTML Compressor keeps the scripts Closure Compiler cannot read as they were and ends
+    // well: the page is compiled, with errors, and says so.
+    const QString folder = site("with errors");
+    QByteArray page = "<html><body>\n";
+    for (int i = 0; i < 12; ++i)
+        page += "<script>var a" + QByteArray::number(i) + " = ;</script>\n";
+    TCFixtures::writeFile(folder + "/index.html", page + "</body></html>\n");
+    TCFixtures::writeFile(folder + "/site.tcproj",
+                          R"({"tcProject": 1, "html": {"files": ["index.html"], "output": "dist",
+                              "options": {"html": {"html": {"compressJs": true, "jsCompressor": "closure"}}}}})");
+    const ProgramRun run = TCFixtures::runProgram({"--run", "site.tcproj"}, folder);
+    QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0, qPrintable(run.describe()));
+    const QStringList out = lines(run.standardOutput);
+    const QRegularExpression outcome("^index\\.html  compiled with errors \\((\\d+)\\)  ");
+    const QRegularExpressionMatch match = outcome.match(out.value(0));
+    QVERIFY2(match.hasMatch(), qPrintable(run.describe()));
+    const int errors = match.captured(1).toInt();
+    // One parse error a script, each counted once though the tool's line says both SEVERE and ERROR.
+    QCOMPARE(errors, 12);
+    // Under it the tool's lines, errors first, as many as a glance takes, and how many more.
+    const int shown = 20;
+    QVERIFY2(out.size() == 1 + shown + 2, qPrintable(run.describe()));
+    for (int i = 1; i <= shown; ++i)
+        QVERIFY2(out.at(i).startsWith("    ") && out.at(i).trimmed().size() > 0, qPrintable(out.at(i)));
+    QVERIFY2(out.mid(1, 2).join('\n').contains("ERROR"), qPrintable(out.mid(1, 2).join('\n')));
+    const QRegularExpression more("^    … (\\d+) more lines \\(see --json\\)$");
+    const QRegularExpressionMatch left = more.match(out.at(shown + 1));
+    QVERIFY2(left.hasMatch(), qPrintable(out.at(shown + 1)));
+
+    const ProgramRun json = TCFixtures::runProgram({"--run", "site.tcproj", "--json", "--force"}, folder);
+    const QJsonObject file = QJsonDocument::fromJson(json.standardOutput).object().value("files").toArray().at(0).toObject();
+    QCOMPARE(file.value("status").toString(), QString("compiled"));
+    QCOMPARE(file.value("errors").toInt(), errors);
+    QCOMPARE(file.value("messages").toArray().size(), shown + left.captured(1).toInt());
+}
+
+void TstCommandLine::upToDateEntriesNameTheirOutput()
+{
+    for (const bool merged : {false, true}) {
+        const QString folder = site(merged ? "up to date merged" : "up to date");
+        TCFixtures::writeSources(folder, {"js/app.js"});
+        TCFixtures::writeFile(folder + "/site.tcproj",
+                              merged ? R"({"tcProject": 1, "javascript": {"files": ["js/app.js"], "mergeInto": "dist/all.js"}})"
+                                     : R"({"tcProject": 1, "javascript": {"files": ["js/app.js"], "output": "dist"}})");
+        QCOMPARE(TCFixtures::runProgram({"--run", "site.tcproj"}, folder).exitCode, 0);
+        const ProgramRun again = TCFixtures::runProgram({"--run", "site.tcproj", "--json"}, folder);
+        const QJsonObject file =
+            QJsonDocument::fromJson(again.standardOutput).object().value("files").toArray().at(0).toObject();
+        QCOMPARE(file.value("status").toString(), QString("up-to-date"));
+        const QString output = merged ? "dist/all.js" : "dist/app.js";
+        QCOMPARE(file.value("output").toString(), output);
+        QVERIFY(QFileInfo(folder + "/" + output).size() > 0);
+        QCOMPARE(file.value("outputBytes").toInt(), int(QFileInfo(folder + "/" + output).size()));
+    }
+}
+
+void TstCommandLine::missingFolderInTheReport()
+{
+    const QString folder = site("missing folder");
+    TCFixtures::writeSources(folder, {"css/site.css"});
+    TCFixtures::writeFile(folder + "/site.tcproj",
+                          R"({"tcProject": 1, "css": {"folders": ["gone", "css"], "output": "dist"}})");
+    const ProgramRun run = TCFixtures::runProgram({"--run", "site.tcproj", "--json"}, folder);
+    QCOMPARE(run.exitCode, 1);
+    const QJsonArray files = QJsonDocument::fromJson(run.standardOutput).object().value("files").toArray();
+    QCOMPARE(files.size(), 2);
+    const QJsonObject gone = files.at(0).toObject();
+    QCOMPARE(gone.value("input").toString(), QString("gone"));
+    QCOMPARE(gone.value("status").toString(), QString("missing"));
+    QCOMPARE(gone.value("messages").toArray(), QJsonArray{"the folder does not exist"});
+    QCOMPARE(files.at(1).toObject().value("status").toString(), QString("compiled"));
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

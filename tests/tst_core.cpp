@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(Tool)
 
 namespace {
 
-const QStringList kClosureFresh{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT3"};
+const QStringList kClosureFresh{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT3"};
 const QStringList kStylesheetsFresh{"--input-orientation", "LTR", "--output-orientation", "NOCHANGE",
                                     "--rename", "NONE", "--vendor", "WEBKIT"};
 const QStringList kHtmlFresh{"--type", "html", "--remove-surrounding-spaces", "min"};
@@ -94,27 +94,27 @@ void TstCore::arguments_data()
                                             << kClosureFresh;
     QTest::newRow("formatting with debug")
         << js << Tool::Closure << QVariantMap{{"formatting", "SINGLE_QUOTES"}, {"debug", true}}
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--debug", "--formatting=SINGLE_QUOTES",
+        << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--debug", "--formatting=SINGLE_QUOTES",
                        "--language_in=ECMASCRIPT3"};
     QTest::newRow("debug brings the first formatting")
         << js << Tool::Closure << QVariantMap{{"debug", true}}
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--debug", "--formatting=PRETTY_PRINT",
+        << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--debug", "--formatting=PRETTY_PRINT",
                        "--language_in=ECMASCRIPT3"};
     QTest::newRow("defines per trimmed line")
         << js << Tool::Closure << QVariantMap{{"defines", QStringList{" A=1 ", "B=2\n\n  C='x y'", "  "}}}
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--define=A=1", "--define=B=2", "--define=C='x y'",
+        << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--define=A=1", "--define=B=2", "--define=C='x y'",
                        "--language_in=ECMASCRIPT3"};
     QTest::newRow("lines given as one text")
         << js << Tool::Closure << QVariantMap{{"extraAnnotationNames", "ngInject\r\n jsx "}}
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--extra_annotation_name=ngInject",
+        << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--extra_annotation_name=ngInject",
                        "--extra_annotation_name=jsx", "--language_in=ECMASCRIPT3"};
     QTest::newRow("externs per path, a ';' in a name kept")
         << js << Tool::Closure << QVariantMap{{"externs", QStringList{"/lib/jquery;1.7.js", "", "/lib/b c.js"}}}
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--externs=/lib/jquery;1.7.js",
+        << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--externs=/lib/jquery;1.7.js",
                        "--externs=/lib/b c.js", "--language_in=ECMASCRIPT3"};
     QTest::newRow("unknown choice is the default")
         << js << Tool::Closure << QVariantMap{{"compilationLevel", "FAST"}, {"languageIn", "ECMASCRIPT_2020"}}
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT_2020"};
+        << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT_2020"};
     QTest::newRow("output language same as input") << js << Tool::Closure << QVariantMap{{"languageOut", ""}}
                                                    << kClosureFresh;
     QTest::newRow("output language")
@@ -122,7 +122,7 @@ void TstCore::arguments_data()
         << kClosureFresh + QStringList{"--language_out=ECMASCRIPT5", "--process_common_js_modules"};
     QTest::newRow("source map and flag file")
         << js << Tool::Closure << QVariantMap{{"createSourceMap", true}, {"flagFile", "/etc/closure flags.txt"}}
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--create_source_map=%outname%.map",
+        << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--create_source_map=%outname%.map",
                        "--flagfile=/etc/closure flags.txt", "--language_in=ECMASCRIPT3"};
 
     QTest::newRow("notice kept as written")

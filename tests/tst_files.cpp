@@ -394,6 +394,21 @@ void TstFiles::linksNotFollowed()
 
     const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
     QCOMPARE(set.files(), under(dir.path(), {"real/a.js"}));
+    // Not followed, but named with why.
+    QStringList links;
+    for (const TCFileSet::LeftOut &left : set.leftOut()) {
+        QCOMPARE(left.reason, TCFileSet::LeftOut::Link);
+        links << left.paths;
+    }
+    links.sort();
+    QCOMPARE(links, under(dir.path(), {"alias.js", "real/loop"}));
+    // The activity log says so.
+    TCRightWidget workspace;
+    workspace.setCurrentDirectory(dir.path());
+    const QString log = workspace.logWidget()->currentPage()->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("1 file in \"%1\" left out of the scan: it is a link, and links are not "
+                                         "followed.").arg(dir.path())),
+             qPrintable(log));
 }
 
 void TstFiles::unreadableFolderSkipped()

@@ -219,7 +219,7 @@ TCWidget *formOf(QWidget *page)
     return page->findChild<TCWidget *>(QStringLiteral("form"));
 }
 
-const QStringList kClosureFresh{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT3"};
+const QStringList kClosureFresh{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT3"};
 const QStringList kStylesheetsFresh{"--input-orientation", "LTR", "--output-orientation", "NOCHANGE",
                                     "--rename", "NONE", "--vendor", "WEBKIT"};
 const QStringList kHtmlFresh{"--type", "html", "--remove-surrounding-spaces", "min"};
@@ -554,7 +554,7 @@ void TstPages::addJavascriptArgumentRows()
     auto withClosure = [&](const QStringList &actions) { return QStringList{closure} + actions; };
     // The fresh Closure list with elements inserted before the language element.
     auto closureList = [](const QStringList &beforeLevel, const QStringList &beforeLanguage) {
-        return beforeLevel + QStringList{"--compilation_level=WHITESPACE_ONLY"} + beforeLanguage
+        return QStringList{"--charset=UTF-8"} + beforeLevel + QStringList{"--compilation_level=WHITESPACE_ONLY"} + beforeLanguage
             + QStringList{"--language_in=ECMASCRIPT3"};
     };
 
@@ -590,11 +590,11 @@ void TstPages::addJavascriptArgumentRows()
     javascriptRow("angular") << withClosure({"click|AngularJS pass"}) << closureList({"--angular_pass"}, {})
             << closureTool;
     javascriptRow("simple level") << withClosure({"set|Compilation Level:|SIMPLE_OPTIMIZATIONS"})
-                                  << QStringList{"--compilation_level=SIMPLE_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"}
+                                  << QStringList{"--charset=UTF-8", "--compilation_level=SIMPLE_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"}
                                   << closureTool;
     javascriptRow("advanced level")
         << withClosure({"set|Compilation Level:|ADVANCED_OPTIMIZATIONS"})
-        << QStringList{"--compilation_level=ADVANCED_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"} << closureTool;
+        << QStringList{"--charset=UTF-8", "--compilation_level=ADVANCED_OPTIMIZATIONS", "--language_in=ECMASCRIPT3"} << closureTool;
     javascriptRow("source map with its path") << withClosure({"click|Create Source Map"})
                                               << closureList({}, {"--create_source_map=%outname%.map"}) << closureTool;
     javascriptRow("debug brings formatting") << withClosure({"click|Enable Debugging Options."})
@@ -630,7 +630,10 @@ void TstPages::addJavascriptArgumentRows()
                              << closureList({}, {"--generate_exports"}) << closureTool;
     javascriptRow("strict language")
         << withClosure({"set|Language:|ECMASCRIPT5_STRICT"})
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT5_STRICT"} << closureTool;
+        << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT5_STRICT"} << closureTool;
+    javascriptRow("closure non-ASCII escaped")
+        << withClosure({"click|Keep non-ASCII characters"})
+        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT3"} << closureTool;
     javascriptRow("common js") << withClosure({"click|Process CommonJS modules."})
                                << kClosureFresh + QStringList{"--process_common_js_modules"} << closureTool;
     const QVector<QPair<QString, QString>> languages{
@@ -640,13 +643,13 @@ void TstPages::addJavascriptArgumentRows()
     for (const auto &language : languages) {
         javascriptRow(qPrintable("language " + language.second))
             << withClosure({"set|Language:|" + language.first})
-            << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=" + language.first} << closureTool;
+            << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--language_in=" + language.first} << closureTool;
     }
     javascriptRow("output ECMAScript 5") << withClosure({"set|Output Language:|ECMASCRIPT5"})
                                          << kClosureFresh + QStringList{"--language_out=ECMASCRIPT5"} << closureTool;
     javascriptRow("output ECMAScript 2015")
         << withClosure({"set|Language:|ECMASCRIPT_NEXT", "set|Output Language:|ECMASCRIPT_2015"})
-        << QStringList{"--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT_NEXT",
+        << QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--language_in=ECMASCRIPT_NEXT",
                        "--language_out=ECMASCRIPT_2015"}
         << closureTool;
     javascriptRow("output same as input again")
@@ -670,7 +673,8 @@ void TstPages::addJavascriptArgumentRows()
                        "click|Create Source Map",
                        "set|Compilation Level:|SIMPLE_OPTIMIZATIONS",
                        "click|AngularJS pass"}
-        << QStringList{"--angular_pass",
+        << QStringList{"--charset=UTF-8",
+                       "--angular_pass",
                        "--compilation_level=SIMPLE_OPTIMIZATIONS",
                        "--create_source_map=%outname%.map",
                        "--debug",
@@ -1377,7 +1381,7 @@ void TstPages::setValuesSetsEveryOption()
     QCOMPARE(js.tool(), TCOptionTable::Tool::Yui);
     js.setValues(TCOptionTable::Tool::Closure, {{"externs", QStringList{"/lib/jquery;1.7.js", "/lib/b.js"}}});
     QVERIFY(js.setTool(TCOptionTable::Tool::Closure));
-    QCOMPARE(js.arguments(), (QStringList{"--compilation_level=WHITESPACE_ONLY", "--externs=/lib/jquery;1.7.js",
+    QCOMPARE(js.arguments(), (QStringList{"--charset=UTF-8", "--compilation_level=WHITESPACE_ONLY", "--externs=/lib/jquery;1.7.js",
                                           "--externs=/lib/b.js", "--language_in=ECMASCRIPT3"}));
 }
 

@@ -143,6 +143,9 @@ void writeSources(const QString &dir)
     writeFile(root + QStringLiteral("/nested.css"), kNested);
     writeFile(root + QStringLiteral("/nesting.css"), ".a { color: red; & .b { color: blue; } }\n");
     writeFile(root + QStringLiteral("/layer.css"), "@layer base { .a { color: red; } }\n");
+    writeFile(root + QStringLiteral("/accents.js"), "var drink = \"café crème\";\nconsole.log(drink);\n");
+    // A package's name where a path belongs: a bundler finds it, Closure Compiler does not.
+    writeFile(root + QStringLiteral("/bare-import.js"), "import x from \"marked\";\nconsole.log(x(\"a\"));\n");
     for (auto source = kToday.begin(); source != kToday.end(); ++source)
         writeFile(root + QLatin1Char('/') + source.key(), source.value());
     writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n");
@@ -302,6 +305,13 @@ void TstPageTools::toolAcceptsPage_data()
             << "es2015.js"
             << QString() << QStringList() << QStringList{"=>", "`hello \\$\\{"};
     }
+    // Accented letters come out as they are, not as six-byte escapes; unticked, escaped.
+    QTest::newRow("closure keeps non-ASCII characters")
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler"} << "accents.js" << QString()
+        << QStringList() << QStringList{"\"café crème\""};
+    QTest::newRow("closure escapes non-ASCII characters")
+        << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "click|Keep non-ASCII characters"}
+        << "accents.js" << QString() << QStringList() << QStringList{"\"caf\\\\u00e9 cr\\\\u00e8me\""};
     QTest::newRow("closure rejects what the language excludes")
         << int(TCPage::Javascript) << QStringList{"click|Closure Compiler", "set|Language:|ECMASCRIPT3"} << "es2015.js"
         << "This language feature is only supported for ECMASCRIPT_2015 mode or better" << QStringList()
@@ -811,6 +821,7 @@ void TstPageTools::unreadSyntaxPointsToEsbuild_data()
     QTest::newRow("closure on public class fields") << closure << "public-field.js" << true;
     QTest::newRow("closure on private class fields") << closure << "private-field.js" << true;
     QTest::newRow("closure on a module that imports another") << closure << "main.mjs" << true;
+    QTest::newRow("closure on a package imported by name") << closure << "bare-import.js" << true;
     QTest::newRow("closure at ECMAScript 3 on arrow functions")
         << QStringList{"click|Closure Compiler"} << "es2015.js" << true;
     QTest::newRow("yui on class fields") << QStringList() << "fields.js" << true;

@@ -19,6 +19,8 @@ private slots:
     void writtenFormIsFixed();
     void badProjects_data();
     void badProjects();
+    void closureCharset_data();
+    void closureCharset();
     void unknownKeysAreKeptAndWarned();
     void pathsRelativeToTheProject();
     void failedSaveKeepsTheOldFile();
@@ -173,6 +175,24 @@ void TstProject::badProjects_data()
     QTest::newRow("switch outside its choices")
         << projectText("\"html\": {" + output + ", \"options\": {\"html\": {\"documentType\": \"svg\"}}}")
         << "\"html.options.html.documentType\": \"svg\" is not one of \"html\", \"xml\"";
+    // Read as a path, "newdir/" would be written as a file named "newdir".
+    QTest::newRow("merged into a folder") << projectText("\"javascript\": {\"mergeInto\": \"newdir/\"}")
+                                          << "\"javascript.mergeInto\": \"newdir/\" names a folder";
+    // The parser keeps one of two keys of the same name without a word.
+    QTest::newRow("section given twice")
+        << projectText("\"css\": {\"output\": \"a\"},\n  \"css\": {\"output\": \"b\"}") << "\"css\": given twice";
+    QTest::newRow("key given twice inside a section")
+        << projectText("\"html\": {\"output\": \"a\", \"files\": [\"x.html\"], \"output\": \"b\"}")
+        << "\"html.output\": given twice";
+    QTest::newRow("option given twice")
+        << projectText("\"css\": {" + output + ", \"options\": {\"yui\": {\"lineBreak\": \"1\", \"lineBreak\": \"2\"}}}")
+        << "\"css.options.yui.lineBreak\": given twice";
+    // Numbers past what a whole number holds are said as written, not as another number.
+    QTest::newRow("version past whole numbers") << QByteArray("{\"tcProject\": 1e308}")
+                                                << "\"tcProject\": version 1e+308 is newer";
+    QTest::newRow("column past whole numbers")
+        << projectText("\"css\": {" + output + ", \"options\": {\"yui\": {\"lineBreak\": 1e300}}}")
+        << "\"css.options.yui.lineBreak\": must be a column number, not \"1e+300\"";
 }
 
 void TstProject::badProjects()
@@ -185,6 +205,34 @@ void TstProject::badProjects()
     QVERIFY(!project.load(path, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY2(error.startsWith(path), qPrintable(error));
+}
+
+void TstProject::closureCharset_data()
+{
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("fresh") << QByteArray() << true;
+    QTest::newRow("ticked") << QByteArray(", \"options\": {\"closure\": {\"charset\": true}}") << true;
+    QTest::newRow("unticked") << QByteArray(", \"options\": {\"closure\": {\"charset\": false}}") << false;
+}
+
+void TstProject::closureCharset()
+{
+    // Closure Compiler keeps non-ASCII characters unless the project says otherwise, and
+    // the project says it back as it was read.
+    QFETCH(QByteArray, options);
+    QFETCH(bool, kept);
+    TCProject project;
+    project.setPath(m_dir.filePath("charset/site.tcproj"));
+    QString error;
+    QVERIFY2(project.parse(projectText("\"javascript\": {\"output\": \"d\", \"compiler\": \"closure\"" + options + "}"),
+                           &error),
+             qPrintable(error));
+    const Section section = project.section(TCLanguageId::Javascript);
+    TCFileSet files;
+    files.setFiles({m_dir.filePath("charset/a.js")});
+    QCOMPARE(TCProject::runRequest(section, files).toolArguments.contains("--charset=UTF-8"), kept);
+    QVERIFY(project.toJson().contains(kept ? "\"charset\": true" : "\"charset\": false"));
 }
 
 void TstProject::unknownKeysAreKeptAndWarned()

@@ -6,6 +6,7 @@
 #include "core/tcoutputrules.h"
 #include "core/tcprocess.h"
 #include "core/tcrun.h"
+#include "core/tctoolmessages.h"
 #include "core/tctooloutput.h"
 #include "core/tctools.h"
 #include "tcfixtures.h"
@@ -205,8 +206,12 @@ private slots:
     void twoProgramsOneFolder();
     void outputIsLink();
     void hugeToolOutput();
+    void errorsKeptFromTheCut();
     void nulInSource();
     void compiledWithErrors();
+    void toolMessagesArranged_data();
+    void toolMessagesArranged();
+    void stylesheetsErrorFirst();
     void noHome();
     void unusableDataFolder_data();
     void unusableDataFolder();
@@ -931,7 +936,7 @@ void TstRun::calcExpressions()
     QCOMPARE(result.failed().size(), int(broken));
     if (broken) {
         QVERIFY2(result.logText(file).contains(QLatin1String("YUI Compressor breaks calc() expressions"))
-                     && result.logText(file).contains(QLatin1String("Closure Stylesheets")),
+                     && result.logText(file).contains(QLatin1String("esbuild on the same page keeps them")),
                  qPrintable(result.logText(file)));
         QCOMPARE(readFile(output), QByteArray("EARLIER"));
     } else {
@@ -941,6 +946,12 @@ void TstRun::calcExpressions()
     const CompileResult closure =
         compileFor(request(Css, Stylesheets, dir.path() + "/src", dir.path() + "/closure", {file}));
     QCOMPARE(closure.successful(), QStringList{file});
+    // And with esbuild, the tool the message points to.
+    TCRunRequest withEsbuild = request(Css, Stylesheets, dir.path() + "/src", dir.path() + "/esbuild", {file});
+    withEsbuild.tool = TCToolId::Esbuild;
+    const CompileResult esbuild = compileFor(withEsbuild);
+    QCOMPARE(esbuild.successful(), QStringList{file});
+    QVERIFY(readFile(dir.path() + "/esbuild/style.css").contains("calc("));
 }
 
 void TstRun::toolExitStatus_data()
@@ -1243,7 +1254,32 @@ void TstRun::hugeToolOutput()
     const QStringList lines = reports.first().split(QLatin1Char('\n'));
     QVERIFY2(lines.first().startsWith(QLatin1String("OK: big.js")), qPrintable(lines.first()));
     QVERIFY(lines.size() <= CompileResult::ReportLines + 2);
-    QVERIFY(lines.last().contains(QLatin1String("more lines: see the results window")));
+    // The same warning over and over is said once, with its count.
+    QVERIFY2(reports.first().contains(QLatin1String("[the same message ")), qPrintable(reports.first().left(2000)));
+    QCOMPARE(log.count(QLatin1String("WARNING")), 1);
+}
+
+// Cut from the middle of a flood, the error that failed the file is still there, with its
+// source line and caret.
+void TstRun::errorsKeptFromTheCut()
+{
+    TCToolOutput output;
+    const QByteArray warning = "Custom property reference encountered. in a.css at line 1 column 2:\n.a { }\n ^\n\n";
+    const int copies = 3 * (TCToolOutput::HeadBytes + TCToolOutput::TailBytes) / warning.size();
+    for (int i = 0; i < copies; ++i) {
+        output.append(warning, TCToolOutput::StandardError);
+        if (i == copies / 2)
+            output.append("tab-size is an unrecognized property in a.css at line 9 column 3:\npre { tab-size: 4; }\n  ^\n\n",
+                          TCToolOutput::StandardError);
+    }
+    const QString text = output.text();
+    QVERIFY(text.size() < TCToolOutput::HeadBytes + TCToolOutput::TailBytes + TCToolOutput::KeptErrorBytes);
+    QVERIFY(text.contains("bytes of the tool's output left out"));
+    QVERIFY2(text.contains("tab-size is an unrecognized property in a.css at line 9 column 3:\npre { tab-size: 4; }\n  ^\n"),
+             qPrintable(text.mid(TCToolOutput::HeadBytes - 200, 600)));
+    // Arranged for a failed file, it comes first.
+    const QString arranged = TCToolMessages::arranged(TCToolId::Stylesheets, text, true);
+    QVERIFY2(arranged.startsWith("tab-size is an unrecognized property"), qPrintable(arranged.left(600)));
 }
 
 void TstRun::nulInSource()
@@ -1282,6 +1318,104 @@ void TstRun::compiledWithErrors()
     QVERIFY2(reports.at(0).startsWith(QStringLiteral("OK, compiled with errors (%1): modern.html").arg(errors)), qPrintable(reports.at(0)));
     QVERIFY2(reports.at(1).startsWith(QLatin1String("OK: plain.html")), qPrintable(reports.at(1)));
     QVERIFY2(result.summary().contains(QStringLiteral("1 compiled with errors (%1)").arg(errors)), qPrintable(result.summary()));
+}
+
+void TstRun::toolMessagesArranged_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("expected");
+
+    const int closure = int(TCToolId::Closure);
+    QTest::newRow("closure: the error before the warnings")
+        << closure
+        << "a.js:1:4: WARNING - [JSC_X] unused\n  1| var a;\n         ^\n"
+           "a.js:9:4: WARNING - [JSC_X] unused\n  9| var b;\n         ^\n"
+           "a.js:12:0: ERROR - [JSC_PARSE_ERROR] Parse error. '}' expected\n  12| }\n      ^\n"
+           "1 error(s), 2 warning(s)\nThe tool ended with exit code 1; whatever it wrote is not used.\n"
+        << true
+        << "a.js:12:0: ERROR - [JSC_PARSE_ERROR] Parse error. '}' expected\n  12| }\n      ^\n"
+           "a.js:1:4: WARNING - [JSC_X] unused\n  1| var a;\n         ^\n"
+           "[the same message 2 times in all: the first is shown]\n"
+           "1 error(s), 2 warning(s)\nThe tool ended with exit code 1; whatever it wrote is not used.\n";
+    QTest::newRow("closure: a compiled file keeps its order")
+        << closure << "a.js:1:4: WARNING - [JSC_X] unused\na.js:9:4: WARNING - [JSC_X] unused\n0 error(s), 2 warning(s)\n"
+        << false << "a.js:1:4: WARNING - [JSC_X] unused\n[the same message 2 times in all: the first is shown]\n"
+                    "0 error(s), 2 warning(s)\n";
+    QTest::newRow("closure: different warnings stay apart")
+        << closure << "a.js:1:4: WARNING - [JSC_X] unused a\na.js:9:4: WARNING - [JSC_X] unused b\n" << false
+        << "a.js:1:4: WARNING - [JSC_X] unused a\na.js:9:4: WARNING - [JSC_X] unused b\n";
+    QTest::newRow("yui: errors first, then the stack trace's order")
+        << int(TCToolId::Yui)
+        << "[WARNING] 1:3:Try to use a single 'var' statement\n[WARNING] 4:3:Try to use a single 'var' statement\n"
+           "[ERROR] 7:12:missing ; before statement\n"
+           "org.mozilla.javascript.EvaluatorException: Compilation produced 1 syntax errors.\n\tat A.b(A.java:1)\n"
+        << true
+        << "[ERROR] 7:12:missing ; before statement\n"
+           "org.mozilla.javascript.EvaluatorException: Compilation produced 1 syntax errors.\n\tat A.b(A.java:1)\n"
+           "[WARNING] 1:3:Try to use a single 'var' statement\n[the same message 2 times in all: the first is shown]\n";
+    QTest::newRow("esbuild: the place under the error goes with it")
+        << int(TCToolId::Esbuild)
+        << "▲ [WARNING] Comparison with -0 [equals-negative-zero]\n\n    /a.js:1:4:\n      1 │ x === -0\n\n"
+           "▲ [WARNING] Comparison with -0 [equals-negative-zero]\n\n    /a.js:2:4:\n      2 │ y === -0\n\n"
+           "✘ [ERROR] Expected \";\" but found \"x\"\n\n    /a.js:3:8:\n      3 │ const x x\n\n1 warning and 1 error\n"
+        << true
+        << "✘ [ERROR] Expected \";\" but found \"x\"\n\n    /a.js:3:8:\n      3 │ const x x\n\n"
+           "▲ [WARNING] Comparison with -0 [equals-negative-zero]\n\n    /a.js:1:4:\n      1 │ x === -0\n"
+           "[the same message 2 times in all: the first is shown]\n\n1 warning and 1 error\n";
+    QTest::newRow("a logged compiler error keeps its source line")
+        << int(TCToolId::HtmlCompressor)
+        << "Dec 1, 2026 9:00:01 AM com.google.X warn\nWARNING: slow\n"
+           "Dec 1, 2026 9:00:01 AM com.google.X println\nSEVERE: source.js:1: ERROR - Parse error. syntax error\n"
+           "var a = ;\n        ^\n\n"
+        << true
+        << "Dec 1, 2026 9:00:01 AM com.google.X println\nSEVERE: source.js:1: ERROR - Parse error. syntax error\n"
+           "var a = ;\n        ^\n\n"
+           "Dec 1, 2026 9:00:01 AM com.google.X warn\nWARNING: slow\n";
+    QTest::newRow("java log lines said once")
+        << int(TCToolId::HtmlCompressor)
+        << "Dec 1, 2026 9:00:01 AM com.google.X run\nWARNING: slow\nDec 1, 2026 9:00:02 AM com.google.X run\nWARNING: slow\n"
+           "java.lang.IllegalStateException: broken\n\tat A.b(A.java:1)\n"
+        << true
+        << "java.lang.IllegalStateException: broken\n\tat A.b(A.java:1)\n"
+           "Dec 1, 2026 9:00:01 AM com.google.X run\nWARNING: slow\n[the same message 2 times in all: the first is shown]\n";
+}
+
+// What a tool printed, in the order a reader needs: what made the file fail first, a
+// warning repeated over the file once with its count. No line of the tool's is reworded.
+void TstRun::toolMessagesArranged()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, log);
+    QFETCH(bool, failed);
+    QFETCH(QString, expected);
+    QCOMPARE(TCToolMessages::arranged(TCToolId(tool), log, failed), expected);
+}
+
+// A current style sheet: Closure Stylesheets warns about every custom property before its one
+// error. The file's log starts with that error and names the options that let it through.
+void TstRun::stylesheetsErrorFirst()
+{
+    QTemporaryDir dir;
+    QByteArray sheet = ":root { --main: red; }\n";
+    for (int i = 0; i < 30; ++i)
+        sheet += ".c" + QByteArray::number(i) + " { color: var(--main); }\n";
+    sheet += "pre { tab-size: 4; }\n";
+    const QString file = writeFile(dir.path() + "/src/site.css", sheet);
+    const CompileResult result = compileFor(request(Css, Stylesheets, dir.path() + "/src", dir.path() + "/out", {file}));
+    QCOMPARE(result.failed(), QStringList{file});
+    const QStringList lines = result.logText(file).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.value(0).startsWith("tab-size is an unrecognized property in "), qPrintable(result.logText(file)));
+    QVERIFY2(result.logText(file).contains("[the same message 30 times in all: the first is shown]"),
+             qPrintable(result.logText(file)));
+    QCOMPARE(result.logText(file).count("Custom property reference encountered"), 1);
+    QVERIFY2(lines.last().contains("\"Allow Unrecognized properties\"") && lines.last().contains("esbuild"),
+             qPrintable(result.logText(file)));
+    // Ticked, the sheet compiles.
+    const CompileResult allowed = compileFor(request(Css, Stylesheets, dir.path() + "/src", dir.path() + "/allowed",
+                                                     {file}, {"--allow-unrecognized-properties"}));
+    QCOMPARE(allowed.successful(), QStringList{file});
 }
 
 void TstRun::noHome()

@@ -22,12 +22,15 @@
 #include "tcurlsink.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -90,6 +93,8 @@ private slots:
     void showingAgainKeepsPage_data();
     void showingAgainKeepsPage();
     void helpWindowLoadsManualAndDelegatesLinks();
+    void helpAtStartAsChosen_data();
+    void helpAtStartAsChosen();
     void aboutBox();
     void shareLinks();
     void missingStyleSheetStillWorks();
@@ -704,8 +709,48 @@ void TstShell::missingStyleSheetStillWorks()
     Q_INIT_RESOURCE(resources);
 }
 
+void TstShell::helpAtStartAsChosen_data()
+{
+    QTest::addColumn<bool>("untick");
+    QTest::newRow("ticked, as at first") << false;
+    QTest::newRow("unticked") << true;
+}
+
+// The manual opens over the main window at start until the user unticks its box; the
+// choice holds for the next start.
+void TstShell::helpAtStartAsChosen()
+{
+    QFETCH(bool, untick);
+    QSettings().remove(QStringLiteral("help"));
+    {
+        TCCompiler first;
+        first.show();
+        TCHelpDialog *help = first.helpDialog();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(help->showAtStartBox()->isVisible());
+        QCOMPARE(help->showAtStartBox()->text(), QStringLiteral("Show at start"));
+        QVERIFY(help->showAtStartBox()->isChecked());
+        if (untick)
+            QTest::mouseClick(help->showAtStartBox(), Qt::LeftButton, {}, QPoint(4, help->showAtStartBox()->height() / 2));
+        QCOMPARE(help->showAtStartBox()->isChecked(), !untick);
+        first.close();
+    }
+    TCCompiler next;
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QTRY_COMPARE(next.rightWidget()->pageWidget()->currentIndex(), int(TCPage::Javascript));
+    QCOMPARE(next.helpDialog() && next.helpDialog()->isVisible(), !untick);
+    // Opened by hand, the manual shows the box as it was left.
+    next.toolBarHelp();
+    QVERIFY(next.helpDialog()->isVisible());
+    QCOMPARE(next.helpDialog()->showAtStartBox()->isChecked(), !untick);
+    QSettings().remove(QStringLiteral("help"));
+}
+
 int main(int argc, char *argv[])
 {
+    // The choices the tests make stay out of the user's settings.
+    QStandardPaths::setTestModeEnabled(true);
     TCApplication app(argc, argv);
     TstShell test;
     return QTest::qExec(&test, argc, argv);

@@ -122,6 +122,12 @@ public:
     }
     // Everything the watch printed so far.
     QString text() const { return QString::fromUtf8(m_all + m_seen); }
+    // What the watch said on standard error so far.
+    QByteArray errors()
+    {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
     int stop(int signal)
     {
         ::kill(pid_t(m_process.processId()), signal);
@@ -134,6 +140,7 @@ private:
     QProcess m_process;
     QByteArray m_seen;
     QByteArray m_all;
+    QByteArray m_errors;
 };
 
 } // namespace
@@ -596,6 +603,13 @@ void TstWatchRun::watchProjectFile()
     QVERIFY2(later == QStringList{"src/a.js compiled"}, qPrintable(later.join(QLatin1Char('\n'))));
     QVERIFY(readFile(folder + "/src/out/src/a.js").contains("2"));
     QVERIFY(!readFile(folder + "/src/out/src/a.js").contains("?."));
+
+    // Deleted, the project file cannot be read: said in the program's words, not Qt's.
+    QVERIFY(QFile::remove(folder + "/site.tcproj"));
+    QTRY_VERIFY_WITH_TIMEOUT(watch.errors().contains("site.tcproj: cannot be read"), 60000);
+    writeFile(folder + "/src/a.js", "const a = { b: 3 };\nconsole.log(a?.b);\n");
+    QCOMPARE(watch.until(QStringLiteral("src/a.js  compiled")), QStringList{"src/a.js compiled"});
+    QVERIFY2(!watch.errors().contains("QFileDevice") && !watch.errors().contains("QIODevice"), watch.errors().constData());
     QCOMPARE(watch.stop(SIGTERM), 0);
 }
 

@@ -68,9 +68,18 @@ int CompileResult::countErrors(const QString &log)
     // YUI Compressor's "[ERROR] ...": one line per error.
     static const QRegularExpression error(QStringLiteral("^\\s*(SEVERE:|\\[ERROR\\])|\\bERROR - "),
                                           QRegularExpression::MultilineOption);
+    // A logged error says both ("SEVERE: source.js:1: ERROR - ..."): one line, one error.
     int count = 0;
-    for (auto match = error.globalMatch(log); match.hasNext(); match.next())
+    int counted = -1; // where the line of the last error counted ends
+    for (auto matches = error.globalMatch(log); matches.hasNext();) {
+        const int at = matches.next().capturedStart();
+        if (at <= counted)
+            continue;
         ++count;
+        counted = log.indexOf(QLatin1Char('\n'), at);
+        if (counted < 0)
+            break;
+    }
     return count;
 }
 

@@ -21,6 +21,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,6 +68,23 @@ bool isInputOf(const TCProject::Section &section, const QString &path)
 QString clockTime()
 {
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Under a compiled file its tool's warnings are shown up to here; --json holds them all.
+constexpr int kShownLines = 20;
+
+// Why a scan left an entry out, as the warning and the report say it.
+QString leftOutReason(TCFileSet::LeftOut::Reason reason)
+{
+    switch (reason) {
+    case TCFileSet::LeftOut::NameNotText:
+        return TCCommandLine::tr("its name is not valid UTF-8 text, so it cannot be opened");
+    case TCFileSet::LeftOut::Link:
+        return TCCommandLine::tr("it is a link, and links are not followed");
+    case TCFileSet::LeftOut::Unreadable:
+        return TCCommandLine::tr("the folder cannot be read");
+    }
+    return QString();
 }
 
 QStringList logLines(const QString &log)
@@ -234,6 +252,19 @@ bool TCCommandLine::loadProject(const QString &path, const QString &only, TCProj
         }
         sections << section;
     }
+    // A mistyped section key leaves nothing to compile: that is no success.
+    const bool nothing = std::none_of(sections.begin(), sections.end(), [](const TCProject::Section &section) {
+        return !section.files.isEmpty() || !section.folders.isEmpty();
+    });
+    if (only.isEmpty() && nothing && !project.unknownKeys().isEmpty()) {
+        QStringList keys;
+        for (const QString &key : project.unknownKeys())
+            keys << QStringLiteral("\"%1\"").arg(key);
+        err(tr("%1: nothing to run: %2 is no section; the sections are javascript, css and html.")
+                .arg(QDir::toNativeSeparators(path), keys.join(QStringLiteral(", ")))
+            + QLatin1Char('\n'));
+        return false;
+    }
     if (!only.isEmpty() && sections.isEmpty()) {
         err(tr("%1: the project has no %2 section. Nothing was compiled.").arg(QDir::toNativeSeparators(path), only)
             + QLatin1Char('\n'));
@@ -273,7 +304,8 @@ int TCCommandLine::runProject(const QString &path, const QString &only, bool jso
     if (m_json) {
         const QJsonObject report{{QStringLiteral("files"), m_files},
                                  {QStringLiteral("compiled"), m_compiled},
-                                 {QStringLiteral("failed"), m_failed}};
+                                 {QStringLiteral("failed"), m_failed},
+                                 {QStringLiteral("leftOut"), m_leftOut}};
         out(QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented)));
     } else {
         const QString skipped = m_upToDate > 0 ? tr(", %1 up to date (skipped)").arg(m_upToDate) : QString();
@@ -444,6 +476,26 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
         err(tr("%1: the folder \"%2\" does not exist; the rest runs.").arg(key, project.storedPath(folder))
             + QLatin1Char('\n'));
         m_missingFolder = true;
+        if (m_json)
+            m_files.append(QJsonObject{
+                {QStringLiteral("section"), key},
+                {QStringLiteral("input"), project.storedPath(folder)},
+                {QStringLiteral("output"), QJsonValue()},
+                {QStringLiteral("status"), QStringLiteral("missing")},
+                {QStringLiteral("inputBytes"), QJsonValue()},
+                {QStringLiteral("outputBytes"), QJsonValue()},
+                {QStringLiteral("messages"), QJsonArray{tr("the folder does not exist")}},
+            });
+    }
+    // What the scans met and could not take is named: a run must not pass over a file in silence.
+    for (const TCFileSet::LeftOut &left : subset ? QList<TCFileSet::LeftOut>() : files.leftOut()) {
+        for (const QString &entry : left.paths) {
+            const QString shown = project.storedPath(entry);
+            err(tr("Warning: %1: \"%2\" left out: %3.").arg(key, shown, leftOutReason(left.reason))
+                + QLatin1Char('\n'));
+            m_leftOut.append(QJsonObject{{QStringLiteral("path"), shown},
+                                         {QStringLiteral("reason"), leftOutReason(left.reason)}});
+        }
     }
     // A listed file that is not there fails by name, in its place among the others.
     QStringList listed;
@@ -461,6 +513,10 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
     }
     files.setFiles(present);
     TCRunRequest request = TCProject::runRequest(section, files);
+    const TCOutputRules placed(request.root, request.destination, present);
+    auto outputOf = [&](const QString &file) {
+        return request.merged ? request.destination : placed.outputPath(file);
+    };
     TCUpToDate records(project.path());
     QSet<QString> upToDate;
     if (!m_force && !present.isEmpty()) {
@@ -484,11 +540,15 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
         while (next < listed.size()) {
             const QString current = listed.at(next++);
             if (missing.contains(current)) {
-                report(project, section, current, nullptr, tr("missing"));
+                // A folder listed among the files would be scanned in the folders' list.
+                report(project, section, current, nullptr,
+                       QFileInfo(current).isDir()
+                           ? tr("is a folder, not a file: folders to scan belong in \"folders\"")
+                           : tr("missing"));
                 continue;
             }
             if (upToDate.contains(current) && current != file) {
-                reportUpToDate(project, section, current);
+                reportUpToDate(project, section, current, outputOf(current));
                 continue;
             }
             if (current == file) {
@@ -504,8 +564,15 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
 
     TCRun run(request);
     if (!run.checkDestination()) {
+        QString why = run.result().message();
+        // The folder refused is not the one the project names: say by which rule it was taken.
+        if (!request.merged && QDir::cleanPath(request.destination) != QDir::cleanPath(section.output))
+            why += QLatin1Char(' ')
+                 + tr("(The output folder \"%1\" holds a folder named \"%2\", as the sources' folder is named, and "
+                      "outputs go into such a folder. Give the section an output folder of its own.)")
+                       .arg(project.storedPath(section.output), QFileInfo(request.destination).fileName());
         for (const QString &file : present)
-            reportUpTo(file, nullptr, run.result().message());
+            reportUpTo(file, nullptr, why);
         reportUpTo(QString(), nullptr, QString());
         return true;
     }
@@ -522,7 +589,11 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
         }
         reportUpTo(file, &run, QString());
     });
-    connect(&run, &TCRun::note, this, [this](const QString &text) { err(text + QLatin1Char('\n')); });
+    QStringList said;
+    connect(&run, &TCRun::note, this, [this, &said](const QString &text) {
+        said << text;
+        err(text + QLatin1Char('\n'));
+    });
     QEventLoop loop;
     connect(&run, &TCRun::ended, &loop, &QEventLoop::quit);
     m_run = &run;
@@ -536,9 +607,12 @@ bool TCCommandLine::runSection(const TCProject &project, const TCProject::Sectio
     if (m_interrupted)
         return false;
     reportUpTo(QString(), nullptr, QString());
-    if (run.result().isError()) {
+    // A merged file that could not be written fails its pieces, each counted and shown with
+    // the reason: the reason is said once more only when no note said it.
+    if (run.result().isError() && !said.contains(run.result().message())) {
         err(run.result().message() + QLatin1Char('\n'));
-        ++m_failed;
+        if (run.result().failed().isEmpty())
+            ++m_failed;
     }
     return true;
 }
@@ -550,6 +624,7 @@ void TCCommandLine::report(const TCProject &project, const TCProject::Section &s
     const QString output = result && why.isEmpty() ? result->outputPath(file) : QString();
     const bool compiled = !output.isEmpty();
     const QStringList messages = why.isEmpty() && result ? logLines(result->logText(file)) : QStringList{why};
+    const int errors = compiled ? result->errorCount(file) : 0;
     const QFileInfo input(file);
     const qint64 inputBytes = compiled ? result->sourceSize(file) : (input.isFile() ? input.size() : -1);
     const qint64 outputBytes = compiled ? result->outputSize(file) : -1;
@@ -565,7 +640,7 @@ void TCCommandLine::report(const TCProject &project, const TCProject::Section &s
         QJsonArray lines;
         for (const QString &line : messages)
             lines.append(line);
-        m_files.append(QJsonObject{
+        QJsonObject entry{
             {QStringLiteral("section"), TCProject::sectionKey(section.language)},
             {QStringLiteral("input"), shown},
             {QStringLiteral("output"), compiled ? QJsonValue(project.storedPath(output)) : QJsonValue()},
@@ -573,20 +648,27 @@ void TCCommandLine::report(const TCProject &project, const TCProject::Section &s
             {QStringLiteral("inputBytes"), inputBytes >= 0 ? QJsonValue(double(inputBytes)) : QJsonValue()},
             {QStringLiteral("outputBytes"), outputBytes >= 0 ? QJsonValue(double(outputBytes)) : QJsonValue()},
             {QStringLiteral("messages"), lines},
-        });
+        };
+        if (errors > 0)
+            entry.insert(QStringLiteral("errors"), errors);
+        m_files.append(entry);
         return;
     }
-    QString text = compiled ? tr("%1  compiled  %2").arg(shown, CompileResult::sizesText(inputBytes, outputBytes))
+    const QString outcome = errors > 0 ? tr("compiled with errors (%1)").arg(errors) : tr("compiled");
+    QString text = compiled ? tr("%1  %2  %3").arg(shown, outcome, CompileResult::sizesText(inputBytes, outputBytes))
                             : tr("%1  failed").arg(shown);
     if (m_watching)
         text.prepend(QStringLiteral("[%1] ").arg(clockTime()));
     if (!compiled && inputBytes >= 0)
         text += QStringLiteral("  ") + CompileResult::bytesText(inputBytes);
     text += QLatin1Char('\n');
-    if (!compiled) {
-        for (const QString &line : messages)
-            text += QStringLiteral("    ") + line + QLatin1Char('\n');
-    }
+    // A failed file shows all its tool said; a compiled one what fits in a glance.
+    const int shownLines = compiled ? qMin<int>(messages.size(), kShownLines) : messages.size();
+    for (int i = 0; i < shownLines; ++i)
+        text += QStringLiteral("    ") + messages.at(i) + QLatin1Char('\n');
+    if (shownLines < messages.size())
+        text += QStringLiteral("    ") + tr("… %1 more lines (see --json)").arg(messages.size() - shownLines)
+              + QLatin1Char('\n');
     out(text);
 }
 
@@ -675,7 +757,7 @@ void TCCommandLine::compileChanges(const QStringList &changed)
             files.removeAll(projectFile);
             TCProject project;
             QVector<TCProject::Section> sections;
-            if (projectBytes.seek(0))
+            if (projectBytes.isOpen() && projectBytes.seek(0))
                 m_projectBytes = projectBytes.readAll();
             if (loadProject(projectFile, m_only, &project, &sections)) {
                 out(tr("[%1] %2 changed: read again.\n")
@@ -719,19 +801,21 @@ void TCCommandLine::compileChanges(const QStringList &changed)
     }
 }
 
-void TCCommandLine::reportUpToDate(const TCProject &project, const TCProject::Section &section, const QString &file)
+void TCCommandLine::reportUpToDate(const TCProject &project, const TCProject::Section &section, const QString &file,
+                                   const QString &output)
 {
     ++m_upToDate;
     const QString shown = project.storedPath(file);
     if (m_json) {
         const QFileInfo input(file);
+        const QFileInfo written(output);
         m_files.append(QJsonObject{
             {QStringLiteral("section"), TCProject::sectionKey(section.language)},
             {QStringLiteral("input"), shown},
-            {QStringLiteral("output"), QJsonValue()},
+            {QStringLiteral("output"), written.isFile() ? QJsonValue(project.storedPath(output)) : QJsonValue()},
             {QStringLiteral("status"), QStringLiteral("up-to-date")},
             {QStringLiteral("inputBytes"), double(input.size())},
-            {QStringLiteral("outputBytes"), QJsonValue()},
+            {QStringLiteral("outputBytes"), written.isFile() ? QJsonValue(double(written.size())) : QJsonValue()},
             {QStringLiteral("messages"), QJsonArray()},
         });
         return;

@@ -54,7 +54,8 @@ private:
                     const QSet<QString> *subset = nullptr);
     void report(const TCProject &project, const TCProject::Section &section, const QString &file,
                 const TCRun *run, const QString &why);
-    void reportUpToDate(const TCProject &project, const TCProject::Section &section, const QString &file);
+    void reportUpToDate(const TCProject &project, const TCProject::Section &section, const QString &file,
+                        const QString &output);
     // What the watch looks at for these sections: their files and folders, the project file.
     void watchSections(const TCProject &project, const QVector<TCProject::Section> &sections);
     void compileChanges(const QStringList &files);
@@ -91,4 +92,5 @@ private:
     qint64 m_bytesIn = 0;
     qint64 m_bytesOut = 0;
     QJsonArray m_files;
+    QJsonArray m_leftOut; // entries the folder scans could not take, and why
 };

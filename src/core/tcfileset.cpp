@@ -40,10 +40,14 @@ void countUndecodable(const QString &folder, const QStringList &filters, TCFileS
         struct stat info;
         if (lstat((path + '/' + name).constData(), &info) != 0)
             continue;
-        if (S_ISDIR(info.st_mode))
+        const QString shown = folder + QLatin1Char('/') + QFile::decodeName(name);
+        if (S_ISDIR(info.st_mode)) {
             ++leftOut.folders;
-        else if (S_ISREG(info.st_mode) && QDir::match(filters, QString::fromUtf8(name)))
+            leftOut.paths << shown;
+        } else if (S_ISREG(info.st_mode) && QDir::match(filters, QString::fromUtf8(name))) {
             ++leftOut.files;
+            leftOut.paths << shown;
+        }
     }
     closedir(dir);
 #else

@@ -18,13 +18,19 @@ public:
     struct LeftOut {
         enum Reason {
             // The name is no text in the system's encoding: no path the program holds can name it.
-            NameNotText
+            NameNotText,
+            // A link, to a file matching the name filters or to a folder: links are not followed.
+            Link,
+            // A folder whose entries cannot be listed.
+            Unreadable
         };
         QString folder;
         Reason reason = NameNotText;
         // Files matching the name filters, and folders with whatever they hold.
         int files = 0;
         int folders = 0;
+        // Each entry left out, as near to its name as a path can be.
+        QStringList paths;
     };
 
     explicit TCFileSet(int type = TCFileType::AnyFile);

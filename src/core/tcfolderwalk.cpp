@@ -21,6 +21,42 @@ TCFolderWalk::TCFolderWalk(const QString &folder, int type, const QString &skipp
     listDirectory(folder);
 }
 
+void TCFolderWalk::noteLeftOut(const QString &path)
+{
+    // A folder whose entries cannot be listed lists as empty: it is named instead.
+    const QFileInfo folder(path);
+    if (!folder.isReadable() || !folder.isExecutable()) {
+        TCFileSet::LeftOut unreadable;
+        unreadable.folder = folder.path();
+        unreadable.reason = TCFileSet::LeftOut::Unreadable;
+        unreadable.folders = 1;
+        unreadable.paths << path;
+        m_fileSet.addLeftOut(unreadable);
+        return;
+    }
+    // Links are not followed, but a link among the files is named, not passed over in silence.
+    TCFileSet::LeftOut links;
+    links.folder = path;
+    links.reason = TCFileSet::LeftOut::Link;
+    const QStringList filters = m_fileSet.nameFilters();
+    QDir dir(path);
+    dir.setFilter(QDir::Files | QDir::AllDirs | QDir::System | QDir::NoDotAndDotDot);
+    dir.setSorting(QDir::Name);
+    for (const QFileInfo &entry : dir.entryInfoList()) {
+        if (!entry.isSymLink() || (!m_skipped.isEmpty() && comparablePath(entry.filePath()) == m_skipped))
+            continue;
+        if (entry.isDir())
+            ++links.folders;
+        else if (QDir::match(filters, entry.fileName()))
+            ++links.files;
+        else
+            continue;
+        links.paths << entry.filePath();
+    }
+    if (!links.paths.isEmpty())
+        m_fileSet.addLeftOut(links);
+}
+
 TCFileSet TCFolderWalk::scan(const QString &folder, int type, const QString &skipped)
 {
     TCFolderWalk walk(folder, type, skipped);
@@ -58,6 +94,7 @@ void TCFolderWalk::listDirectory(const QString &path)
         return;
     if (leftOut.files > 0 || leftOut.folders > 0)
         m_fileSet.addLeftOut(leftOut);
+    noteLeftOut(path);
     if (!m_skipped.isEmpty() && comparablePath(path) == QFileInfo(m_skipped).path()) {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [this](const QFileInfo &entry) {

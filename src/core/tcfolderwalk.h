@@ -7,7 +7,8 @@
 
 // Walks a folder tree one entry at a time and collects the files a language's scan takes,
 // in the scan's order: the window's scanning dialog takes a few steps per turn of its event
-// loop, a run without a window walks to the end at once. One walk, so both find the same files.
+// loop, a run without a window walks to the end at once. One walk, so both find the same files,
+// and both learn what it left out (links, unreadable folders, names that are no text).
 class TCFolderWalk {
 public:
     // The walk leaves out `skipped` (a folder or a file) wherever it meets it.
@@ -23,6 +24,8 @@ public:
 
 private:
     void listDirectory(const QString &path);
+    // Records the links in the folder, or the folder itself when it cannot be listed.
+    void noteLeftOut(const QString &path);
 
     QList<QFileInfoList> m_stack;
     TCFileSet m_fileSet;

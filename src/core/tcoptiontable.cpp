@@ -58,6 +58,13 @@ QVector<Option> javascriptOptions()
     QVector<Option> rows = yuiScriptOptions(Js, Yui, kRoot,
                                             QT_TRANSLATE_NOOP("TCOptionTable", "Insert a line break after:"), nullptr);
     rows += QVector<Option>{
+        // On by default, as esbuild's: escaped, every accented letter of a script takes six bytes.
+        {Js, Closure, kRoot, "charset", Kind::Flag, "--charset=UTF-8",
+         QT_TRANSLATE_NOOP("TCOptionTable", "Keep non-ASCII characters"),
+         QT_TRANSLATE_NOOP("TCOptionTable",
+                           "Off, they are written as escapes (\\u00e9), which is longer but safe for a page served "
+                           "without a character set."),
+         nullptr, {}, {}, nullptr, true},
         {Js, Closure, kRoot, "acceptConstKeyword", Kind::Flag, "--accept_const_keyword",
          QT_TRANSLATE_NOOP("TCOptionTable", "Accept \"const\" keyword."),
          QT_TRANSLATE_NOOP("TCOptionTable", "Allows usage of const keyword."), nullptr, {}, {}, kClosureRefuses},

@@ -33,6 +33,8 @@ constexpr const char *kPrecompressKey = "precompress";
 constexpr const char *kGzip = "gzip";
 constexpr const char *kBrotli = "brotli";
 constexpr int kIndent = 2;
+// The most digits a column number takes.
+constexpr double kLargestColumn = 999999999;
 
 // The project's sections, in the order the file holds them.
 struct SectionEntry {
@@ -187,6 +189,53 @@ void appendUnknown(Ordered &ordered, const QJsonObject &unknown)
 {
     for (auto it = unknown.begin(); it != unknown.end(); ++it)
         ordered.append({it.key(), it.value(), nullptr});
+}
+
+// The first key an object of the document holds twice, with the keys of the objects around
+// it ("javascript.output"): the parser keeps one of them without a word. The bytes are valid JSON.
+QString duplicateKey(const QByteArray &bytes)
+{
+    struct Level {
+        bool object;
+        QString path;
+        QSet<QString> keys;
+    };
+    QVector<Level> levels;
+    QString lastString;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '"') {
+            const int start = i + 1;
+            for (++i; i < bytes.size() && bytes.at(i) != '"'; ++i) {
+                if (bytes.at(i) == '\\')
+                    ++i;
+            }
+            const QJsonDocument decoded = QJsonDocument::fromJson("[" + bytes.mid(start - 1, i - start + 2) + "]");
+            lastString = decoded.array().at(0).toString();
+            continue;
+        }
+        if (c == ':' && !levels.isEmpty() && levels.last().object) {
+            Level &level = levels.last();
+            const QString path = level.path.isEmpty() ? lastString : level.path + QLatin1Char('.') + lastString;
+            if (level.keys.contains(lastString))
+                return path;
+            level.keys.insert(lastString);
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            QString path;
+            if (!levels.isEmpty()) {
+                const Level &outer = levels.last();
+                path = outer.object ? (outer.path.isEmpty() ? lastString : outer.path + QLatin1Char('.') + lastString)
+                                    : outer.path;
+            }
+            levels.append({c == '{', path, {}});
+        } else if (c == '}' || c == ']') {
+            if (!levels.isEmpty())
+                levels.removeLast();
+        }
+    }
+    return QString();
 }
 
 QString typeName(const QJsonValue &value)
@@ -346,6 +395,10 @@ bool TCProject::parse(const QByteArray &bytes, QString *error)
         *error = tr("%1: not a TC Compiler project: it holds no JSON object.").arg(file);
         return false;
     }
+    if (const QString twice = duplicateKey(bytes); !twice.isEmpty()) {
+        *error = fail(twice, tr("given twice: say it once."));
+        return false;
+    }
     const QJsonObject root = document.object();
     const QString versionKey = QString::fromLatin1(kVersionKey);
     const QJsonValue version = root.value(versionKey);
@@ -359,8 +412,9 @@ bool TCProject::parse(const QByteArray &bytes, QString *error)
         return false;
     }
     if (number > FormatVersion) {
+        // Said as written: a number past the whole numbers a program holds must not come out as another.
         *error = fail(versionKey, tr("version %1 is newer than this TC Compiler reads (%2). Update TC Compiler.")
-                                      .arg(qint64(number))
+                                      .arg(QString::fromUtf8(scalarText(version)))
                                       .arg(FormatVersion));
         return false;
     }
@@ -483,6 +537,14 @@ bool TCProject::readOutput(const QString &key, const QJsonValue &output, const Q
     const QJsonValue destination = merge.isUndefined() ? output : merge;
     if (!destination.isString()) {
         *error = fail(outputKey, tr("must be a path, not %1.").arg(typeName(destination)));
+        return false;
+    }
+    // Read as a path, "dist/" would name a file "dist": the merged output is one file.
+    if (!merge.isUndefined()
+        && (destination.toString().endsWith(QLatin1Char('/')) || destination.toString().endsWith(QLatin1Char('\\')))) {
+        *error = fail(outputKey, tr("\"%1\" names a folder: name the one file every script is merged into, such "
+                                    "as \"%1all.js\".")
+                                     .arg(destination.toString()));
         return false;
     }
     section->output = absolutePath(destination.toString());
@@ -683,8 +745,12 @@ bool TCProject::readValue(const QString &where, const QJsonValue &value, const O
     case Kind::Digits: {
         static const QRegularExpression digits(QStringLiteral("^[0-9]{0,9}$"));
         QString text;
-        if (value.isDouble() && value.toDouble() >= 0 && std::floor(value.toDouble()) == value.toDouble())
+        // Only a number a column can be is turned into digits; a larger one is shown as written.
+        if (value.isDouble() && value.toDouble() >= 0 && value.toDouble() <= kLargestColumn
+            && std::floor(value.toDouble()) == value.toDouble())
             text = QString::number(qint64(value.toDouble()));
+        else if (value.isDouble())
+            text = QString::fromUtf8(scalarText(value));
         else if (value.isString())
             text = value.toString().trimmed();
         else {

@@ -76,6 +76,8 @@ public:
     void setSection(const Section &section) { m_sections.insert(section.language, section); }
     void removeSection(TCLanguageId language) { m_sections.remove(language); }
     QStringList warnings() const { return m_warnings; }
+    // Keys of the file's top level that are no section (a mistyped one, perhaps), kept as they are.
+    QStringList unknownKeys() const { return m_unknown.keys(); }
 
     bool hasSite() const { return m_hasSite; }
     Site site() const { return m_site; }

@@ -3,6 +3,7 @@
 #include "core/tcmergedwriter.h"
 #include "core/tcprocess.h"
 #include "core/tctoolchecks.h"
+#include "core/tctoolmessages.h"
 #include "core/tctooloutput.h"
 #include "core/tcuserfolder.h"
 #include "core/tcjavastart.h"
@@ -408,6 +409,8 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
             && TCToolChecks::reportsUnreadSyntax(m_request.tool, job->log.text()))
             job->log.appendLine(tr("esbuild on the same page reads current JavaScript (class fields, modules "
                                    "that import others, and the rest of today's syntax)."));
+        if (const QString option = TCToolChecks::unrecognizedHint(m_request.tool, job->log.text()); !option.isEmpty())
+            job->log.appendLine(option);
     } else if (!QFileInfo(job->toolOutput).isFile()) {
         job->log.appendLine(tr("The tool wrote no output."));
     } else if (const QString why = finishOutput(*job); !why.isEmpty()) {
@@ -433,7 +436,8 @@ QString TCRun::finishOutput(const Job &job) const
         && TCToolChecks::unspacedCalcOperators(contentOf(job.toolOutput))
                > TCToolChecks::unspacedCalcOperators(contentOf(job.file)))
         return tr("Not compiled: YUI Compressor breaks calc() expressions (it removes the blanks around "
-                  "\"+\" and \"-\" that browsers need). Closure Stylesheets on the same page keeps them.");
+                  "\"+\" and \"-\" that browsers need). esbuild on the same page keeps them, and reads the "
+                  "rest of current CSS too.");
     return QString();
 }
 
@@ -501,7 +505,7 @@ void TCRun::commit(Job &job)
     }
     if (!job.log.isEmpty()) {
         const QString log = job.log.text();
-        m_result.appendLog(job.file, log);
+        m_result.appendLog(job.file, TCToolMessages::arranged(m_request.tool, log, !job.succeeded));
         if (job.succeeded)
             m_result.setErrorCount(job.file, CompileResult::countErrors(log));
     }

@@ -1,5 +1,6 @@
 #include "core/tctoolchecks.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -133,7 +134,8 @@ bool reportsUnreadSyntax(TCToolId tool, const QString &log)
 {
     switch (tool) {
     case TCToolId::Closure:
-        for (const char *code : {"[JSC_PARSE_ERROR]", "[JSC_LANGUAGE_FEATURE]", "[JSC_JS_MODULE_LOAD_WARNING]"}) {
+        for (const char *code : {"[JSC_PARSE_ERROR]", "[JSC_LANGUAGE_FEATURE]", "[JSC_JS_MODULE_LOAD_WARNING]",
+                                 "[JSC_INVALID_MODULE_PATH]"}) {
             if (log.contains(QLatin1String(code)))
                 return true;
         }
@@ -145,6 +147,27 @@ bool reportsUnreadSyntax(TCToolId tool, const QString &log)
     default:
         return false;
     }
+}
+
+QString unrecognizedHint(TCToolId tool, const QString &log)
+{
+    if (tool != TCToolId::Stylesheets)
+        return QString();
+    static const QRegularExpression property(QStringLiteral("^\\S+ is an unrecognized property in "),
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression function(QStringLiteral("^Unknown function \"[^\"]*\" in "),
+                                             QRegularExpression::MultilineOption);
+    QStringList options;
+    if (log.contains(property))
+        options << QCoreApplication::translate("TCToolChecks", "\"Allow Unrecognized properties\"");
+    if (log.contains(function))
+        options << QCoreApplication::translate("TCToolChecks", "\"Allow Unrecognized functions\"");
+    if (options.isEmpty())
+        return QString();
+    return QCoreApplication::translate("TCToolChecks",
+                                       "Closure Stylesheets stops at names it does not know: %1 on the same page "
+                                       "passes them through as written. esbuild on the same page reads current CSS.")
+        .arg(options.join(QCoreApplication::translate("TCToolChecks", " and ")));
 }
 
 } // namespace TCToolChecks

@@ -21,4 +21,8 @@ int unspacedCalcOperators(const QByteArray &css);
 // error, a language feature it does not take, a module it cannot load on its own.
 bool reportsUnreadSyntax(TCToolId tool, const QString &log);
 
+// For a failed run whose tool stopped at a property or function it does not know, the
+// page's options that let such names through; empty otherwise.
+QString unrecognizedHint(TCToolId tool, const QString &log);
+
 } // namespace TCToolChecks

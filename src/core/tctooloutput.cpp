@@ -1,5 +1,7 @@
 #include "core/tctooloutput.h"
 
+#include "core/tctoolmessages.h"
+
 QString toolText(const QByteArray &data)
 {
     QString text = QString::fromUtf8(data.constData(), data.size());
@@ -26,11 +28,18 @@ void TCToolOutput::append(const QByteArray &data, Channel channel)
         if (piece.size() <= room)
             return;
         piece = piece.mid(room);
+        m_tailAtLine = m_head.endsWith('\n');
     }
     m_tail += piece;
     // Cut in large steps, so that each byte is moved a bounded number of times.
     if (m_tail.size() > 2 * TailBytes) {
-        const int cut = m_tail.size() - TailBytes;
+        int cut = m_tail.size() - TailBytes;
+        // At a line's end, so that the lines cut are whole for the errors kept of them.
+        const int lineEnd = m_tail.lastIndexOf('\n', cut - 1);
+        if (lineEnd > 0)
+            cut = lineEnd + 1;
+        keepErrors(m_tail.left(cut));
+        m_tailAtLine = lineEnd > 0;
         m_tail.remove(0, cut);
         m_dropped += cut;
     }
@@ -41,13 +50,31 @@ void TCToolOutput::appendLine(const QString &text)
     append(text.toUtf8() + '\n', Program);
 }
 
+void TCToolOutput::keepErrors(const QByteArray &cut)
+{
+    if (m_keptErrors.size() >= KeptErrorBytes)
+        return;
+    const QByteArray errors = TCToolMessages::errorLines(m_tailAtLine ? cut : cut.mid(cut.indexOf('\n') + 1));
+    m_keptErrors += errors.left(KeptErrorBytes - m_keptErrors.size());
+}
+
 QString TCToolOutput::text() const
 {
     QByteArray tail = m_tail;
     qint64 dropped = m_dropped;
+    QByteArray kept = m_keptErrors;
+    bool atLine = m_tailAtLine;
     if (tail.size() > TailBytes) {
-        dropped += tail.size() - TailBytes;
-        tail.remove(0, tail.size() - TailBytes);
+        int cut = tail.size() - TailBytes;
+        const int lineEnd = tail.lastIndexOf('\n', cut - 1);
+        if (lineEnd > 0)
+            cut = lineEnd + 1;
+        const QByteArray piece = atLine ? tail.left(cut) : tail.left(cut).mid(tail.indexOf('\n') + 1);
+        if (kept.size() < KeptErrorBytes)
+            kept += TCToolMessages::errorLines(piece).left(KeptErrorBytes - kept.size());
+        atLine = lineEnd > 0;
+        dropped += cut;
+        tail.remove(0, cut);
     }
     if (dropped == 0)
         return toolText(m_head + tail);
@@ -58,11 +85,11 @@ QString TCToolOutput::text() const
         dropped += head.size() - headEnd - 1;
         head.truncate(headEnd + 1);
     }
-    const int tailStart = tail.indexOf('\n');
+    const int tailStart = atLine ? -1 : tail.indexOf('\n');
     if (tailStart >= 0) {
         dropped += tailStart + 1;
         tail.remove(0, tailStart + 1);
     }
-    return toolText(head) + tr("[… %L1 bytes of the tool's output left out …]").arg(dropped) + QLatin1Char('\n')
-         + toolText(tail);
+    return toolText(head) + tr("[… %L1 bytes of the tool's output left out …]").arg(dropped - kept.size())
+         + QLatin1Char('\n') + toolText(kept) + toolText(tail);
 }

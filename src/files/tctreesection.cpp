@@ -162,8 +162,19 @@ QString TCTreeSection::leftOutMessage(const TCFileSet::LeftOut &leftOut)
         parts << (leftOut.folders == 1 ? tr("1 folder") : tr("%L1 folders").arg(leftOut.folders));
     const bool one = leftOut.files + leftOut.folders == 1;
     const QString encoding = QString::fromLatin1(QTextCodec::codecForLocale()->name());
-    const QString why = one ? tr("its name is not valid %1 text, so it cannot be opened").arg(encoding)
-                            : tr("their names are not valid %1 text, so they cannot be opened").arg(encoding);
+    QString why;
+    switch (leftOut.reason) {
+    case TCFileSet::LeftOut::NameNotText:
+        why = one ? tr("its name is not valid %1 text, so it cannot be opened").arg(encoding)
+                  : tr("their names are not valid %1 text, so they cannot be opened").arg(encoding);
+        break;
+    case TCFileSet::LeftOut::Link:
+        why = one ? tr("it is a link, and links are not followed") : tr("they are links, and links are not followed");
+        break;
+    case TCFileSet::LeftOut::Unreadable:
+        why = tr("its entries cannot be read");
+        break;
+    }
     return tr("%1 in \"%2\" left out of the scan: %3.")
         .arg(parts.join(tr(" and ")), QDir::toNativeSeparators(leftOut.folder), why);
 }

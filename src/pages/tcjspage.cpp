@@ -92,6 +92,8 @@ void TCJSPage::buildClosureGroup()
     layout->addSpacing(m_spacing);
     addOption(layout, closure, "languageOut");
     layout->addSpacing(m_spacing);
+    addOption(layout, closure, "charset");
+    layout->addSpacing(m_spacing);
     addOption(layout, closure, "processCommonJsModules");
     addOption(layout, closure, "processJqueryPrimitives");
 }

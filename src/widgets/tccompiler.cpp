@@ -118,11 +118,13 @@ void TCCompiler::showEvent(QShowEvent *event)
 {
     TCMainWindow::showEvent(event);
     // Restoring the minimized window shows it again; only the first show starts
-    // the user off on the JavaScript page with the manual.
+    // the user off on the JavaScript page, with the manual unless the user said not to.
     if (m_shown)
         return;
     m_shown = true;
     tcPostEvent(this, new TCPageEvent(TCPage::Javascript));
+    if (!TCHelpDialog::showAtStart())
+        return;
     toolBarHelp();
     // The window manager maps the maximized main window after this; bring the
     // manual back in front once it has. Centred on the screen's free area: this

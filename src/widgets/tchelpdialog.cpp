@@ -1,10 +1,19 @@
 #include "widgets/tchelpdialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QSettings>
 #include <QVBoxLayout>
 #include <QWebPage>
 #include <QWebView>
+
+namespace {
+const QString kShowAtStartKey = QStringLiteral("help/showAtStart");
+// Around the box under the manual.
+constexpr int kBoxMargin = 6;
+}
 
 TCHelpDialog::TCHelpDialog(QWidget *parent)
     : TCDialog(parent, Qt::Window | Qt::WindowCloseButtonHint)
@@ -22,6 +31,15 @@ TCHelpDialog::TCHelpDialog(QWidget *parent)
     m_view->page()->setLinkDelegationPolicy(QWebPage::DelegateExternalLinks);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_layout->addWidget(m_view);
+    // Below the manual, where it is seen on closing it.
+    m_showAtStart = new QCheckBox(tr("Show at start"), this);
+    m_showAtStart->setChecked(showAtStart());
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
+    bar->addWidget(m_showAtStart);
+    bar->addStretch();
+    m_layout->addLayout(bar);
+    connect(m_showAtStart, &QCheckBox::toggled, this, &TCHelpDialog::setShowAtStart);
     connect(m_view, &QWebView::linkClicked, this, &TCHelpDialog::linkClickedHandler);
     m_view->setUrl(manualUrl());
 }
@@ -35,4 +53,14 @@ QUrl TCHelpDialog::manualUrl()
 void TCHelpDialog::linkClickedHandler(const QUrl &url)
 {
     QDesktopServices::openUrl(url);
+}
+
+bool TCHelpDialog::showAtStart()
+{
+    return QSettings().value(kShowAtStartKey, true).toBool();
+}
+
+void TCHelpDialog::setShowAtStart(bool show)
+{
+    QSettings().setValue(kShowAtStartKey, show);
 }

@@ -3,6 +3,7 @@
 
 #include <QUrl>
 
+class QCheckBox;
 class QVBoxLayout;
 class QWebView;
 
@@ -13,6 +14,10 @@ public:
     explicit TCHelpDialog(QWidget *parent = nullptr);
     static QUrl manualUrl();
     QWebView *view() const { return m_view; }
+    // Whether the manual opens over the main window at start, as the user last chose.
+    static bool showAtStart();
+    static void setShowAtStart(bool show);
+    QCheckBox *showAtStartBox() const { return m_showAtStart; }
 
 private slots:
     void linkClickedHandler(const QUrl &url);
@@ -20,4 +25,5 @@ private slots:
 private:
     QVBoxLayout *m_layout = nullptr;
     QWebView *m_view = nullptr;
+    QCheckBox *m_showAtStart = nullptr;
 };
