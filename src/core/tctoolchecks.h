@@ -12,6 +12,10 @@ namespace TCToolChecks {
 // mark; 0 when every byte is.
 int firstInvalidUtf8Line(const QByteArray &data);
 
+// The line (from 1) of the first opening tag of server code ("<?php", "<?=", "<?" and a
+// blank); 0 when there is none.
+int firstServerCodeLine(const QByteArray &data);
+
 // How many "+" and "-" operators inside calc() expressions of a style sheet miss the blank on
 // either side that browsers need ("calc(1rem+2px)" is thrown away). Signs of numbers and the
 // hyphens of names are not operators.
@@ -20,5 +24,9 @@ int unspacedCalcOperators(const QByteArray &css);
 // Whether the log of a failed run says the tool could not read the script's syntax: a parse
 // error, a language feature it does not take, a module it cannot load on its own.
 bool reportsUnreadSyntax(TCToolId tool, const QString &log);
+
+// Whether the log of an HTML page's run says the tool could not read an inline script: HTML
+// Compressor hands them to YUI Compressor or Closure Compiler of its time.
+bool reportsInlineScriptErrors(TCToolId tool, const QString &log);
 
 } // namespace TCToolChecks

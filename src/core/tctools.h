@@ -22,7 +22,7 @@ struct TCToolSpec {
     TCToolId id;
     const char *name;
     Start start;
-    const char *program; // the archive or executable in the services folder
+    const char *program; // the archive or executable in the services folder, or the system's program
     // The tool's input and output arguments, after the page's.
     QStringList (*jobArguments)(const TCToolJob &job);
     // Reads an output name holding ":" as a renaming pattern and then writes over the
@@ -38,6 +38,13 @@ struct TCToolSpec {
     bool writesSourceMaps;
     // Drops the blanks that calc() needs around "+" and "-" in a style sheet.
     bool breaksCalc;
+    // The Debian package that installs the program on the system, where it is looked for on
+    // the PATH; null for a tool in the services folder.
+    const char *systemPackage = nullptr;
+    // Reports errors inside a page's inline scripts and styles at the wrong place in the page.
+    bool misplacesInlineErrors = false;
+    // Reads server code (<?php ... ?>) as a comment and drops it, or mangles it.
+    bool dropsServerCode = false;
 };
 
 namespace TCTools {
@@ -46,7 +53,8 @@ const TCToolSpec &entry(TCToolId id);
 // The services folder beside the program, or a file in it.
 QString servicesPath(const QString &name = QString());
 QString javaPath();
-// The archive or executable a tool runs.
+// The archive or executable a tool runs; a system program missing from the PATH is its
+// plain name.
 QString programPath(TCToolId id);
 
 } // namespace TCTools
