@@ -6,6 +6,7 @@
 #include "core/tcoutputrules.h"
 #include "core/tcprocess.h"
 #include "core/tcrun.h"
+#include "core/tctoolchecks.h"
 #include "core/tctooloutput.h"
 #include "core/tctools.h"
 #include "tcfixtures.h"
@@ -201,6 +202,8 @@ private slots:
     void inlineScriptErrorsPointToMinify();
     void serverCodeKept_data();
     void serverCodeKept();
+    void calcInPageStyles_data();
+    void calcInPageStyles();
     void calcExpressions_data();
     void calcExpressions();
     void toolExitStatus_data();
@@ -1123,6 +1126,52 @@ void TstRun::serverCodeKept()
     QCOMPARE(result.failed(), QStringList{file});
     QVERIFY2(log.contains(QStringLiteral("Not compiled: line %1 opens server code").arg(line)), qPrintable(log));
     QCOMPARE(readFile(output), QByteArray("EARLIER"));
+}
+
+void TstRun::calcInPageStyles_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("style");
+    QTest::addColumn<bool>("broken");
+
+    const QStringList compressCss{"--type", "html", "--compress-css"};
+    const QByteArray plus = ".a { padding: calc(1rem + 2px); }";
+    QTest::newRow("HTML Compressor compressing styles") << HtmlTool << compressCss << plus << true;
+    QTest::newRow("HTML Compressor, blanks already missing")
+        << HtmlTool << compressCss << QByteArray(".a { padding: calc(1rem+2px); }") << false;
+    QTest::newRow("HTML Compressor, minus kept") << HtmlTool << compressCss
+                                                 << QByteArray(".a { width: calc(100% - 2rem); }") << false;
+    QTest::newRow("HTML Compressor leaving styles alone") << HtmlTool << QStringList{"--type", "html"} << plus << false;
+    QTest::newRow("minify") << MinifyTool << QStringList() << plus << false;
+}
+
+// HTML Compressor hands a page's styles to YUI Compressor, which drops the blanks calc()
+// needs: such a page is not passed off as compiled.
+void TstRun::calcInPageStyles()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, style);
+    QFETCH(bool, broken);
+    QTemporaryDir dir;
+    const QString file =
+        writeFile(dir.path() + "/src/page.html", "<html>\n<head>\n<style>\n" + style + "\n</style>\n</head>\n"
+                                                 "<body><p>a</p></body>\n</html>\n");
+    const QString output = writeFile(dir.path() + "/out/page.html", "EARLIER");
+    const CompileResult result =
+        compileFor(request(Html, mode, dir.path() + "/src", dir.path() + "/out", {file}, arguments));
+    const QString log = result.logText(file);
+    QCOMPARE(result.failed(), broken ? QStringList{file} : QStringList());
+    if (broken) {
+        QVERIFY2(log.contains(QLatin1String("HTML Compressor breaks calc() expressions"))
+                     && log.contains(QLatin1String("minify on the same page keeps them")),
+                 qPrintable(log));
+        QCOMPARE(readFile(output), QByteArray("EARLIER"));
+    } else {
+        QVERIFY(readFile(output).contains("calc("));
+        QCOMPARE(TCToolChecks::unspacedCalcOperators(readFile(output)), TCToolChecks::unspacedCalcOperators(style));
+    }
 }
 
 void TstRun::calcExpressions_data()

@@ -458,6 +458,12 @@ QString TCRun::finishOutput(const Job &job) const
                > TCToolChecks::unspacedCalcOperators(contentOf(job.file)))
         return tr("Not compiled: YUI Compressor breaks calc() expressions (it removes the blanks around "
                   "\"+\" and \"-\" that browsers need). Closure Stylesheets on the same page keeps them.");
+    if (tool.breaksCalc && m_request.language == TCLanguageId::Html
+        && TCToolChecks::unspacedCalcOperators(contentOf(job.toolOutput))
+               > TCToolChecks::unspacedCalcOperators(contentOf(job.file)))
+        return tr("Not compiled: %1 breaks calc() expressions in the page's styles (it removes the blanks around "
+                  "\"+\" and \"-\" that browsers need). minify on the same page keeps them.")
+            .arg(QLatin1String(tool.name));
     return QString();
 }
 

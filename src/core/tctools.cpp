@@ -80,7 +80,7 @@ const TCToolSpec Tools[] = {
     {TCToolId::Stylesheets, "Closure Stylesheets", Start::JavaArchive, "csscompiler.jar", stylesheetsArguments, false,
      true, nullptr, false, false},
     {TCToolId::HtmlCompressor, "HTML Compressor", Start::JavaArchive, "htmlcompressor.jar", htmlArguments, false, true,
-     nullptr, false, false},
+     nullptr, false, true},
     {TCToolId::Esbuild, "esbuild", Start::Native, "esbuild", esbuildArguments, false, true, kEntryCharacters, true,
      false},
     {TCToolId::Minify, "minify", Start::Native, "minify", minifyArguments, false, false, nullptr, false, false,

@@ -36,7 +36,8 @@ struct TCToolSpec {
     // Names the source in its maps as it was given and cannot express every name: the
     // run writes the map's sources.
     bool writesSourceMaps;
-    // Drops the blanks that calc() needs around "+" and "-" in a style sheet.
+    // Drops the blanks that calc() needs around "+" and "-" in a style sheet (HTML Compressor in
+    // a page's styles, which it hands to YUI Compressor).
     bool breaksCalc;
     // The Debian package that installs the program on the system, where it is looked for on
     // the PATH; null for a tool in the services folder.
