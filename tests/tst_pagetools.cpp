@@ -542,6 +542,26 @@ void TstPageTools::toolAcceptsPage_data()
         << int(TCPage::Html)
         << QStringList{"click|XML Documents", "click|Preserve comments", "click|Preserve intertag spaces"}
         << "data.xml" << QString() << QStringList() << QStringList{"<!-- c -->", "</a>   <b/>"};
+    const QStringList everyMinifyOption{"click|minify",
+                                        "click|Keep comments",
+                                        "click|Keep conditional comments",
+                                        "click|Keep default attribute values",
+                                        "click|Keep document tags",
+                                        "click|Keep end tags",
+                                        "click|Keep quotes",
+                                        "click|Keep whitespace (collapsed to one)",
+                                        "click|Keep variable names in scripts",
+                                        "set|Number precision for CSS:|3",
+                                        "set|Number precision for JavaScript:|3",
+                                        "set|Number precision for SVG:|2",
+                                        "click|Keep XML whitespace (collapsed to one)",
+                                        "click|Keep SVG comments"};
+    QTest::newRow("minify with every option on a page")
+        << int(TCPage::Html) << everyMinifyOption << "pages/classic.html" << QString() << QStringList()
+        << QStringList{"^<html>\\s?<body>", "</h1>", "\\btotal\\b", "</p>\\s?</body>\\s?</html>"};
+    QTest::newRow("minify with every option on an SVG image")
+        << int(TCPage::Html) << everyMinifyOption << "pages/drawing.svg" << QString() << QStringList()
+        << QStringList{"<!-- a square and a label -->", "M10 10H90V90z"};
 }
 
 void TstPageTools::toolAcceptsPage()
