@@ -7,11 +7,14 @@
 // what the window's log shows. Then (e): a real site's scripts and style sheets through the run
 // dialogs with esbuild, against a plain loop running services/esbuild for each file one after
 // the other, timed from the first tool start; and the same scripts with Closure Compiler.
+// Then (f): the same HTML pages through the HTML/XML run with HTML Compressor (inline scripts
+// and styles compressed) and with minify: times and output sizes.
 //   bench_compile [rounds [groups]]   (rounds default 3; groups by letter, e.g. "ac";
 //                             jQuery is read from the tools cache, see
 //                             scripts/setup-deps)
 #include "app/tcevents.h"
 #include "compilers/tccsscompiler.h"
+#include "compilers/tchtmlcompiler.h"
 #include "compilers/tcjavascriptcompiler.h"
 #include "core/tcoptiontable.h"
 #include "core/tcrun.h"
@@ -342,6 +345,7 @@ struct SiteRun {
     qint64 whole = 0;     // from the call to the dialog's end
     qint64 fromStart = 0; // from the first tool start
     int compiled = 0;
+    qint64 outputBytes = 0; // of the compiled files
 };
 
 SiteRun runSiteDialog(FirstStart *starts, TCLanguageId language, TCToolId tool, const QStringList &arguments,
@@ -358,12 +362,15 @@ SiteRun runSiteDialog(FirstStart *starts, TCLanguageId language, TCToolId tool, 
     starts->reset();
     QElapsedTimer clock;
     clock.start();
-    const CompileResult result = language == TCLanguageId::Css ? TCCSSCompiler::compile(nullptr, request)
-                                                               : TCJavascriptCompiler::compile(nullptr, request);
+    const CompileResult result = language == TCLanguageId::Css    ? TCCSSCompiler::compile(nullptr, request)
+                               : language == TCLanguageId::Html ? TCHTMLCompiler::compile(nullptr, request)
+                                                                : TCJavascriptCompiler::compile(nullptr, request);
     SiteRun run;
     run.whole = clock.elapsed();
     run.fromStart = run.whole - std::max<qint64>(0, starts->firstStart());
     run.compiled = result.successful().size();
+    for (const QString &file : result.successful())
+        run.outputBytes += std::max<qint64>(0, result.outputSize(file));
     return run;
 }
 
@@ -477,6 +484,89 @@ void measureSite(const QString &cache, const QString &work, int rounds)
                 closure.compiled, int(scripts.size()), double(closure.whole) / esbuildWhole);
 }
 
+// One page of a site: a header, an article of paragraphs, a table, an inline style sheet and
+// an inline script both tools read (ECMAScript 5).
+QByteArray sitePage(int number)
+{
+    QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"utf-8\">\n"
+                      "    <title>Page " + QByteArray::number(number) + "</title>\n"
+                      "    <style type=\"text/css\">\n      body { margin: 0px; font-family: sans-serif; }\n"
+                      "      .content { width: calc(100% - 2rem); padding: 0px 1rem 0px 1rem; }\n"
+                      "      .table td { border: 1px solid #cccccc; padding: 0.50em; }\n    </style>\n  </head>\n"
+                      "  <body>\n    <!-- navigation -->\n    <nav>\n      <ul>\n";
+    for (int i = 0; i < 8; ++i)
+        page += "        <li><a href=\"/page-" + QByteArray::number(i) + ".html\">Section " + QByteArray::number(i)
+              + "</a></li>\n";
+    page += "      </ul>\n    </nav>\n    <main class=\"content\">\n";
+    for (int i = 0; i < 30; ++i)
+        page += "      <p class=\"text\">Paragraph " + QByteArray::number(i)
+              + " of the article: some words about the product,   its uses and its history,\n"
+                "        written over two lines as an editor leaves them.</p>\n";
+    page += "      <table class=\"table\">\n";
+    for (int i = 0; i < 20; ++i)
+        page += "        <tr>\n          <td>Row " + QByteArray::number(i) + "</td>\n          <td>"
+              + QByteArray::number(i * 7) + "</td>\n        </tr>\n";
+    page += "      </table>\n    </main>\n    <script type=\"text/javascript\">\n"
+            "      (function () {\n        var items = document.querySelectorAll('.text');\n"
+            "        for (var index = 0; index < items.length; index++) {\n"
+            "          items[index].setAttribute('data-index', String(index));\n        }\n"
+            "        function greet(name) { return 'Hello, ' + name + '!'; }\n"
+            "        window.greeting = greet('visitor');\n      })();\n    </script>\n  </body>\n</html>\n";
+    return page;
+}
+
+void measurePages(const QString &work, int rounds)
+{
+    const int count = 40;
+    const QString root = work + QStringLiteral("/pages");
+    QStringList pages;
+    qint64 sourceBytes = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray page = sitePage(i);
+        sourceBytes += page.size();
+        pages << writeFile(root + QStringLiteral("/page-%1.html").arg(i), page);
+    }
+    QVariantMap compressor = TCOptionTable::defaults(TCLanguageId::Html, TCToolId::HtmlCompressor);
+    QVariantMap html = compressor.value(QStringLiteral("html")).toMap();
+    html.insert(QStringLiteral("compressJs"), true);
+    html.insert(QStringLiteral("compressCss"), true);
+    compressor.insert(QStringLiteral("html"), html);
+    const QStringList compressorArguments =
+        TCOptionTable::arguments(TCLanguageId::Html, TCToolId::HtmlCompressor, compressor);
+    const QStringList minifyArguments = TCOptionTable::arguments(TCLanguageId::Html, TCToolId::Minify, {});
+    FirstStart starts;
+    std::printf("\n(f) %d HTML pages (%.1f KB) through the HTML/XML run, %d rounds: HTML Compressor with its "
+                "scripts and styles compressed (YUI Compressor), and minify\n",
+                count, sourceBytes / 1024.0, rounds);
+    qint64 compressorTotal = 0;
+    qint64 minifyTotal = 0;
+    SiteRun compressorRun;
+    SiteRun minifyRun;
+    for (int round = 0; round <= rounds; ++round) {
+        compressorRun = runSiteDialog(&starts, TCLanguageId::Html, TCToolId::HtmlCompressor, compressorArguments,
+                                      root, pages, work + QStringLiteral("/compressor"));
+        minifyRun = runSiteDialog(&starts, TCLanguageId::Html, TCToolId::Minify, minifyArguments, root, pages,
+                                  work + QStringLiteral("/minify"));
+        // Round 0 warms the disk cache for both and is not counted.
+        if (round == 0)
+            continue;
+        compressorTotal += compressorRun.whole;
+        minifyTotal += minifyRun.whole;
+        std::printf("round %d: HTML Compressor %lld ms (%lld ms from the first tool start), minify %lld ms "
+                    "(%lld ms from the first tool start)\n",
+                    round, static_cast<long long>(compressorRun.whole), static_cast<long long>(compressorRun.fromStart),
+                    static_cast<long long>(minifyRun.whole), static_cast<long long>(minifyRun.fromStart));
+    }
+    const auto report = [&](const char *name, const SiteRun &run, qint64 total) {
+        std::printf("%-16s %6.0f ms a run, %d of %d compiled, %.1f KB out of %.1f KB (%.1f%% saved)\n", name,
+                    double(total) / double(rounds), run.compiled, count, run.outputBytes / 1024.0,
+                    sourceBytes / 1024.0, 100.0 * (1.0 - double(run.outputBytes) / double(sourceBytes)));
+    };
+    report("HTML Compressor", compressorRun, compressorTotal);
+    report("minify", minifyRun, minifyTotal);
+    std::printf("minify %.1fx faster\n", double(compressorTotal) / double(std::max<qint64>(1, minifyTotal)));
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -543,5 +633,7 @@ int main(int argc, char *argv[])
         measureFlood(dir.path() + QStringLiteral("/d"));
     if (only.isEmpty() || only.contains(QLatin1Char('e')))
         measureSite(cache, dir.path() + QStringLiteral("/e"), rounds);
+    if (only.isEmpty() || only.contains(QLatin1Char('f')))
+        measurePages(dir.path() + QStringLiteral("/f"), rounds);
     return 0;
 }

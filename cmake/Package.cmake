@@ -23,16 +23,18 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "TC Compiler prepares web sources for publication. Pick JavaScript, CSS or\n"
     "HTML/XML files, or scan whole folders, set the options of the tool for that\n"
     "language and press Run: the program drives Closure Compiler, YUI Compressor,\n"
-    "Closure Stylesheets and HTML Compressor once per file, shows the progress,\n"
-    "keeps what every tool printed and lets failed files be queued again.")
+    "Closure Stylesheets, HTML Compressor, esbuild and minify once per file, shows\n"
+    "the progress, keeps what every tool printed and lets failed files be queued\n"
+    "again.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tccompiler.example.org/")
-# The Qt and C++ libraries come from dpkg-shlibdeps; the tools need a Java runtime; a
-# site's build compresses with zlib and brotli.
+# The Qt and C++ libraries come from dpkg-shlibdeps; the Java tools need a Java runtime;
+# minify is Debian's own package, run where it installs itself; a site's build compresses
+# with zlib and brotli.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "default-jre-headless, libbrotli1, zlib1g")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "default-jre-headless, minify, libbrotli1, zlib1g")
 include(CPack)

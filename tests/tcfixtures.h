@@ -67,6 +67,9 @@ inline QByteArray sourceText(const QString &name)
                    : ".header { color : #ff0000; margin: 0px 0px; }\n.button-main { padding: 1px }\n";
     if (suffix == QLatin1String("xml"))
         return "<?xml version=\"1.0\"?>\n<root>\n   <item>  a </item>\n   <item>  b </item>\n</root>\n";
+    if (suffix == QLatin1String("svg"))
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">\n"
+               "  <!-- a square -->\n  <path d=\"M 0.000 0.000 L 10.000 0.000 L 10.000 10.000 Z\"/>\n</svg>\n";
     if (suffix == QLatin1String("php"))
         return "<html>\n  <body>\n    <?php echo \"hi\";   ?>\n    <p>   x   </p>\n  </body>\n</html>\n";
     return bad ? "<html><script>function( {</script></html>\n"
@@ -102,8 +105,12 @@ inline bool outlastTimers(int ms)
     return QTest::qWaitFor([&fired] { return fired; }, ms + 60000);
 }
 
+// The compiler id that has the HTML page run minify.
+constexpr int MinifyMode = 6;
+
 // A run of files in the way the tests' tables name it: page 1 JavaScript, 2 CSS, 3 HTML/XML,
-// and the compiler id of the page's tool (the HTML page runs HTML Compressor whatever it is).
+// and the compiler id of the page's tool (the HTML page runs HTML Compressor unless the id is
+// minify's).
 inline TCRunRequest request(int page, int mode, const QString &root, const QString &destination,
                             const QStringList &files, const QStringList &arguments = {}, bool merged = false)
 {
@@ -113,7 +120,10 @@ inline TCRunRequest request(int page, int mode, const QString &root, const QStri
                                      TCToolId::HtmlCompressor};
     TCRunRequest request;
     request.language = languages[page];
-    request.tool = request.language == TCLanguageId::Html ? TCToolId::HtmlCompressor : tools[mode];
+    if (request.language != TCLanguageId::Html)
+        request.tool = tools[mode];
+    else
+        request.tool = mode == MinifyMode ? TCToolId::Minify : TCToolId::HtmlCompressor;
     request.root = root;
     request.destination = destination;
     request.files = files;

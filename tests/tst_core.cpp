@@ -55,6 +55,8 @@ void TstCore::defaults_data()
     QTest::newRow("css yui") << Language::Css << Tool::Yui << QStringList{"--type", "css"};
     QTest::newRow("css stylesheets") << Language::Css << Tool::Stylesheets << kStylesheetsFresh;
     QTest::newRow("html") << Language::Html << Tool::HtmlCompressor << kHtmlFresh;
+    // minify's own defaults: nothing to say.
+    QTest::newRow("html minify") << Language::Html << Tool::Minify << QStringList();
     QTest::newRow("no such tool for the language") << Language::Css << Tool::Closure << QStringList();
 }
 
@@ -179,6 +181,16 @@ void TstCore::arguments_data()
         << kHtmlFresh + QStringList{"--compress-css", "--preserve", "/r/rules.txt"};
     QTest::newRow("unknown document type is html")
         << htmlLanguage << htmlTool << QVariantMap{{"documentType", "svg"}} << kHtmlFresh;
+
+    // minify reads the type from each file's name: every option is there at once.
+    QTest::newRow("minify flags and precisions, in the table's order")
+        << htmlLanguage << Tool::Minify
+        << QVariantMap{{"keepSvgComments", true}, {"svgPrecision", " 3 "}, {"keepQuotes", true}, {"jsPrecision", ""}}
+        << QStringList{"--html-keep-quotes", "--svg-precision=3", "--svg-keep-comments"};
+    QTest::newRow("minify precision 0 keeps every digit")
+        << htmlLanguage << Tool::Minify << QVariantMap{{"cssPrecision", "0"}} << QStringList{"--css-precision=0"};
+    QTest::newRow("minify reads not HTML Compressor's options")
+        << htmlLanguage << Tool::Minify << html({{"preserveComments", true}}, {}) << QStringList();
 }
 
 void TstCore::arguments()

@@ -170,7 +170,7 @@ void TstFiles::fileTypeStrings_data()
     QTest::newRow("javascript") << int(TCFileType::Javascript) << "Javascript Files (*.js)" << QStringList{"*.js"}
                                 << ":/icons/javascript";
     QTest::newRow("css") << int(TCFileType::Css) << "CSS Files (*.css)" << QStringList{"*.css"} << ":/icons/css";
-    QTest::newRow("html") << int(TCFileType::Html) << "HTML Files (*.html *.htm *.php);;XML Files (*.xml)"
+    QTest::newRow("html") << int(TCFileType::Html) << "HTML Files (*.html *.htm *.php);;XML and SVG Files (*.xml *.svg)"
                           << QStringList{"*.html", "*.htm", "*.php"} << ":/icons/html";
     QTest::newRow("php") << int(TCFileType::Php) << "PHP Files (*.php)" << QStringList{"*.php"} << ":/icons/php";
     QTest::newRow("unknown") << 9 << "" << QStringList() << ":/icons/";

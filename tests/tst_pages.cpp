@@ -273,6 +273,7 @@ private:
     void addCssArgumentRows();
     void addHtmlArgumentRows();
     void addEsbuildArgumentRows();
+    void addMinifyArgumentRows();
 };
 
 void TstPages::pickerModes_data()
@@ -526,6 +527,7 @@ void TstPages::pageArguments_data()
     addCssArgumentRows();
     addHtmlArgumentRows();
     addEsbuildArgumentRows();
+    addMinifyArgumentRows();
 }
 
 // Through the page stack, which hands the current page's list and tool to a run.
@@ -935,6 +937,53 @@ void TstPages::browserListChecked()
     // Mended, the mark goes.
     field->setText(QStringLiteral("chrome109"));
     QVERIFY(!field->property("invalid").toBool());
+}
+
+// minify on the HTML/XML page: each option as the page offers it, and what the tool is given.
+void TstPages::addMinifyArgumentRows()
+{
+    const int minify = TCCompilerId::Minify;
+    const auto row = [&](const QString &tag, const QStringList &actions, const QStringList &expected) {
+        QTest::addRow("html minify: %s", qPrintable(tag))
+            << int(TCPage::Html) << QStringList{"click|minify"} + actions << expected << minify;
+    };
+    row("fresh", {}, {});
+    const QVector<QPair<QString, QString>> boxes{
+        {"Keep comments", "--html-keep-comments"},
+        {"Keep conditional comments", "--html-keep-conditional-comments"},
+        {"Keep default attribute values", "--html-keep-default-attrvals"},
+        {"Keep document tags", "--html-keep-document-tags"},
+        {"Keep end tags", "--html-keep-end-tags"},
+        {"Keep quotes", "--html-keep-quotes"},
+        {"Keep whitespace (collapsed to one)", "--html-keep-whitespace"},
+        {"Keep variable names in scripts", "--js-keep-var-names"},
+        {"Keep XML whitespace (collapsed to one)", "--xml-keep-whitespace"},
+        {"Keep SVG comments", "--svg-keep-comments"},
+    };
+    QStringList allClicks;
+    QStringList allFlags;
+    for (const auto &box : boxes) {
+        row(box.second, {"click|" + box.first}, {box.second});
+        allClicks.prepend("click|" + box.first);
+        allFlags << box.second;
+    }
+    row("css precision", {"set|Number precision for CSS:|3"}, {"--css-precision=3"});
+    row("javascript precision", {"set|Number precision for JavaScript:|4"}, {"--js-precision=4"});
+    row("svg precision", {"set|Number precision for SVG:|2"}, {"--svg-precision=2"});
+    row("precision 0 keeps every digit", {"set|Number precision for SVG:|0"}, {"--svg-precision=0"});
+    // Clicked in reverse, arguments still in the table's order.
+    QStringList all = allFlags;
+    all.insert(8, QStringLiteral("--css-precision=3"));
+    all.insert(9, QStringLiteral("--js-precision=4"));
+    all.insert(10, QStringLiteral("--svg-precision=2"));
+    row("all", allClicks + QStringList{"set|Number precision for SVG:|2", "set|Number precision for JavaScript:|4",
+                                       "set|Number precision for CSS:|3"},
+        all);
+    // HTML Compressor's options stay its own.
+    row("other tool's options hidden", {"click|HTML Compressor", "click|Preserve comments", "click|minify"}, {});
+    QTest::addRow("html: back to HTML Compressor")
+        << int(TCPage::Html) << QStringList{"click|minify", "click|Keep comments", "click|HTML Compressor"}
+        << kHtmlFresh << int(TCCompilerId::HtmlCompressor);
 }
 
 void TstPages::addHtmlArgumentRows()

@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -127,6 +128,48 @@ const QMap<QString, QByteArray> kToday{
 
 const QByteArray kXml = "<?xml version=\"1.0\"?>\n<root>\n  <!-- c -->\n  <a>  x  </a>   <b/>\n</root>\n";
 
+// Pages of today for minify, by name; what their scripts print comes with each row.
+const QMap<QString, QByteArray> kPages{
+    {"module.html", "<!DOCTYPE html>\n<html>\n  <head>\n    <title>Counter</title>\n"
+                    "    <script type=\"module\">\n      class Counter {\n        static created = 0;\n"
+                    "        #count = 1;\n        constructor() { Counter.created++; }\n"
+                    "        #bump() { return ++this.#count; }\n        next() { return this.#bump(); }\n      }\n"
+                    "      const extra = await Promise.resolve(40);\n"
+                    "      console.log(new Counter().next() + extra, Counter.created);\n    </script>\n  </head>\n"
+                    "  <body>\n    <p>A counter that counts.</p>\n  </body>\n</html>\n"},
+    {"classic.html", "<html>\n  <body>\n    <h1>Totals</h1>\n    <script>\n      var total = 0;\n"
+                     "      for (var i = 1; i <= 4; i++) { total += i; }\n"
+                     "      const label = `total: ${total}`;\n"
+                     "      console.log(label, [1, 2, 3].map((n) => n * 2).join(\",\"), null ?? \"none\");\n"
+                     "    </script>\n    <p>Sum   of\n      the first four.</p>\n  </body>\n</html>\n"},
+    {"styles.html", "<html>\n  <head>\n    <style>\n      :root { --gap: calc(1rem + 2px); }\n"
+                    "      .card {\n        width: calc(100% - (2 * var(--gap)));\n"
+                    "        padding: calc(var(--gap) + 1px) calc(-1 * var(--gap));\n"
+                    "        & .title { margin: calc(1.375rem + 1.5vw); }\n      }\n    </style>\n  </head>\n"
+                    "  <body>\n    <div class=\"card\"><p class=\"title\">Card</p></div>\n  </body>\n</html>\n"},
+    {"jsonld.html", "<html>\n  <head>\n    <script type=\"application/ld+json\">\n"
+                    "      {\n        \"@context\": \"https://schema.org\",\n        \"@type\": \"Organization\",\n"
+                    "        \"name\": \"Example   Ltd\",\n        \"founded\": 1999,\n"
+                    "        \"tags\": [ \"a\", \"b c\" ]\n      }\n    </script>\n  </head>\n"
+                    "  <body><p>About us</p></body>\n</html>\n"},
+    {"preformatted.html", "<html>\n  <body>\n    <pre>  two  blanks\n\tand a tab\n   kept  </pre>\n"
+                          "    <textarea name=\"t\">  typed\n  text   </textarea>\n"
+                          "    <template><p>  in   a template  </p></template>\n  </body>\n</html>\n"},
+    {"text \xc3\xa9.html", "<html lang=\"de\">\n  <body>\n    <p>Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln, "
+                           "\xe6\x9d\xb1\xe4\xba\xac und \xf0\x9f\x8e\x89</p>\n"
+                           "    <p title=\"\xc3\xa9t\xc3\xa9\">caf\xc3\xa9   cr\xc3\xa8me</p>\n  </body>\n</html>\n"},
+    {"feed.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed>\n  <!-- latest -->\n"
+                 "  <entry id=\"1\">\n    <title>  First   post  </title>\n  </entry>\n"
+                 "  <entry id=\"2\"><title>Zw\xc3\xa9i</title></entry>\n</feed>\n"},
+    {"drawing.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">\n"
+                    "  <!-- a square and a label -->\n"
+                    "  <path d=\"M 10.000 10.000 L 90.000 10.000 L 90.000 90.000 Z\" fill=\"#ff0000\"/>\n"
+                    "  <text x=\"50\" y=\"50\">Label   one</text>\n</svg>\n"},
+    {"broken.html", "<!DOCTYPE html>\n<html>\n  <head>\n    <title>x</title>\n  </head>\n  <body>\n"
+                    "    <p>a</p>\n    <script>\n      var a = 1;\n      var b = ;\n    </script>\n"
+                    "  </body>\n</html>\n"},
+};
+
 // The sources of every row in src/ and the files options name beside it.
 void writeSources(const QString &dir)
 {
@@ -148,6 +191,8 @@ void writeSources(const QString &dir)
     writeFile(root + QStringLiteral("/bare-import.js"), "import x from \"marked\";\nconsole.log(x(\"a\"));\n");
     for (auto source = kToday.begin(); source != kToday.end(); ++source)
         writeFile(root + QLatin1Char('/') + source.key(), source.value());
+    for (auto source = kPages.begin(); source != kPages.end(); ++source)
+        writeFile(root + QStringLiteral("/pages/") + source.key(), source.value());
     writeFile(dir + QStringLiteral("/externs one.js"), "var extA;\n");
     writeFile(dir + QStringLiteral("/externs-two.js"), "var extB;\n");
     writeFile(dir + QStringLiteral("/flags.txt"), "--warning_level=QUIET\n");
@@ -236,6 +281,71 @@ QString readText(const QString &path)
     return QString::fromUtf8(TCFixtures::readFile(path));
 }
 
+// One element of a page: its start tag's attributes and its contents.
+struct PageElement {
+    QString attributes;
+    QString content;
+};
+
+// The page's elements of that name (script, style, pre, textarea), in order.
+QVector<PageElement> elementsOf(const QString &page, const QString &name)
+{
+    const QRegularExpression element(QStringLiteral("<%1\\b([^>]*)>(.*?)</%1>").arg(name),
+                                     QRegularExpression::DotMatchesEverythingOption
+                                         | QRegularExpression::CaseInsensitiveOption);
+    QVector<PageElement> found;
+    for (auto match = element.globalMatch(page); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        found.append({next.captured(1), next.captured(2)});
+    }
+    return found;
+}
+
+// The words a reader sees: scripts, styles and comments left out, a tag parting words.
+QStringList visibleWords(QString page)
+{
+    const auto options = QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption;
+    page.remove(QRegularExpression(QStringLiteral("<(script|style)\\b.*?</\\1>"), options));
+    page.remove(QRegularExpression(QStringLiteral("<!--.*?-->"), options));
+    page.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
+    return page.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// The names of an XML file's elements in document order, or why it is not well formed.
+QStringList xmlElements(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    QStringList names;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            names << reader.name().toString();
+    }
+    if (reader.hasError())
+        return {QStringLiteral("not well formed: ") + reader.errorString()};
+    return names;
+}
+
+// Runs the page's scripts with node, each on its own (a module as one); what they print.
+QString runScripts(const QString &page, const QString &folder, QString *why)
+{
+    QString printed;
+    int number = 0;
+    for (const PageElement &script : elementsOf(page, QStringLiteral("script"))) {
+        if (script.attributes.contains(QLatin1String("json")))
+            continue;
+        const bool module = script.attributes.contains(QLatin1String("module"));
+        const QString file = QStringLiteral("%1/script-%2.%3").arg(folder).arg(++number).arg(module ? "mjs" : "js");
+        writeFile(file, script.content.toUtf8());
+        QString output;
+        if (runNode({file}, &output) != 0) {
+            *why = output + script.content;
+            return QString();
+        }
+        printed += output;
+    }
+    return printed;
+}
+
 } // namespace
 
 class TstPageTools : public QObject {
@@ -257,6 +367,8 @@ private slots:
     void esbuildStyleSheets();
     void unreadSyntaxPointsToEsbuild_data();
     void unreadSyntaxPointsToEsbuild();
+    void minifyReadsToday_data();
+    void minifyReadsToday();
 };
 
 void TstPageTools::initTestCase()
@@ -440,6 +552,26 @@ void TstPageTools::toolAcceptsPage_data()
         << int(TCPage::Html)
         << QStringList{"click|XML Documents", "click|Preserve comments", "click|Preserve intertag spaces"}
         << "data.xml" << QString() << QStringList() << QStringList{"<!-- c -->", "</a>   <b/>"};
+    const QStringList everyMinifyOption{"click|minify",
+                                        "click|Keep comments",
+                                        "click|Keep conditional comments",
+                                        "click|Keep default attribute values",
+                                        "click|Keep document tags",
+                                        "click|Keep end tags",
+                                        "click|Keep quotes",
+                                        "click|Keep whitespace (collapsed to one)",
+                                        "click|Keep variable names in scripts",
+                                        "set|Number precision for CSS:|3",
+                                        "set|Number precision for JavaScript:|3",
+                                        "set|Number precision for SVG:|2",
+                                        "click|Keep XML whitespace (collapsed to one)",
+                                        "click|Keep SVG comments"};
+    QTest::newRow("minify with every option on a page")
+        << int(TCPage::Html) << everyMinifyOption << "pages/classic.html" << QString() << QStringList()
+        << QStringList{"^<html>\\s?<body>", "</h1>", "\\btotal\\b", "</p>\\s?</body>\\s?</html>"};
+    QTest::newRow("minify with every option on an SVG image")
+        << int(TCPage::Html) << everyMinifyOption << "pages/drawing.svg" << QString() << QStringList()
+        << QStringList{"<!-- a square and a label -->", "M10 10H90V90z"};
 }
 
 void TstPageTools::toolAcceptsPage()
@@ -851,6 +983,100 @@ void TstPageTools::unreadSyntaxPointsToEsbuild()
         QVERIFY2(log.section(QLatin1Char('\n'), -1).startsWith(pointer), qPrintable(log));
     else
         QVERIFY2(!log.contains(pointer), qPrintable(log));
+}
+
+void TstPageTools::minifyReadsToday_data()
+{
+    // A source of kPages, what its scripts print, and for a file that fails, what its log says.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("prints");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("module script with class fields and top-level await")
+        << "module.html" << QByteArray("42 1\n") << QString();
+    QTest::newRow("classic script") << "classic.html" << QByteArray("total: 10 2,4,6 none\n") << QString();
+    QTest::newRow("calc() and nesting in a style") << "styles.html" << QByteArray() << QString();
+    QTest::newRow("JSON-LD") << "jsonld.html" << QByteArray() << QString();
+    QTest::newRow("pre, textarea and template") << "preformatted.html" << QByteArray() << QString();
+    QTest::newRow("text beyond ASCII") << "text \xc3\xa9.html" << QByteArray() << QString();
+    QTest::newRow("XML file") << "feed.xml" << QByteArray() << QString();
+    QTest::newRow("SVG file") << "drawing.svg" << QByteArray() << QString();
+    QTest::newRow("syntax error in an inline script")
+        << "broken.html" << QByteArray()
+        << "cannot minify .* on line \\d+ and column \\d+\\n.*In the page, the error is on line 10, column 15 "
+           "\\(line 3, column 15 of the <script> element that starts on line 8\\)";
+}
+
+// Each page through minify from the HTML/XML page: its scripts still run and print what the
+// source's print, styles and data keep what browsers need, and a reader sees the same text.
+void TstPageTools::minifyReadsToday()
+{
+    QFETCH(QString, source);
+    QFETCH(QByteArray, prints);
+    QFETCH(QString, failure);
+
+    Fixture fixture;
+    QVERIFY(fixture.dir.isValid());
+    const QString why = TCPageDriver::applyAll(&fixture.pages.html, {QStringLiteral("click|minify")});
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString name = QStringLiteral("pages/") + source;
+    const QString file = fixture.source(name);
+    const CompileResult result = fixture.run(TCPage::Html, name);
+    const QString context = fixture.context(result, name);
+    if (!failure.isEmpty()) {
+        QCOMPARE(result.failed(), QStringList{file});
+        const QRegularExpression expected(failure, QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(expected.match(result.logText(file)).hasMatch(), qPrintable(context));
+        QVERIFY(!QFile::exists(fixture.output(name)));
+        return;
+    }
+    QVERIFY2(result.successful() == QStringList{file}, qPrintable(context));
+    const QByteArray sourceBytes = kPages.value(source);
+    const QByteArray outputBytes = TCFixtures::readFile(fixture.output(name));
+    QVERIFY2(outputBytes.size() < sourceBytes.size(), outputBytes.constData());
+    const QString input = QString::fromUtf8(sourceBytes);
+    const QString output = QString::fromUtf8(outputBytes);
+
+    QCOMPARE(visibleWords(output), visibleWords(input));
+    if (source.endsWith(QLatin1String(".xml")) || source.endsWith(QLatin1String(".svg"))) {
+        QCOMPARE(xmlElements(outputBytes), xmlElements(sourceBytes));
+        return;
+    }
+
+    QString failed;
+    const QString printed = runScripts(output, fixture.dir.path(), &failed);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QStringLiteral("\n--- page:\n") + output));
+    QCOMPARE(printed, QString::fromUtf8(prints));
+    QCOMPARE(runScripts(input, fixture.dir.path(), &failed), QString::fromUtf8(prints));
+
+    // Blanks inside <pre> and <textarea> are the text itself.
+    for (const QString &kept : {QStringLiteral("pre"), QStringLiteral("textarea")}) {
+        const QVector<PageElement> before = elementsOf(input, kept);
+        const QVector<PageElement> after = elementsOf(output, kept);
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            QCOMPARE(after.at(i).content, before.at(i).content);
+    }
+    // Data is data: the same JSON, whatever the blanks.
+    const QVector<PageElement> dataBefore = elementsOf(input, QStringLiteral("script"));
+    const QVector<PageElement> dataAfter = elementsOf(output, QStringLiteral("script"));
+    QCOMPARE(dataAfter.size(), dataBefore.size());
+    for (int i = 0; i < dataBefore.size(); ++i) {
+        if (!dataBefore.at(i).attributes.contains(QLatin1String("json")))
+            continue;
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(dataAfter.at(i).content.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        QCOMPARE(json, QJsonDocument::fromJson(dataBefore.at(i).content.toUtf8()));
+    }
+    // Styles: every calc() kept, with the blanks browsers need; nesting as written.
+    const QVector<PageElement> styles = elementsOf(output, QStringLiteral("style"));
+    for (const PageElement &style : styles) {
+        QCOMPARE(TCToolChecks::unspacedCalcOperators(style.content.toUtf8()), 0);
+        QCOMPARE(style.content.count(QLatin1String("calc(")), input.count(QLatin1String("calc(")));
+        QVERIFY2(style.content.contains(QRegularExpression(QStringLiteral("&\\s*\\.title\\s*\\{"))),
+                 qPrintable(style.content));
+    }
 }
 
 QTEST_MAIN(TstPageTools)

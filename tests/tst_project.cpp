@@ -165,7 +165,7 @@ void TstProject::badProjects_data()
         << "\"javascript.options.closure.compilationLevel\": \"FAST\" is not one of \"WHITESPACE_ONLY\"";
     QTest::newRow("column as words")
         << projectText("\"css\": {" + output + ", \"options\": {\"yui\": {\"lineBreak\": \"eighty\"}}}")
-        << "\"css.options.yui.lineBreak\": must be a column number, not \"eighty\"";
+        << "\"css.options.yui.lineBreak\": must be a whole number, not \"eighty\"";
     QTest::newRow("list holding a number")
         << projectText("\"css\": {" + output + ", \"options\": {\"stylesheets\": {\"defines\": [1]}}}")
         << "\"css.options.stylesheets.defines\": must be a list of strings; it holds a number";
@@ -393,7 +393,7 @@ QString valueText(const TCOptionTable::Option &option)
     switch (option.kind) {
     case TCOptionTable::Kind::Flag: return QStringLiteral("<code>true</code> or <code>false</code>");
     case TCOptionTable::Kind::Text: return QStringLiteral("text");
-    case TCOptionTable::Kind::Digits: return QStringLiteral("column number, as text");
+    case TCOptionTable::Kind::Digits: return QStringLiteral("whole number, as text");
     case TCOptionTable::Kind::Notice: return QStringLiteral("text, kept as written");
     case TCOptionTable::Kind::Lines: return QStringLiteral("list of texts");
     case TCOptionTable::Kind::File: return QStringLiteral("path");

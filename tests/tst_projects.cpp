@@ -477,6 +477,12 @@ void TstProjects::windowRunEqualsCommandLine_data()
           "options": {"esbuild": {"browsers": "chrome100, safari15", "sourceMap": true}}}
 }
 )") << QStringList{"js/app.js", "js/app.js.map", "js/lib/util.js.map", "css/print.css.map"};
+    QTest::newRow("minify") << QByteArray(R"({
+  "tcProject": 1,
+  "html": {"files": ["index.html", "pages/about.html"], "output": "%OUT%", "compiler": "minify",
+           "options": {"minify": {"keepEndTags": true, "keepDocumentTags": true, "cssPrecision": "3"}}}
+}
+)") << QStringList{"index.html", "pages/about.html"};
 }
 
 void TstProjects::windowRunEqualsCommandLine()

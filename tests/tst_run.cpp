@@ -6,6 +6,7 @@
 #include "core/tcoutputrules.h"
 #include "core/tcprocess.h"
 #include "core/tcrun.h"
+#include "core/tctoolchecks.h"
 #include "core/tctoolmessages.h"
 #include "core/tctooloutput.h"
 #include "core/tctools.h"
@@ -39,6 +40,7 @@ const QString Completed = QStringLiteral("Completed!");
 // Pages and compiler ids as the tables below use them.
 constexpr int Js = 1, Css = 2, Html = 3;
 constexpr int Yui = 0, Closure = 1, Stylesheets = 2, HtmlTool = 3;
+constexpr int MinifyTool = TCFixtures::MinifyMode;
 
 using TCFixtures::longScript;
 using TCFixtures::readFile;
@@ -84,10 +86,12 @@ QStringList stringList(const QJsonValue &value)
 // tools are looked for there; prints the result for the test that started it.
 int compileInCopy(const QString &root, const QString &destination, bool merged, TCToolId tool)
 {
+    const bool pages = tool == TCToolId::Minify;
     QStringList files;
-    for (const QString &name : QDir(root).entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name))
+    for (const QString &name :
+         QDir(root).entryList({pages ? QStringLiteral("*.html") : QStringLiteral("*.js")}, QDir::Files, QDir::Name))
         files << root + QLatin1Char('/') + name;
-    TCRunRequest run = request(Js, Yui, root, destination, files, {}, merged);
+    TCRunRequest run = request(pages ? Html : Js, Yui, root, destination, files, {}, merged);
     run.tool = tool;
     const CompileResult result = compileFor(run);
     QJsonObject logs;
@@ -191,6 +195,16 @@ private slots:
     void toolMissing();
     void nativeToolMissing_data();
     void nativeToolMissing();
+    void systemToolMissing_data();
+    void systemToolMissing();
+    void minifyErrorPlaces_data();
+    void minifyErrorPlaces();
+    void inlineScriptErrorsPointToMinify_data();
+    void inlineScriptErrorsPointToMinify();
+    void serverCodeKept_data();
+    void serverCodeKept();
+    void calcInPageStyles_data();
+    void calcInPageStyles();
     void calcExpressions_data();
     void calcExpressions();
     void toolExitStatus_data();
@@ -241,6 +255,9 @@ void TstRun::toolLocations()
         QVERIFY2(QFileInfo(archive).isFile(), qPrintable(archive));
         QCOMPARE(QFileInfo(archive).path(), TCTools::servicesPath());
     }
+    // minify is the system's own, where its Debian package puts it.
+    QCOMPARE(TCTools::programPath(TCToolId::Minify), QStandardPaths::findExecutable(QStringLiteral("minify")));
+    QVERIFY(QFileInfo(TCTools::programPath(TCToolId::Minify)).isExecutable());
 }
 
 void TstRun::compileResult()
@@ -393,6 +410,9 @@ void TstRun::realRun_data()
     QTest::newRow("HTML Compressor: HTML, XML, PHP")
         << Html << HtmlTool << QStringList{"--compress-js"} << false << QStringList{"index é.html", "feed.xml", "php/page.php", "bad.html"}
         << QStringList{"bad.html"} << QString("syntax error") << QStringList() << QStringList();
+    QTest::newRow("minify: HTML, XML, SVG")
+        << Html << MinifyTool << QStringList() << false << QStringList{"index é.html", "feed.xml", "art/drawing ü.svg", "bad.html"}
+        << QStringList{"bad.html"} << QString("cannot minify") << QStringList() << QStringList();
 }
 
 void TstRun::realRun()
@@ -903,6 +923,259 @@ void TstRun::nativeToolMissing()
                          && log.contains(QStringLiteral("esbuild looked for at \"%1\".").arg(tool)),
                      qPrintable(log));
         }
+    }
+}
+
+void TstRun::systemToolMissing_data()
+{
+    // What the PATH of the run holds; empty: a folder without minify.
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("not installed") << QByteArray() << false;
+    QTest::newRow("a file of its name that is no program") << QByteArray("plain text\n") << false;
+    QTest::newRow("installed") << QByteArray("real") << true;
+}
+
+// minify is the system's, found on the PATH: without it each file fails at once, saying
+// which package to install.
+void TstRun::systemToolMissing()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(bool, runs);
+    QTemporaryDir dir;
+    const QString bin = dir.path() + QStringLiteral("/bin");
+    QVERIFY(QDir().mkpath(bin));
+    if (program == "real")
+        QVERIFY(QFile::link(TCTools::programPath(TCToolId::Minify), bin + QStringLiteral("/minify")));
+    else if (!program.isEmpty())
+        writeFile(bin + QStringLiteral("/minify"), program);
+    const QString root = dir.path() + QStringLiteral("/sources");
+    const QString destination = dir.path() + QStringLiteral("/out");
+    const QStringList files = writeSources(root, {"one.html", "two.html"});
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), bin);
+    std::unique_ptr<QProcess> child(startChildRun(QCoreApplication::applicationFilePath(), root, destination, false,
+                                                  environment, QStringLiteral("minify")));
+    const QJsonObject report = childReport(child.get());
+    QCOMPARE(report.value("message").toString(), Completed);
+    QCOMPARE(stringList(report.value(runs ? "successful" : "failed")), files);
+    for (const QString &file : files) {
+        const QString log = report.value("logs").toObject().value(file).toString();
+        if (runs) {
+            QVERIFY2(readFile(destination + QLatin1Char('/') + QFileInfo(file).fileName()).contains("<p>Hello world"),
+                     qPrintable(log));
+        } else {
+            QVERIFY2(log.trimmed().startsWith(QLatin1String("The tool could not be started: "))
+                         && log.contains(QLatin1String("minify is not installed"))
+                         && log.contains(QLatin1String("install the Debian package \"minify\"")),
+                     qPrintable(log));
+        }
+    }
+}
+
+void TstRun::minifyErrorPlaces_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    // The line the log must hold; empty when minify's own place is right.
+    QTest::addColumn<QString>("place");
+
+    const QByteArray head = "<!DOCTYPE html>\n<html>\n  <head>\n    <title>x</title>\n  </head>\n  <body>\n";
+    const QByteArray tail = "  </body>\n</html>\n";
+    QTest::newRow("error on line 10 of an indented page")
+        << head + "    <p>a</p>\n    <script>\n      var a = 1;\n      var b = ;\n    </script>\n" + tail
+        << "line 10, column 15 (line 3, column 15 of the <script> element that starts on line 8)";
+    QTest::newRow("error on the script's first line, page's first line")
+        << QByteArray("<p>x</p><script>var b = ;</script>\n") << QString();
+    QTest::newRow("error on the script's first line, further down")
+        << head + "    <p>a</p>\n    <script>var a = 1; var b = ;</script>\n" + tail
+        << "line 8, column 32 (line 1, column 20 of the <script> element that starts on line 8)";
+    QTest::newRow("second of two scripts")
+        << head + "    <script>\n      var a = 1;\n    </script>\n    <p>\n      text\n    </p>\n"
+                  "    <script type=\"module\">\n      const c = 2;\n      const d = c +;\n    </script>\n" + tail
+        << "line 15, column 20 (line 3, column 20 of the <script> element that starts on line 13)";
+    QTest::newRow("same line in an earlier script's comment")
+        << head + "    <script>\n      /*\n      var b = ;\n      */\n    </script>\n"
+                  "    <p>one</p>\n    <p>two</p>\n    <p>three</p>\n    <p>four</p>\n"
+                  "    <script>\n      /**/\n      var b = ;\n    </script>\n" + tail
+        << "line 18, column 15 (line 3, column 15 of the <script> element that starts on line 16)";
+    const QByteArray longA = QByteArray(200, 'a');
+    const QByteArray longB = QByteArray(200, 'b');
+    QTest::newRow("long line cut at both ends")
+        << head + "    <script>\n      var x = \"" + longA + "\"; var y = ; var z = \"" + longB + "\";\n    </script>\n" + tail
+        << "line 8, column 227 (line 2, column 227 of the <script> element that starts on line 7)";
+    QTest::newRow("long line cut at its front")
+        << head + "    <script>\n      var x = \"" + longA + "\"; var y = ;\n    </script>\n" + tail
+        << "line 8, column 227 (line 2, column 227 of the <script> element that starts on line 7)";
+    QTest::newRow("long line cut at its end")
+        << head + "    <script>\n      var y = ; var z = \"" + longB + "\";\n    </script>\n" + tail
+        << "line 8, column 15 (line 2, column 15 of the <script> element that starts on line 7)";
+    QTest::newRow("a tab and letters beyond ASCII before it")
+        << head + "    <p>\xc3\xa9t\xc3\xa9</p>\n    <script>\n\tvar s = \"\xc3\xa9\xc3\xa9\"; var b = ;\n    </script>\n" + tail
+        << "line 9, column 24 (line 2, column 24 of the <script> element that starts on line 8)";
+    QTest::newRow("JSON-LD")
+        << head + "    <script type=\"application/ld+json\">\n      { \"a\": 1,\n        \"b\": }\n    </script>\n" + tail
+        << "line 9, column 14 (line 3, column 14 of the <script> element that starts on line 7)";
+    QByteArray crlf = head + "    <p>a</p>\n    <script>\n      var a = 1;\n      var b = ;\n    </script>\n" + tail;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("CRLF line ends")
+        << crlf << "line 10, column 15 (line 3, column 15 of the <script> element that starts on line 8)";
+}
+
+// minify gives the page's place of an error inside an inline script wrongly; the log says
+// where it is.
+void TstRun::minifyErrorPlaces()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, place);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.path() + "/src/page.html", page);
+    const CompileResult result = compileFor(request(Html, MinifyTool, dir.path() + "/src", dir.path() + "/out", {file}));
+    QCOMPARE(result.failed(), QStringList{file});
+    const QString log = result.logText(file);
+    QVERIFY2(log.contains(QLatin1String("cannot minify")), qPrintable(log));
+    const QString said = QStringLiteral("In the page, the error is on ");
+    if (place.isEmpty()) {
+        QVERIFY2(!log.contains(said), qPrintable(log));
+        return;
+    }
+    QVERIFY2(log.contains(said + place + QStringLiteral(": minify gives wrong places")), qPrintable(log));
+    // Said once, after the tool's own message.
+    QCOMPARE(log.count(said), 1);
+    QVERIFY(log.indexOf(said) > log.indexOf(QLatin1String("cannot minify")));
+}
+
+void TstRun::inlineScriptErrorsPointToMinify_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("compiled");
+    QTest::addColumn<bool>("pointed");
+
+    const QStringList yui{"--type", "html", "--compress-js"};
+    const QStringList closure = yui + QStringList{"--js-compressor", "closure"};
+    const QByteArray fields = "<html>\n<body>\n<p>a</p>\n<script>\nclass A { #p = 1; }\n</script>\n</body>\n</html>\n";
+    const QByteArray plain = "<html>\n<body>\n<p>a</p>\n<script>\nvar a = 1;\n</script>\n</body>\n</html>\n";
+    QTest::newRow("HTML Compressor with YUI on class fields") << HtmlTool << yui << fields << false << true;
+    QTest::newRow("HTML Compressor with Closure on class fields") << HtmlTool << closure << fields << true << true;
+    QTest::newRow("HTML Compressor on a script it reads") << HtmlTool << closure << plain << true << false;
+    QTest::newRow("HTML Compressor, scripts left alone") << HtmlTool << QStringList{"--type", "html"} << fields
+                                                         << true << false;
+    QTest::newRow("minify on class fields") << MinifyTool << QStringList() << fields << true << false;
+    QTest::newRow("minify on a syntax error") << MinifyTool << QStringList()
+                                              << QByteArray("<script>\nvar a = ;\n</script>\n") << false << false;
+}
+
+// HTML Compressor hands inline scripts to tools of its time: when they cannot read one, the
+// log ends with where to go instead.
+void TstRun::inlineScriptErrorsPointToMinify()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, page);
+    QFETCH(bool, compiled);
+    QFETCH(bool, pointed);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.path() + "/src/page.html", page);
+    const CompileResult result =
+        compileFor(request(Html, mode, dir.path() + "/src", dir.path() + "/out", {file}, arguments));
+    QCOMPARE(result.successful(), compiled ? QStringList{file} : QStringList());
+    const QString log = result.logText(file).trimmed();
+    const QString pointer = QStringLiteral("minify on the same page reads current scripts");
+    if (pointed)
+        QVERIFY2(log.section(QLatin1Char('\n'), -1).startsWith(pointer), qPrintable(log));
+    else
+        QVERIFY2(!log.contains(pointer), qPrintable(log));
+}
+
+void TstRun::serverCodeKept_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("page");
+    // The line named in the refusal; 0: compiled.
+    QTest::addColumn<int>("line");
+
+    const QByteArray php = "<html>\n  <body>\n    <?php if ($a > 1) { echo \"<b>x</b>\"; } ?>\n    <p>y</p>\n"
+                           "  </body>\n</html>\n";
+    QTest::newRow("minify on <?php") << MinifyTool << php << 3;
+    QTest::newRow("minify on <?=") << MinifyTool << QByteArray("<p>a</p>\n<p><?= $name ?></p>\n") << 2;
+    QTest::newRow("minify on a short open tag") << MinifyTool << QByteArray("<? echo 1; ?>\n<p>a</p>\n") << 1;
+    QTest::newRow("minify on an XHTML declaration")
+        << MinifyTool << QByteArray("<?xml version=\"1.0\"?>\n<html><body><p>a</p></body></html>\n") << 0;
+    QTest::newRow("minify on a page without server code") << MinifyTool << QByteArray("<p>a</p>\n<p>b</p>\n") << 0;
+    QTest::newRow("HTML Compressor keeps <?php") << HtmlTool << php << 0;
+}
+
+// minify reads server code as a comment and drops it: such a page is refused before it runs,
+// and its earlier output stays.
+void TstRun::serverCodeKept()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, page);
+    QFETCH(int, line);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.path() + "/src/page.php", page);
+    const QString output = writeFile(dir.path() + "/out/page.php", "EARLIER");
+    const QStringList arguments =
+        mode == HtmlTool ? QStringList{"--type", "html", "--preserve-php"} : QStringList();
+    const CompileResult result =
+        compileFor(request(Html, mode, dir.path() + "/src", dir.path() + "/out", {file}, arguments));
+    const QString log = result.logText(file);
+    if (line == 0) {
+        QVERIFY2(result.successful() == QStringList{file}, qPrintable(log));
+        if (page.contains("<?php"))
+            QVERIFY2(readFile(output).contains("<?php if ($a > 1) { echo \"<b>x</b>\"; } ?>"), readFile(output).constData());
+        return;
+    }
+    QCOMPARE(result.failed(), QStringList{file});
+    QVERIFY2(log.contains(QStringLiteral("Not compiled: line %1 opens server code").arg(line)), qPrintable(log));
+    QCOMPARE(readFile(output), QByteArray("EARLIER"));
+}
+
+void TstRun::calcInPageStyles_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("style");
+    QTest::addColumn<bool>("broken");
+
+    const QStringList compressCss{"--type", "html", "--compress-css"};
+    const QByteArray plus = ".a { padding: calc(1rem + 2px); }";
+    QTest::newRow("HTML Compressor compressing styles") << HtmlTool << compressCss << plus << true;
+    QTest::newRow("HTML Compressor, blanks already missing")
+        << HtmlTool << compressCss << QByteArray(".a { padding: calc(1rem+2px); }") << false;
+    QTest::newRow("HTML Compressor, minus kept") << HtmlTool << compressCss
+                                                 << QByteArray(".a { width: calc(100% - 2rem); }") << false;
+    QTest::newRow("HTML Compressor leaving styles alone") << HtmlTool << QStringList{"--type", "html"} << plus << false;
+    QTest::newRow("minify") << MinifyTool << QStringList() << plus << false;
+}
+
+// HTML Compressor hands a page's styles to YUI Compressor, which drops the blanks calc()
+// needs: such a page is not passed off as compiled.
+void TstRun::calcInPageStyles()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, style);
+    QFETCH(bool, broken);
+    QTemporaryDir dir;
+    const QString file =
+        writeFile(dir.path() + "/src/page.html", "<html>\n<head>\n<style>\n" + style + "\n</style>\n</head>\n"
+                                                 "<body><p>a</p></body>\n</html>\n");
+    const QString output = writeFile(dir.path() + "/out/page.html", "EARLIER");
+    const CompileResult result =
+        compileFor(request(Html, mode, dir.path() + "/src", dir.path() + "/out", {file}, arguments));
+    const QString log = result.logText(file);
+    QCOMPARE(result.failed(), broken ? QStringList{file} : QStringList());
+    if (broken) {
+        QVERIFY2(log.contains(QLatin1String("HTML Compressor breaks calc() expressions"))
+                     && log.contains(QLatin1String("minify on the same page keeps them")),
+                 qPrintable(log));
+        QCOMPARE(readFile(output), QByteArray("EARLIER"));
+    } else {
+        QVERIFY(readFile(output).contains("calc("));
+        QCOMPARE(TCToolChecks::unspacedCalcOperators(readFile(output)), TCToolChecks::unspacedCalcOperators(style));
     }
 }
 
@@ -1588,8 +1861,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc >= 4 && qstrcmp(argv[1], "--compile-in-copy") == 0) {
         const QString mode = argc > 4 ? app.arguments().at(4) : QString();
-        return compileInCopy(app.arguments().at(2), app.arguments().at(3), mode == QLatin1String("merged"),
-                             mode == QLatin1String("esbuild") ? TCToolId::Esbuild : TCToolId::Yui);
+        const TCToolId tool = mode == QLatin1String("esbuild") ? TCToolId::Esbuild
+                            : mode == QLatin1String("minify")  ? TCToolId::Minify
+                                                               : TCToolId::Yui;
+        return compileInCopy(app.arguments().at(2), app.arguments().at(3), mode == QLatin1String("merged"), tool);
     }
     TstRun test;
     QTEST_SET_MAIN_SOURCE_PATH

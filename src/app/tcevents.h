@@ -26,7 +26,7 @@ namespace TCFileKind {
 enum : unsigned int { Files = 0, Folder = 1 };
 }
 namespace TCCompilerId {
-enum : int { Yui = 0, Closure = 1, Stylesheets = 2, HtmlCompressor = 3, Php = 4, Esbuild = 5 };
+enum : int { Yui = 0, Closure = 1, Stylesheets = 2, HtmlCompressor = 3, Php = 4, Esbuild = 5, Minify = 6 };
 }
 
 class TCAppEvent : public QEvent {

@@ -64,6 +64,7 @@ TCToolId TCLanguage::toolOf(int compilerId)
         {TCCompilerId::Stylesheets, TCToolId::Stylesheets},
         {TCCompilerId::HtmlCompressor, TCToolId::HtmlCompressor},
         {TCCompilerId::Esbuild, TCToolId::Esbuild},
+        {TCCompilerId::Minify, TCToolId::Minify},
     };
     return tools.value(compilerId, TCToolId::Yui);
 }

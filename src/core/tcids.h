@@ -4,4 +4,4 @@
 // page and compiler numbers are mapped onto these at its edge.
 enum class TCLanguageId { Javascript, Css, Html, Php };
 
-enum class TCToolId { Yui, Closure, Stylesheets, HtmlCompressor, Esbuild };
+enum class TCToolId { Yui, Closure, Stylesheets, HtmlCompressor, Esbuild, Minify };

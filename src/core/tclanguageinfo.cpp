@@ -11,12 +11,13 @@ const QVector<TCLanguageInfo> &TCLanguageInfo::all()
         {TCFileType::Css, QT_TRANSLATE_NOOP("TCLanguage", "CSS"), QT_TRANSLATE_NOOP("TCLanguage", "CSS"),
          QT_TRANSLATE_NOOP("TCLanguage", "CSS Files"), ":/images/css", ":/icons/css", {QStringLiteral("*.css")},
          nullptr, {}, {TCToolId::Yui, TCToolId::Stylesheets, TCToolId::Esbuild}, TCLanguageId::Css},
-        // HTML Compressor takes XML as well; a scan leaves XML files out all the same.
+        // Both tools take XML as well, and minify SVG; a scan leaves XML and SVG files out all the
+        // same.
         {TCFileType::Html, QT_TRANSLATE_NOOP("TCLanguage", "HTML/XML"), QT_TRANSLATE_NOOP("TCLanguage", "HTML"),
          QT_TRANSLATE_NOOP("TCLanguage", "HTML Files"), ":/images/html", ":/icons/html",
          {QStringLiteral("*.html"), QStringLiteral("*.htm"), QStringLiteral("*.php")},
-         QT_TRANSLATE_NOOP("TCLanguage", "XML Files"), {QStringLiteral("*.xml")}, {TCToolId::HtmlCompressor},
-         TCLanguageId::Html},
+         QT_TRANSLATE_NOOP("TCLanguage", "XML and SVG Files"), {QStringLiteral("*.xml"), QStringLiteral("*.svg")},
+         {TCToolId::HtmlCompressor, TCToolId::Minify}, TCLanguageId::Html},
         {TCFileType::Php, QT_TRANSLATE_NOOP("TCLanguage", "PHP"), QT_TRANSLATE_NOOP("TCLanguage", "PHP"),
          QT_TRANSLATE_NOOP("TCLanguage", "PHP Files"), ":/images/php", ":/icons/php", {QStringLiteral("*.php")},
          nullptr, {}, {}, TCLanguageId::Php},

@@ -18,6 +18,7 @@ constexpr Tool Closure = Tool::Closure;
 constexpr Tool Stylesheets = Tool::Stylesheets;
 constexpr Tool HtmlCompressor = Tool::HtmlCompressor;
 constexpr Tool Esbuild = Tool::Esbuild;
+constexpr Tool Minify = Tool::Minify;
 
 // Sections of the HTML tool's values.
 constexpr const char *kRoot = "";
@@ -430,6 +431,77 @@ QVector<Option> htmlOptions()
     return rows;
 }
 
+Option minifyFlag(const char *key, const char *flag, const char *text, const char *toolTip)
+{
+    return {Html, Minify, kRoot, key, Kind::Flag, flag, text, toolTip};
+}
+
+Option minifyPrecision(const char *key, const char *flag, const char *text, const char *toolTip)
+{
+    return {Html, Minify, kRoot, key, Kind::Digits, flag, text, toolTip,
+            QT_TRANSLATE_NOOP("TCOptionTable", "All digits")};
+}
+
+// minify's own defaults: everything off, every digit kept. It reads each file's type from its
+// name, so the options of every type are there at once.
+QVector<Option> minifyOptions()
+{
+    return {
+        minifyFlag("keepComments", "--html-keep-comments", QT_TRANSLATE_NOOP("TCOptionTable", "Keep comments"),
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keeps every comment of an HTML page.")),
+        minifyFlag("keepConditionalComments", "--html-keep-conditional-comments",
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keep conditional comments"),
+                   QT_TRANSLATE_NOOP("TCOptionTable",
+                                     "Keeps Internet Explorer's conditional comments (<!--[if IE]> ... <![endif]-->).")),
+        minifyFlag("keepDefaultAttrVals", "--html-keep-default-attrvals",
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keep default attribute values"),
+                   QT_TRANSLATE_NOOP("TCOptionTable",
+                                     "Keeps attributes that only repeat their default, such as type=\"text\" on an "
+                                     "input.")),
+        minifyFlag("keepDocumentTags", "--html-keep-document-tags",
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keep document tags"),
+                   QT_TRANSLATE_NOOP("TCOptionTable",
+                                     "Keeps the html, head and body tags, which browsers add by themselves.")),
+        minifyFlag("keepEndTags", "--html-keep-end-tags", QT_TRANSLATE_NOOP("TCOptionTable", "Keep end tags"),
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keeps end tags that browsers do not need, such as </p> and "
+                                                      "</li>.")),
+        minifyFlag("keepQuotes", "--html-keep-quotes", QT_TRANSLATE_NOOP("TCOptionTable", "Keep quotes"),
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keeps the quotes around attribute values that need none.")),
+        minifyFlag("keepWhitespace", "--html-keep-whitespace",
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keep whitespace (collapsed to one)"),
+                   QT_TRANSLATE_NOOP("TCOptionTable",
+                                     "Keeps a blank or a line break wherever the page has blanks, one for each run, "
+                                     "instead of removing those browsers do not show.")),
+        minifyFlag("keepVarNames", "--js-keep-var-names",
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keep variable names in scripts"),
+                   QT_TRANSLATE_NOOP("TCOptionTable",
+                                     "Inline scripts keep the names of their variables and functions instead of "
+                                     "shorter ones.")),
+        minifyPrecision("cssPrecision", "--css-precision",
+                        QT_TRANSLATE_NOOP("TCOptionTable", "Number precision for CSS:"),
+                        QT_TRANSLATE_NOOP("TCOptionTable",
+                                          "Significant digits kept in the numbers of style sheets; empty or 0 keeps "
+                                          "them all.")),
+        minifyPrecision("jsPrecision", "--js-precision",
+                        QT_TRANSLATE_NOOP("TCOptionTable", "Number precision for JavaScript:"),
+                        QT_TRANSLATE_NOOP("TCOptionTable",
+                                          "Significant digits kept in the numbers of scripts; empty or 0 keeps them "
+                                          "all.")),
+        minifyPrecision("svgPrecision", "--svg-precision",
+                        QT_TRANSLATE_NOOP("TCOptionTable", "Number precision for SVG:"),
+                        QT_TRANSLATE_NOOP("TCOptionTable",
+                                          "Significant digits kept in the numbers of SVG images (paths, sizes); empty "
+                                          "or 0 keeps them all.")),
+        minifyFlag("keepXmlWhitespace", "--xml-keep-whitespace",
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keep XML whitespace (collapsed to one)"),
+                   QT_TRANSLATE_NOOP("TCOptionTable",
+                                     "Keeps a blank or a line break wherever an XML file has blanks, one for each "
+                                     "run.")),
+        minifyFlag("keepSvgComments", "--svg-keep-comments", QT_TRANSLATE_NOOP("TCOptionTable", "Keep SVG comments"),
+                   QT_TRANSLATE_NOOP("TCOptionTable", "Keeps every comment of an SVG image.")),
+    };
+}
+
 // The entries of a comma-separated list, without blanks around them or empty ones.
 QStringList commaEntries(const QString &list)
 {
@@ -504,6 +576,7 @@ const QVector<TCOptionTable::ToolEntry> &TCOptionTable::tools()
         {Css, Stylesheets, "stylesheets", QT_TRANSLATE_NOOP("TCOptionTable", "Closure Stylesheet"), Form::Separate, {}},
         {Css, Esbuild, "esbuild", QT_TRANSLATE_NOOP("TCOptionTable", "esbuild"), Form::Joined, {}},
         {Html, HtmlCompressor, "html", QT_TRANSLATE_NOOP("TCOptionTable", "HTML Compressor"), Form::Separate, {}},
+        {Html, Minify, "minify", QT_TRANSLATE_NOOP("TCOptionTable", "minify"), Form::Joined, {}},
     };
     return table;
 }
@@ -532,7 +605,8 @@ const QVector<TCOptionTable::Section> &TCOptionTable::sections()
 const QVector<TCOptionTable::Option> &TCOptionTable::options()
 {
     static const QVector<Option> table =
-        javascriptOptions() + esbuildScriptOptions() + cssOptions() + esbuildStyleOptions() + htmlOptions();
+        javascriptOptions() + esbuildScriptOptions() + cssOptions() + esbuildStyleOptions() + htmlOptions()
+        + minifyOptions();
     return table;
 }
 

@@ -754,11 +754,11 @@ bool TCProject::readValue(const QString &where, const QJsonValue &value, const O
         else if (value.isString())
             text = value.toString().trimmed();
         else {
-            *error = fail(where, tr("must be a column number, not %1.").arg(typeName(value)));
+            *error = fail(where, tr("must be a whole number, not %1.").arg(typeName(value)));
             return false;
         }
         if (!digits.match(text).hasMatch()) {
-            *error = fail(where, tr("must be a column number, not \"%1\".").arg(text));
+            *error = fail(where, tr("must be a whole number, not \"%1\".").arg(text));
             return false;
         }
         *result = text;

@@ -1,5 +1,6 @@
 #include "core/tcrun.h"
 
+#include "core/tcinlineerrors.h"
 #include "core/tcmergedwriter.h"
 #include "core/tcprocess.h"
 #include "core/tctoolchecks.h"
@@ -67,6 +68,13 @@ QByteArray folderIdentity(const QString &path)
         return QByteArray();
     return QByteArray::number(qulonglong(info.st_dev)) + ':' + QByteArray::number(qulonglong(info.st_ino));
 #endif
+}
+
+// Where the HTML page's older tool could not read an inline script.
+QString minifyPointer()
+{
+    return TCRun::tr("minify on the same page reads current scripts (class fields, modules, top-level await and "
+                     "the rest of today's JavaScript) and style sheets.");
 }
 
 QByteArray contentOf(const QString &path)
@@ -328,7 +336,13 @@ void TCRun::startJob(int index)
         // A tool that never started sends no finished(): its file ends here.
         if (error != QProcess::FailedToStart || raw->ended)
             return;
-        if (started->start == TCToolSpec::Start::Native)
+        if (started->systemPackage && !QFileInfo(raw->process->archivePath()).isAbsolute())
+            raw->log.appendLine(tr("The tool could not be started: %1. %2 is not installed (it was looked for "
+                                   "on the PATH): install the Debian package \"%3\", with "
+                                   "\"sudo apt-get install %3\".")
+                                    .arg(raw->process->errorString(), QLatin1String(started->name),
+                                         QLatin1String(started->systemPackage)));
+        else if (started->start == TCToolSpec::Start::Native)
             raw->log.appendLine(tr("The tool could not be started: %1. %2 looked for at \"%3\".")
                                     .arg(raw->process->errorString(), QLatin1String(started->name),
                                          raw->process->archivePath()));
@@ -368,6 +382,13 @@ QString TCRun::prepareJob(Job *job)
                     .arg(line);
         }
     }
+    if (TCTools::entry(m_request.tool).dropsServerCode) {
+        if (const int line = TCToolChecks::firstServerCodeLine(contentOf(job->file)))
+            return tr("Not compiled: line %1 opens server code (<?php ... ?>), which %2 would drop. HTML "
+                      "Compressor on the same page keeps it (\"Preserve <?php ... ?> tags\").")
+                .arg(line)
+                .arg(QLatin1String(TCTools::entry(m_request.tool).name));
+    }
     if (merged) {
         if (!m_pieces || !m_pieces->isValid())
             return tr("Not compiled: no temporary folder could be made (%1).").arg(m_piecesError);
@@ -403,12 +424,19 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
         if (exitCode >= 0)
             job->log.appendLine(tr("The tool crashed; whatever it wrote is not used."));
     } else if (exitCode != 0) {
+        if (TCTools::entry(m_request.tool).misplacesInlineErrors) {
+            for (const QString &line : TCInlineErrors::corrections(job->log.text(), contentOf(job->file)))
+                job->log.appendLine(line);
+        }
         job->log.appendLine(tr("The tool ended with exit code %1; whatever it wrote is not used.").arg(exitCode));
         // Said last, where the eye lands after the tool's own message.
         if (m_request.language == TCLanguageId::Javascript
             && TCToolChecks::reportsUnreadSyntax(m_request.tool, job->log.text()))
             job->log.appendLine(tr("esbuild on the same page reads current JavaScript (class fields, modules "
                                    "that import others, and the rest of today's syntax)."));
+        else if (m_request.language == TCLanguageId::Html
+                 && TCToolChecks::reportsInlineScriptErrors(m_request.tool, job->log.text()))
+            job->log.appendLine(minifyPointer());
         if (const QString option = TCToolChecks::unrecognizedHint(m_request.tool, job->log.text()); !option.isEmpty())
             job->log.appendLine(option);
     } else if (!QFileInfo(job->toolOutput).isFile()) {
@@ -420,6 +448,10 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
         // earlier output as it was.
         job->outputSize = QFileInfo(job->toolOutput).size();
         job->succeeded = true;
+        // A script the tool could not read is left as it was, with the file called compiled.
+        if (m_request.language == TCLanguageId::Html
+            && TCToolChecks::reportsInlineScriptErrors(m_request.tool, job->log.text()))
+            job->log.appendLine(minifyPointer());
     }
     if (!job->succeeded)
         job->folder.reset();
@@ -438,6 +470,12 @@ QString TCRun::finishOutput(const Job &job) const
         return tr("Not compiled: YUI Compressor breaks calc() expressions (it removes the blanks around "
                   "\"+\" and \"-\" that browsers need). esbuild on the same page keeps them, and reads the "
                   "rest of current CSS too.");
+    if (tool.breaksCalc && m_request.language == TCLanguageId::Html
+        && TCToolChecks::unspacedCalcOperators(contentOf(job.toolOutput))
+               > TCToolChecks::unspacedCalcOperators(contentOf(job.file)))
+        return tr("Not compiled: %1 breaks calc() expressions in the page's styles (it removes the blanks around "
+                  "\"+\" and \"-\" that browsers need). minify on the same page keeps them.")
+            .arg(QLatin1String(tool.name));
     return QString();
 }
 

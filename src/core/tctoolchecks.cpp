@@ -114,6 +114,14 @@ int firstInvalidUtf8Line(const QByteArray &data)
     return 0;
 }
 
+int firstServerCodeLine(const QByteArray &data)
+{
+    static const QRegularExpression open(QStringLiteral("<\\?(php|=|\\s)"), QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromLatin1(data);
+    const QRegularExpressionMatch match = open.match(text);
+    return match.hasMatch() ? text.leftRef(match.capturedStart()).count(QLatin1Char('\n')) + 1 : 0;
+}
+
 int unspacedCalcOperators(const QByteArray &css)
 {
     int count = 0;
@@ -168,6 +176,18 @@ QString unrecognizedHint(TCToolId tool, const QString &log)
                                        "Closure Stylesheets stops at names it does not know: %1 on the same page "
                                        "passes them through as written. esbuild on the same page reads current CSS.")
         .arg(options.join(QCoreApplication::translate("TCToolChecks", " and ")));
+}
+
+bool reportsInlineScriptErrors(TCToolId tool, const QString &log)
+{
+    if (tool != TCToolId::HtmlCompressor)
+        return false;
+    // YUI Compressor's errors come as HTML Compressor's own lines; Closure Compiler's as its
+    // "source.js:N: ERROR - " lines, the script being its only source.
+    static const QRegularExpression error(QStringLiteral("^\\[ERROR\\] HtmlCompressor: .* during JavaScript compression"
+                                                         "|^SEVERE: source\\.js:\\d+: ERROR - "),
+                                          QRegularExpression::MultilineOption);
+    return log.contains(error);
 }
 
 } // namespace TCToolChecks

@@ -12,6 +12,10 @@ namespace TCToolChecks {
 // mark; 0 when every byte is.
 int firstInvalidUtf8Line(const QByteArray &data);
 
+// The line (from 1) of the first opening tag of server code ("<?php", "<?=", "<?" and a
+// blank); 0 when there is none.
+int firstServerCodeLine(const QByteArray &data);
+
 // How many "+" and "-" operators inside calc() expressions of a style sheet miss the blank on
 // either side that browsers need ("calc(1rem+2px)" is thrown away). Signs of numbers and the
 // hyphens of names are not operators.
@@ -24,5 +28,9 @@ bool reportsUnreadSyntax(TCToolId tool, const QString &log);
 // For a failed run whose tool stopped at a property or function it does not know, the
 // page's options that let such names through; empty otherwise.
 QString unrecognizedHint(TCToolId tool, const QString &log);
+
+// Whether the log of an HTML page's run says the tool could not read an inline script: HTML
+// Compressor hands them to YUI Compressor or Closure Compiler of its time.
+bool reportsInlineScriptErrors(TCToolId tool, const QString &log);
 
 } // namespace TCToolChecks

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 QStringList yuiArguments(const TCToolJob &job)
@@ -52,6 +53,17 @@ QStringList esbuildArguments(const TCToolJob &job)
     return list;
 }
 
+// minify knows a file's type by its name only for some names: the type is always given, from
+// the extension, and the HTML section's other names (.php) are HTML.
+QStringList minifyArguments(const TCToolJob &job)
+{
+    const QString suffix = QFileInfo(job.input).suffix().toLower();
+    QString type = QStringLiteral("html");
+    if (suffix == QLatin1String("xml") || suffix == QLatin1String("svg"))
+        type = suffix;
+    return {QStringLiteral("--type"), type, QStringLiteral("-o"), job.output, job.input};
+}
+
 // Closure Compiler's pattern characters; esbuild's too, and its "name=path" entry form.
 constexpr const char *kPatternCharacters = "[*?\\[\\]{}!]";
 constexpr const char *kEntryCharacters = "[*?\\[\\]{}!=]";
@@ -59,7 +71,8 @@ constexpr const char *kEntryCharacters = "[*?\\[\\]{}!=]";
 using Start = TCToolSpec::Start;
 const TCToolSpec Tools[] = {
     // id, name, start, program, job arguments, plain output name, replaces invalid text,
-    // misread input characters, writes source maps, breaks calc(), also loads
+    // misread input characters, writes source maps, breaks calc(), also loads, system package,
+    // misplaces inline errors, drops server code
     {TCToolId::Yui, "YUI Compressor", Start::JavaArchive, "yuicompressor.jar", yuiArguments, true, true, nullptr,
      false, true, nullptr},
     {TCToolId::Closure, "Closure Compiler", Start::JavaArchive, "jscompiler.jar", closureArguments, false, false,
@@ -68,9 +81,11 @@ const TCToolSpec Tools[] = {
      true, nullptr, false, false, nullptr},
     // Its archive's class path names these for the scripts and styles inside a page.
     {TCToolId::HtmlCompressor, "HTML Compressor", Start::JavaArchive, "htmlcompressor.jar", htmlArguments, false, true,
-     nullptr, false, false, "yuicompressor.jar compiler.jar"},
+     nullptr, false, true, "yuicompressor.jar compiler.jar"},
     {TCToolId::Esbuild, "esbuild", Start::Native, "esbuild", esbuildArguments, false, true, kEntryCharacters, true,
      false, nullptr},
+    {TCToolId::Minify, "minify", Start::Native, "minify", minifyArguments, false, false, nullptr, false, false,
+     nullptr, "minify", true, true},
 };
 }
 
@@ -105,7 +120,12 @@ QString javaPath()
 
 QString programPath(TCToolId id)
 {
-    return servicesPath(QLatin1String(entry(id).program));
+    const TCToolSpec &tool = entry(id);
+    const QString program = QLatin1String(tool.program);
+    if (!tool.systemPackage)
+        return servicesPath(program);
+    const QString found = QStandardPaths::findExecutable(program);
+    return found.isEmpty() ? program : found;
 }
 
 QStringList loadedPrograms(TCToolId id)

@@ -22,7 +22,7 @@ struct TCToolSpec {
     TCToolId id;
     const char *name;
     Start start;
-    const char *program; // the archive or executable in the services folder
+    const char *program; // the archive or executable in the services folder, or the system's program
     // The tool's input and output arguments, after the page's.
     QStringList (*jobArguments)(const TCToolJob &job);
     // Reads an output name holding ":" as a renaming pattern and then writes over the
@@ -36,11 +36,19 @@ struct TCToolSpec {
     // Names the source in its maps as it was given and cannot express every name: the
     // run writes the map's sources.
     bool writesSourceMaps;
-    // Drops the blanks that calc() needs around "+" and "-" in a style sheet.
+    // Drops the blanks that calc() needs around "+" and "-" in a style sheet (HTML Compressor in
+    // a page's styles, which it hands to YUI Compressor).
     bool breaksCalc;
     // Archives or executables in the services folder it loads besides its own, separated by
     // blanks: an output depends on them too. Null: none.
-    const char *alsoLoads;
+    const char *alsoLoads = nullptr;
+    // The Debian package that installs the program on the system, where it is looked for on
+    // the PATH; null for a tool in the services folder.
+    const char *systemPackage = nullptr;
+    // Reports errors inside a page's inline scripts and styles at the wrong place in the page.
+    bool misplacesInlineErrors = false;
+    // Reads server code (<?php ... ?>) as a comment and drops it, or mangles it.
+    bool dropsServerCode = false;
 };
 
 namespace TCTools {
@@ -49,7 +57,8 @@ const TCToolSpec &entry(TCToolId id);
 // The services folder beside the program, or a file in it.
 QString servicesPath(const QString &name = QString());
 QString javaPath();
-// The archive or executable a tool runs.
+// The archive or executable a tool runs; a system program missing from the PATH is its
+// plain name.
 QString programPath(TCToolId id);
 // Every program and archive the tool loads, its own first.
 QStringList loadedPrograms(TCToolId id);

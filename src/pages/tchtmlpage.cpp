@@ -20,6 +20,8 @@ constexpr TCOptionTable::Tool kTool = TCOptionTable::Tool::HtmlCompressor;
 TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), Language::Html, parent)
 {
     QVBoxLayout *form = formLayout();
+    m_htmlCompressorGroup = newGroup(&m_htmlCompressorLayout);
+    m_minifyGroup = newGroup(&m_minifyLayout);
     m_htmlGroup = newGroup(&m_htmlLayout);
     m_xmlGroup = newGroup(&m_xmlLayout);
 
@@ -28,23 +30,50 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
     m_outputFolder = addPicker(form, TCFilePicker::SelectFolder, tr("Output Folder"));
     addSeparator();
 
-    form->addLayout(addSwitch(kTool, "", "documentType", "type", {HtmlDocuments, XmlDocuments},
-                              [this](int type) { switchType(type); }));
+    form->addLayout(newToolRow([this](int compilerId) { switchTool(compilerId); }));
     form->addSpacing(m_spacing);
+
+    m_htmlCompressorLayout->addLayout(addSwitch(kTool, "", "documentType", "type", {HtmlDocuments, XmlDocuments},
+                                                [this](int type) { switchType(type); }));
+    m_htmlCompressorLayout->addSpacing(m_spacing);
 
     buildHtmlGroup();
     buildXmlGroup();
-    form->addWidget(m_htmlGroup);
-    form->addWidget(m_xmlGroup);
+    m_htmlCompressorLayout->addWidget(m_htmlGroup);
+    m_htmlCompressorLayout->addWidget(m_xmlGroup);
+    buildMinifyGroup();
+    form->addWidget(m_htmlCompressorGroup);
+    form->addWidget(m_minifyGroup);
 
     connect(m_compressJs, &QCheckBox::toggled, m_jsBox, &TCSubWidget::setVisible);
     connect(m_compressCss, &QCheckBox::toggled, m_cssBox, &TCSubWidget::setVisible);
 
-    // A fresh page shows what the defaults choose: HTML documents, boxes closed with their
-    // check boxes, YUI Compressor for scripts.
+    // A fresh page shows what the defaults choose: HTML Compressor on HTML documents, boxes
+    // closed with their check boxes, YUI Compressor for scripts.
     setValues(kTool, TCOptionTable::defaults(language(), kTool));
     m_jsBox->setVisible(false);
     m_cssBox->setVisible(false);
+    setTool(kTool);
+}
+
+void TCHTMLPage::buildMinifyGroup()
+{
+    QVBoxLayout *layout = m_minifyLayout;
+    const Tool minify = Tool::Minify;
+    addLabel(layout, tr("minify reads each file's type from its name: .xml files as XML, .svg files as SVG, the "
+                        "others as HTML."),
+             true);
+    layout->addSpacing(m_spacing);
+    for (const char *key : {"keepComments", "keepConditionalComments", "keepDefaultAttrVals", "keepDocumentTags",
+                            "keepEndTags", "keepQuotes", "keepWhitespace", "keepVarNames"})
+        addOption(layout, minify, key);
+    for (const char *key : {"cssPrecision", "jsPrecision", "svgPrecision"}) {
+        layout->addSpacing(m_spacing);
+        addOption(layout, minify, key);
+    }
+    layout->addSpacing(m_spacing);
+    addOption(layout, minify, "keepXmlWhitespace");
+    addOption(layout, minify, "keepSvgComments");
 }
 
 void TCHTMLPage::buildHtmlGroup()
@@ -116,6 +145,13 @@ void TCHTMLPage::buildXmlGroup()
 QString TCHTMLPage::outputPath() const
 {
     return m_outputFolder->value().toString();
+}
+
+void TCHTMLPage::switchTool(int compilerId)
+{
+    m_compilerId = compilerId;
+    showGroup({{TCCompilerId::HtmlCompressor, m_htmlCompressorGroup}, {TCCompilerId::Minify, m_minifyGroup}},
+              compilerId);
 }
 
 void TCHTMLPage::switchType(int type)

@@ -9,8 +9,8 @@ class QLabel;
 class QVBoxLayout;
 class TCSubWidget;
 
-// Page 3: output folder, document type and the options of HTML Compressor, including the
-// compression of embedded JavaScript and CSS.
+// Page 3: output folder and the options of HTML Compressor (document type, the compression of
+// embedded JavaScript and CSS) or of minify, which reads each file's type from its name.
 class TCHTMLPage : public TCOptionPage {
     Q_OBJECT
 public:
@@ -18,12 +18,13 @@ public:
     QString outputPath() const override;
     int compilerId() const override { return m_compilerId; }
 
-
 private:
     enum DocumentType { HtmlDocuments = 0, XmlDocuments = 1 };
 
+    void switchTool(int compilerId);
     void switchType(int type);
     void switchCompiler(int compilerId);
+    void buildMinifyGroup();
     void buildHtmlGroup();
     void buildJavascriptBox();
     void buildCssBox();
@@ -31,6 +32,10 @@ private:
 
     int m_compilerId = TCCompilerId::HtmlCompressor;
 
+    TCWidget *m_htmlCompressorGroup = nullptr;
+    QVBoxLayout *m_htmlCompressorLayout = nullptr;
+    TCWidget *m_minifyGroup = nullptr;
+    QVBoxLayout *m_minifyLayout = nullptr;
     TCWidget *m_htmlGroup = nullptr;
     QVBoxLayout *m_htmlLayout = nullptr;
     TCWidget *m_xmlGroup = nullptr;

@@ -32,6 +32,7 @@ const QVector<QPair<int, TCOptionTable::Tool>> kToolIds{
     {TCCompilerId::Stylesheets, TCOptionTable::Tool::Stylesheets},
     {TCCompilerId::HtmlCompressor, TCOptionTable::Tool::HtmlCompressor},
     {TCCompilerId::Esbuild, TCOptionTable::Tool::Esbuild},
+    {TCCompilerId::Minify, TCOptionTable::Tool::Minify},
 };
 
 int compilerIdOf(TCOptionTable::Tool tool)
