@@ -407,13 +407,14 @@ void TstProjects::newProjectsStartOnEsbuild()
 {
     // A window without a project keeps the pages' own first tools.
     TCCompiler window;
-    for (const TCLanguageId language : {TCLanguageId::Javascript, TCLanguageId::Css})
+    for (const TCLanguageId language : TCProject::languages())
         QCOMPARE(pageOf(&window, language)->tool(), TCProject::Section::fresh(language).tool);
     window.projects()->newProject();
     for (const TCLanguageId language : TCProject::languages())
         QCOMPARE(pageOf(&window, language)->tool(), TCProject::siteTool(language));
     QCOMPARE(pageOf(&window, TCLanguageId::Javascript)->tool(), TCToolId::Esbuild);
     QCOMPARE(pageOf(&window, TCLanguageId::Css)->tool(), TCToolId::Esbuild);
+    QCOMPARE(pageOf(&window, TCLanguageId::Html)->tool(), TCToolId::Minify);
     QVERIFY(!window.projects()->isModified());
 
     // A site folder added to sections with no files switches them; a section in use keeps its tool.

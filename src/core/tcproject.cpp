@@ -71,8 +71,7 @@ struct SiteTool {
 const SiteTool kSiteTools[] = {
     {TCLanguageId::Javascript, TCToolId::Esbuild},
     {TCLanguageId::Css, TCToolId::Esbuild},
-    // Stays on HTML Compressor until minify is one of the tools; then minify.
-    {TCLanguageId::Html, TCToolId::HtmlCompressor},
+    {TCLanguageId::Html, TCToolId::Minify},
 };
 
 QVector<const TCOptionTable::ToolEntry *> toolsOf(TCLanguageId language)
