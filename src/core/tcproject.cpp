@@ -23,6 +23,7 @@ using Kind = TCOptionTable::Kind;
 constexpr const char *kVersionKey = "tcProject";
 constexpr const char *kFilesKey = "files";
 constexpr const char *kFoldersKey = "folders";
+constexpr const char *kExcludeKey = "exclude";
 constexpr const char *kOutputKey = "output";
 constexpr const char *kMergeKey = "mergeInto";
 constexpr const char *kCompilerKey = "compiler";
@@ -238,7 +239,7 @@ TCProject::Section TCProject::Section::fresh(TCLanguageId language)
 bool TCProject::Section::isFresh() const
 {
     const Section plain = fresh(language);
-    return files.isEmpty() && folders.isEmpty() && output.isEmpty() && !merged && tool == plain.tool
+    return files.isEmpty() && folders.isEmpty() && exclude.isEmpty() && output.isEmpty() && !merged && tool == plain.tool
            && options == plain.options && unknown.isEmpty() && unknownTools.isEmpty()
            && std::all_of(unknownOptions.begin(), unknownOptions.end(),
                           [](const QJsonObject &object) { return object.isEmpty(); });
@@ -371,7 +372,8 @@ bool TCProject::readSection(const QString &key, const QJsonValue &value, Section
         }
         return true;
     };
-    if (!readPaths(kFilesKey, &section->files) || !readPaths(kFoldersKey, &section->folders))
+    if (!readPaths(kFilesKey, &section->files) || !readPaths(kFoldersKey, &section->folders)
+        || !readPaths(kExcludeKey, &section->exclude))
         return false;
 
     const QJsonValue output = object.value(QLatin1String(kOutputKey));
@@ -431,7 +433,7 @@ bool TCProject::readSection(const QString &key, const QJsonValue &value, Section
     }
 
     for (auto it = object.begin(); it != object.end(); ++it) {
-        static const QStringList known{kFilesKey, kFoldersKey, kOutputKey, kMergeKey, kCompilerKey, kOptionsKey};
+        static const QStringList known{kFilesKey, kFoldersKey, kExcludeKey, kOutputKey, kMergeKey, kCompilerKey, kOptionsKey};
         if (!known.contains(it.key())) {
             m_warnings << fail(key + QLatin1Char('.') + it.key(), tr("unknown key, kept as it is."));
             section->unknown.insert(it.key(), it.value());
@@ -605,6 +607,8 @@ QByteArray TCProject::toJson() const
         Ordered object;
         object.append({QString::fromLatin1(kFilesKey), paths(section.files), nullptr});
         object.append({QString::fromLatin1(kFoldersKey), paths(section.folders), nullptr});
+        if (!section.exclude.isEmpty())
+            object.append({QString::fromLatin1(kExcludeKey), paths(section.exclude), nullptr});
         object.append({QString::fromLatin1(section.merged ? kMergeKey : kOutputKey), storedPath(section.output), nullptr});
         const auto tools = toolsOf(language);
         for (const TCOptionTable::ToolEntry *entry : tools) {
@@ -725,8 +729,10 @@ TCFileSet TCProject::sources(const Section &section, const Scan &scan, QStringLi
         }
         found << folder;
         const TCFileSet scanned = scan(folder, type, section.output);
-        for (const QString &file : scanned.files())
-            take(file);
+        for (const QString &file : scanned.files()) {
+            if (!isExcluded(section, file))
+                take(file);
+        }
         for (const TCFileSet::LeftOut &left : scanned.leftOut())
             set.addLeftOut(left);
     }
@@ -735,6 +741,15 @@ TCFileSet TCProject::sources(const Section &section, const Scan &scan, QStringLi
     set.setFiles(files);
     set.setFromFolder(section.files.isEmpty() && section.folders.size() == 1);
     return set;
+}
+
+bool TCProject::isExcluded(const Section &section, const QString &file)
+{
+    for (const QString &excluded : section.exclude) {
+        if (file == excluded || file.startsWith(excluded + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 TCRunRequest TCProject::runRequest(const Section &section, const TCFileSet &files)

@@ -49,6 +49,9 @@ void TCToolBar::updateEnabled()
     m_run->setEnabled(m_languagePage && !m_watching);
     m_runChanged->setEnabled(m_languagePage && m_projectOpen && !m_watching);
     m_watch->setEnabled(m_projectOpen);
+    // Both go by the project's records, kept by its path: greyed out, they say why.
+    m_runChanged->setToolTip(m_projectOpen ? tr("Run Changed") : tr("Run Changed: save the project first"));
+    m_watch->setToolTip(m_projectOpen ? tr("Watch Project") : tr("Watch Project: save the project first"));
 }
 
 TCToolButton *TCToolBar::addButton(const QString &icon, const QString &text, void (TCToolBar::*slot)())

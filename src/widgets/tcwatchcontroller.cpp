@@ -97,6 +97,7 @@ void TCWatchController::stop()
     m_jobs.clear();
     m_pending.clear();
     m_known.clear();
+    m_withoutOutput.clear();
     if (m_run) {
         // Ended here: its outputs so far stay, without records, so the next look compiles them.
         disconnect(m_run.get(), nullptr, this, nullptr);
@@ -120,10 +121,20 @@ QList<TCWatchController::Job> TCWatchController::collect(const QSet<QString> *ch
             if (candidate.id == language)
                 info = &candidate;
         }
-        if (!project.hasSection(language) || section.output.isEmpty() || !info || !info->isOffered())
+        if (!project.hasSection(language) || !info || !info->isOffered())
             continue;
         const int page = TCLanguage::indexOfPage(info->page);
+        if (section.output.isEmpty()) {
+            // The window saves such a section; a run of it refuses, so it is left out.
+            if (!m_withoutOutput.contains(page) && !TCProject::sources(section, &TCFolderWalk::scan).isEmpty())
+                log->appendTo(page, tr("%1  The %2 section has no output destination: its files are not watched.")
+                                        .arg(clockText(), info->logTitle()));
+            m_withoutOutput.insert(page);
+            continue;
+        }
         TCRunRequest request = TCProject::runRequest(section, TCProject::sources(section, &TCFolderWalk::scan));
+        // A merged file keeps its last good content until every piece compiles again.
+        request.mergedOnlyWhole = true;
         // A listed file that is gone fails every time; its line says so once.
         QStringList present;
         for (const QString &file : qAsConst(request.files)) {
@@ -188,6 +199,8 @@ void TCWatchController::next()
         m_window->rightWidget()->logWidget()->appendTo(job.page, text);
     });
     connect(m_run.get(), &TCRun::ended, this, [this, job] { ended(job); });
+    m_compileFailed.clear();
+    m_compileCount = 0;
     if (!m_run->checkDestination()) {
         m_window->rightWidget()->logWidget()->appendTo(
             job.page, tr("%1  %2").arg(clockText(), m_run->result().message()));
@@ -208,25 +221,50 @@ void TCWatchController::recorded(const Job &job, const QString &file)
     const QStringList report = result.fileReport(file).split(QLatin1Char('\n'));
     if (report.size() > 1)
         line += QLatin1Char('\n') + report.mid(1).join(QLatin1Char('\n'));
+    ++m_compileCount;
     if (compiled) {
         m_window->rightWidget()->logWidget()->appendTo(job.page, line);
     } else {
-        m_lastFailure = result;
+        m_compileFailed << shown;
         const QString key = QStringLiteral("failure-%1").arg(++m_failureCount);
         m_failures.insert(key, result);
         m_failures.remove(QStringLiteral("failure-%1").arg(m_failureCount - FailuresKept));
         m_window->rightWidget()->logWidget()->appendMarked(job.page, line, key);
     }
-    const QString status = compiled ? tr("Last compile: %1 compiled at %2").arg(shown, clockText())
-                                    : tr("Last compile: %1 FAILED at %2").arg(shown, clockText());
-    m_window->rightWidget()->watchStatus()->showStatus(status, !compiled);
     emit fileCompiled(file, compiled);
+}
+
+void TCWatchController::showOutcome(const Job &job)
+{
+    const CompileResult &result = m_run->result();
+    QString status;
+    if (result.isError() || !m_compileFailed.isEmpty()) {
+        m_lastFailure = result;
+        if (m_compileFailed.isEmpty())
+            status = tr("Last compile FAILED at %1: %2").arg(clockText(), result.message());
+        else if (m_compileFailed.size() == 1)
+            status = tr("Last compile: %1 FAILED at %2").arg(m_compileFailed.first(), clockText());
+        else
+            status = tr("Last compile: %1 and %2 more FAILED at %3")
+                         .arg(m_compileFailed.first(), QString::number(m_compileFailed.size() - 1), clockText());
+    } else if (m_compileCount == 0) {
+        // Stopped before any file was recorded: the earlier status still holds.
+        return;
+    } else if (job.request.merged) {
+        status = tr("Last compile: %1 compiled at %2").arg(shownPath(job.request.destination), clockText());
+    } else if (m_compileCount == 1) {
+        status = tr("Last compile: %1 compiled at %2").arg(shownPath(job.request.files.first()), clockText());
+    } else {
+        status = tr("Last compile: %1 files compiled at %2").arg(QString::number(m_compileCount), clockText());
+    }
+    m_window->rightWidget()->watchStatus()->showStatus(status, result.isError() || !m_compileFailed.isEmpty());
 }
 
 void TCWatchController::ended(const Job &job)
 {
     if (!m_run)
         return;
+    showOutcome(job);
     TCUpToDate records(m_project);
     records.recordRun(job.request, m_run->result());
     records.save();
@@ -243,11 +281,11 @@ QString TCWatchController::shownPath(const QString &file) const
 
 void TCWatchController::showFailure()
 {
-    CompileResultViewer::showResult(m_window, m_lastFailure);
+    CompileResultViewer::showResult(m_window, m_lastFailure, false);
 }
 
 void TCWatchController::showMarked(const QString &key)
 {
     if (m_failures.contains(key))
-        CompileResultViewer::showResult(m_window, m_failures.value(key));
+        CompileResultViewer::showResult(m_window, m_failures.value(key), false);
 }

@@ -55,6 +55,8 @@ private:
     void next();
     void recorded(const Job &job, const QString &file);
     void ended(const Job &job);
+    // The status under the pages: the outcome of the compile as a whole.
+    void showOutcome(const Job &job);
     void showFailure();
     void showMarked(const QString &key);
     // A file as the log names it: from the project's folder.
@@ -69,6 +71,11 @@ private:
     QSet<QString> m_pending;
     // Per language: the files its last look found, to tell a deleted input.
     QHash<int, QStringList> m_known;
+    // Languages whose section has no output, said once while watching.
+    QSet<int> m_withoutOutput;
+    // The running compile's files that failed, as their lines name them.
+    QStringList m_compileFailed;
+    int m_compileCount = 0;
     CompileResult m_lastFailure;
     QHash<QString, CompileResult> m_failures;
     int m_failureCount = 0;
