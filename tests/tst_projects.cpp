@@ -733,19 +733,30 @@ void TstProjects::htmlTypeAfterOpening()
             types << radio;
     }
     QCOMPARE(types.size(), 2);
-    QStringList ticked;
-    for (QRadioButton *radio : types) {
-        if (radio->isChecked())
-            ticked << radio->text();
+    auto ticked = [&types] {
+        QStringList texts;
+        for (QRadioButton *radio : types) {
+            if (radio->isChecked())
+                texts << radio->text();
+        }
+        return texts;
+    };
+    QCOMPARE(ticked().size(), 1);
+    QVERIFY2(ticked().first().contains(shown), qPrintable(ticked().first()));
+    // Clicked again, the chosen one stays chosen; every other radio choice of the page keeps its own.
+    QMap<QRadioButton *, bool> others;
+    for (QRadioButton *radio : page->findChildren<QRadioButton *>()) {
+        if (!types.contains(radio))
+            others.insert(radio, radio->isChecked());
     }
-    QCOMPARE(ticked.size(), 1);
-    QVERIFY2(ticked.first().contains(shown), qPrintable(ticked.first()));
-    // Clicked again, the chosen one stays chosen.
     for (QRadioButton *radio : types) {
         if (radio->isChecked())
             radio->click();
     }
+    QCOMPARE(ticked().size(), 1);
     QCOMPARE(page->values(TCToolId::HtmlCompressor).value("documentType").toString(), type);
+    for (auto it = others.begin(); it != others.end(); ++it)
+        QCOMPARE(it.key()->isChecked(), it.value());
 }
 
 void TstProjects::deletedProjectLeavesRecent()

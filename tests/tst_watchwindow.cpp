@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>

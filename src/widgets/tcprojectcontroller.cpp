@@ -13,11 +13,13 @@
 #include "widgets/tccompiler.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tcrightwidget.h"
+#include "widgets/tcwatchcontroller.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -293,7 +295,7 @@ bool TCProjectController::confirmOverwrite()
     box.exec();
     m_askingDisk = false;
     if (box.clickedButton() == reload) {
-        openProject(m_project.path());
+        reloadFromDisk();
         return false;
     }
     if (box.clickedButton() != overwrite)
@@ -329,8 +331,19 @@ void TCProjectController::checkDisk()
         log->append(tr("The project file was changed outside the window and cannot be read now: %1").arg(error));
         return;
     }
-    if (openProject(path))
+    if (reloadFromDisk())
         log->append(tr("The project file was changed outside the window and was read again."));
+}
+
+bool TCProjectController::reloadFromDisk()
+{
+    // The same project, read again: a watch goes on with what the file says now.
+    const bool watching = m_window->watch()->isWatching();
+    if (!openProject(m_project.path()))
+        return false;
+    if (watching)
+        m_window->watch()->start();
+    return true;
 }
 
 void TCProjectController::addSiteFolder(const QString &folder)

@@ -60,6 +60,7 @@ private:
     // to go on writing over it.
     bool confirmOverwrite();
     void checkDisk();
+    bool reloadFromDisk();
     void promptOpen();
     void promptSaveAs();
     void promptSiteFolder();
