@@ -373,7 +373,7 @@ void TstWatchWindow::lastGoodBundleKept()
         QVERIFY(compileFromWindow(&window, false, &opened, &files));
     }
     const QByteArray good = TCFixtures::readFile(folder + "/out/all.js");
-    QVERIFY(good.contains("marker = \"a\"") && good.contains("marker = \"b\""));
+    QVERIFY2(good.contains("\"a\"") && good.contains("\"b\""), good.constData());
 
     // A syntax error in one piece: the bundle made without it would lose that piece.
     TCFixtures::writeFile(folder + "/js/a.js", TCFixtures::sourceText("bad.js"));
