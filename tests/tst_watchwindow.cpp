@@ -192,6 +192,8 @@ void TstWatchWindow::actionsFollowTheProject()
     QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
     QCOMPARE(controls(&window), (Controls{true, true, true, false}));
     QVERIFY(!tools->runChangedButton()->toolTip().contains("save"));
+    // Told apart from Run at a glance.
+    QVERIFY(tools->runChangedButton()->icon().pixmap(40).toImage() != tools->runButton()->icon().pixmap(40).toImage());
 }
 
 void TstWatchWindow::runChanged_data()

@@ -23,7 +23,7 @@ void TCToolBar::build()
     m_folder = addButton(QStringLiteral(":/images/open.folder"), tr("Open Folder"), &TCToolBar::__toolBarFolder);
     addSeparator();
     m_run = addButton(QStringLiteral(":/images/run"), tr("Run"), &TCToolBar::__toolBarRun);
-    m_runChanged = addButton(QStringLiteral(":/images/run"), tr("Run Changed"), &TCToolBar::__toolBarRunChanged);
+    m_runChanged = addButton(QStringLiteral(":/images/run.changed"), tr("Run Changed"), &TCToolBar::__toolBarRunChanged);
     m_watch = addButton(QStringLiteral(":/images/scan.folder"), tr("Watch Project"), &TCToolBar::__toolBarWatch);
     m_watch->setCheckable(true);
     addSeparator();
