@@ -1,7 +1,5 @@
 #include "files/tctreesection.h"
 
-#include <algorithm>
-
 #include "core/tclanguageinfo.h"
 #include "core/tcproject.h"
 #include "files/tcfilelister.h"

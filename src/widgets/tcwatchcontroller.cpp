@@ -84,6 +84,7 @@ bool TCWatchController::start()
     connect(m_watcher.get(), &TCWatcher::note, m_window->rightWidget()->logWidget(), &TCLogWidget::append);
     m_window->rightWidget()->watchStatus()->showStatus(tr("Watching %1").arg(project.name()), false);
     emit watchingChanged(true);
+    beginCompile();
     m_jobs = collect(nullptr);
     next();
     return true;
@@ -187,6 +188,7 @@ void TCWatchController::next()
     if (m_jobs.isEmpty() && !m_pending.isEmpty()) {
         const QSet<QString> changes = m_pending;
         m_pending.clear();
+        beginCompile();
         m_jobs = collect(&changes);
     }
     if (m_jobs.isEmpty())
@@ -199,8 +201,6 @@ void TCWatchController::next()
         m_window->rightWidget()->logWidget()->appendTo(job.page, text);
     });
     connect(m_run.get(), &TCRun::ended, this, [this, job] { ended(job); });
-    m_compileFailed.clear();
-    m_compileCount = 0;
     if (!m_run->checkDestination()) {
         m_window->rightWidget()->logWidget()->appendTo(
             job.page, tr("%1  %2").arg(clockText(), m_run->result().message()));
@@ -221,7 +221,8 @@ void TCWatchController::recorded(const Job &job, const QString &file)
     const QStringList report = result.fileReport(file).split(QLatin1Char('\n'));
     if (report.size() > 1)
         line += QLatin1Char('\n') + report.mid(1).join(QLatin1Char('\n'));
-    ++m_compileCount;
+    if (compiled && !job.request.merged)
+        m_compileMade << shown;
     if (compiled) {
         m_window->rightWidget()->logWidget()->appendTo(job.page, line);
     } else {
@@ -234,37 +235,47 @@ void TCWatchController::recorded(const Job &job, const QString &file)
     emit fileCompiled(file, compiled);
 }
 
-void TCWatchController::showOutcome(const Job &job)
+void TCWatchController::beginCompile()
 {
-    const CompileResult &result = m_run->result();
+    m_compileFailed.clear();
+    m_compileMade.clear();
+    m_compileError.clear();
+}
+
+void TCWatchController::showOutcome()
+{
     QString status;
-    if (result.isError() || !m_compileFailed.isEmpty()) {
-        m_lastFailure = result;
-        if (m_compileFailed.isEmpty())
-            status = tr("Last compile FAILED at %1: %2").arg(clockText(), result.message());
-        else if (m_compileFailed.size() == 1)
-            status = tr("Last compile: %1 FAILED at %2").arg(m_compileFailed.first(), clockText());
-        else
-            status = tr("Last compile: %1 and %2 more FAILED at %3")
-                         .arg(m_compileFailed.first(), QString::number(m_compileFailed.size() - 1), clockText());
-    } else if (m_compileCount == 0) {
-        // Stopped before any file was recorded: the earlier status still holds.
-        return;
-    } else if (job.request.merged) {
-        status = tr("Last compile: %1 compiled at %2").arg(shownPath(job.request.destination), clockText());
-    } else if (m_compileCount == 1) {
-        status = tr("Last compile: %1 compiled at %2").arg(shownPath(job.request.files.first()), clockText());
-    } else {
-        status = tr("Last compile: %1 files compiled at %2").arg(QString::number(m_compileCount), clockText());
-    }
-    m_window->rightWidget()->watchStatus()->showStatus(status, result.isError() || !m_compileFailed.isEmpty());
+    const bool failed = !m_compileError.isEmpty() || !m_compileFailed.isEmpty();
+    if (!m_compileFailed.isEmpty() && m_compileFailed.size() == 1)
+        status = tr("Last compile: %1 FAILED at %2").arg(m_compileFailed.first(), clockText());
+    else if (!m_compileFailed.isEmpty())
+        status = tr("Last compile: %1 and %2 more FAILED at %3")
+                     .arg(m_compileFailed.first(), QString::number(m_compileFailed.size() - 1), clockText());
+    else if (failed)
+        status = tr("Last compile FAILED at %1: %2").arg(clockText(), m_compileError);
+    else if (m_compileMade.size() == 1)
+        status = tr("Last compile: %1 compiled at %2").arg(m_compileMade.first(), clockText());
+    else if (!m_compileMade.isEmpty())
+        status = tr("Last compile: %1 files compiled at %2").arg(QString::number(m_compileMade.size()), clockText());
+    else
+        return; // nothing was compiled: the earlier status still holds
+    m_window->rightWidget()->watchStatus()->showStatus(status, failed);
 }
 
 void TCWatchController::ended(const Job &job)
 {
     if (!m_run)
         return;
-    showOutcome(job);
+    const CompileResult &result = m_run->result();
+    if (result.isError())
+        m_compileError = result.message();
+    if (result.isError() || !result.failed().isEmpty())
+        m_lastFailure = result;
+    else if (job.request.merged)
+        m_compileMade << shownPath(job.request.destination);
+    // The compile is the sections' runs of one look: its outcome shows once the last has ended.
+    if (m_jobs.isEmpty())
+        showOutcome();
     TCUpToDate records(m_project);
     records.recordRun(job.request, m_run->result());
     records.save();

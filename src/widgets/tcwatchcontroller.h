@@ -55,8 +55,9 @@ private:
     void next();
     void recorded(const Job &job, const QString &file);
     void ended(const Job &job);
+    void beginCompile();
     // The status under the pages: the outcome of the compile as a whole.
-    void showOutcome(const Job &job);
+    void showOutcome();
     void showFailure();
     void showMarked(const QString &key);
     // A file as the log names it: from the project's folder.
@@ -73,9 +74,11 @@ private:
     QHash<int, QStringList> m_known;
     // Languages whose section has no output, said once while watching.
     QSet<int> m_withoutOutput;
-    // The running compile's files that failed, as their lines name them.
+    // The compile under way (every section's run for one look at the changes): what
+    // failed and what was made, as the log names them, and why an output could not be written.
     QStringList m_compileFailed;
-    int m_compileCount = 0;
+    QStringList m_compileMade;
+    QString m_compileError;
     CompileResult m_lastFailure;
     QHash<QString, CompileResult> m_failures;
     int m_failureCount = 0;
