@@ -25,6 +25,9 @@ public:
     }
 
     void setButton(QMessageBox::StandardButton button) { m_button = button; }
+    // Clicks the button of this text instead (a box's own buttons, such as "Reload"); an
+    // empty text goes back to the standard button.
+    void setButtonText(const QString &text) { m_buttonText = text; }
     QStringList texts() const { return m_texts; }
     QStringList titles() const { return m_titles; }
     int count() const { return m_texts.size(); }
@@ -53,8 +56,13 @@ private:
             m_titles.append(box->windowTitle());
             if (m_hook)
                 m_hook(box);
-            if (QAbstractButton *button = box->button(m_button))
-                button->click();
+            QAbstractButton *chosen = m_buttonText.isEmpty() ? box->button(m_button) : nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                if (!m_buttonText.isEmpty() && button->text().remove(QLatin1Char('&')) == m_buttonText)
+                    chosen = button;
+            }
+            if (chosen)
+                chosen->click();
             else
                 box->reject();
             return;
@@ -63,6 +71,7 @@ private:
 
     QTimer m_timer;
     QMessageBox::StandardButton m_button;
+    QString m_buttonText;
     int m_limit;
     QStringList m_texts;
     QStringList m_titles;
@@ -112,6 +121,16 @@ inline void chooseFiles(QFileDialog *dialog, const QStringList &paths)
     dialog->setDirectory(QFileInfo(paths.value(0)).path());
     if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
         name->setText(names.join(QLatin1Char(' ')));
+    QMetaObject::invokeMethod(dialog, "accept");
+}
+
+// Types a name into a file dialog (a save dialog takes it as it is) and accepts it: the
+// dialog opens in the path's folder.
+inline void typeName(QFileDialog *dialog, const QString &path)
+{
+    dialog->setDirectory(QFileInfo(path).path());
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(QFileInfo(path).fileName());
     QMetaObject::invokeMethod(dialog, "accept");
 }
 

@@ -154,6 +154,8 @@ void TstProject::badProjects_data()
                                           << "\"css.mergeInto\": only the javascript section";
     QTest::newRow("files not a list") << projectText("\"html\": {\"files\": \"index.html\", \"output\": \"d\"}")
                                       << "\"html.files\": must be a list of paths, not a string";
+    QTest::newRow("exclude not a list") << projectText("\"css\": {\"exclude\": \"a.css\", \"output\": \"d\"}")
+                                        << "\"css.exclude\": must be a list of paths, not a string";
     QTest::newRow("output not a path") << projectText("\"html\": {\"output\": 3}") << "\"html.output\": must be a path";
     QTest::newRow("unknown compiler") << projectText("\"css\": {" + output + ", \"compiler\": \"sass\"}")
                                       << "\"css.compiler\": unknown compiler \"sass\": this section's are yui, stylesheets";
@@ -356,6 +358,25 @@ void TstProject::sourcesInRunOrder()
     // The outputs keep the paths below the folder all sources share.
     QCOMPARE(set.root(), folder + "/js");
     QCOMPARE(TCProject::sourceRoot({}, {folder + "/css"}), folder + "/css");
+
+    // What is excluded leaves the scans: a file, or a folder with everything in it; a listed file stays.
+    js.exclude = QStringList{folder + "/js/vendor/b.js", folder + "/js/vendor/x", folder + "/js/app.js"};
+    QCOMPARE(TCProject::sources(js, &TCFolderWalk::scan).files(),
+             (QStringList{folder + "/js/app.js", folder + "/js/vendor/a.js"}));
+    // Kept in the file relative to the project, read back as it was.
+    TCProject project;
+    project.setPath(folder + "/site.tcproj");
+    project.setSection(js);
+    TCProject again;
+    QString error;
+    again.setPath(project.path());
+    QVERIFY2(again.parse(project.toJson(), &error), qPrintable(error));
+    QCOMPARE(again.section(TCLanguageId::Javascript).exclude, js.exclude);
+    QVERIFY(project.toJson().contains("\"js/vendor/x\""));
+    // Without exclusions the key is not written: earlier projects keep their bytes.
+    js.exclude.clear();
+    project.setSection(js);
+    QVERIFY(!project.toJson().contains("\"exclude\""));
     QCOMPARE(TCProject::sourceRoot({folder + "/a/x.css", folder + "/a/b/y.css"}, {}), folder + "/a");
 }
 

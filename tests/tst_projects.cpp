@@ -5,8 +5,10 @@
 #include "app/tcprojectactions.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
+#include "files/tcfiletree.h"
 #include "files/tctreesection.h"
 #include "pages/tcjspage.h"
+#include "pages/tcfilepicker.h"
 #include "pages/tcoptionpage.h"
 #include "widgets/tccompiler.h"
 #include "widgets/tcpagewidget.h"
@@ -32,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 using TCFixtures::ViewerHandler;
@@ -50,6 +53,19 @@ private slots:
     void siteFolderFillsEverySection();
     void newProjectsStartOnEsbuild();
     void buildSiteFromTheWindow();
+    void siteFolderAddsToEverySection();
+    void saveAsAsksFirst_data();
+    void saveAsAsksFirst();
+    void outsideEdits_data();
+    void outsideEdits();
+    void openingAnotherProject();
+    void removedFileIsExcluded_data();
+    void removedFileIsExcluded();
+    void outputInsideScannedFolder();
+    void htmlTypeAfterOpening_data();
+    void htmlTypeAfterOpening();
+    void deletedProjectLeavesRecent();
+    void manyMissingFiles();
     void windowRunEqualsCommandLine_data();
     void windowRunEqualsCommandLine();
 
@@ -100,6 +116,27 @@ void go(TCCompiler *window, unsigned int page)
 {
     tcPostEvent(window, new TCPageEvent(page));
     QCoreApplication::sendPostedEvents(nullptr, TCPageEvent::EventType);
+}
+
+// The tree's item of a file or folder, filling folders on the way as a user opening them does.
+QTreeWidgetItem *itemFor(TCTreeSection *section, const QString &path)
+{
+    QTreeWidget *tree = section->tree();
+    QList<QTreeWidgetItem *> level;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        level << tree->topLevelItem(i);
+    while (!level.isEmpty()) {
+        QTreeWidgetItem *item = level.takeFirst();
+        const QString itemPath = item->data(0, Qt::ToolTipRole).toString();
+        if (itemPath == path)
+            return item;
+        if (path.startsWith(itemPath + '/') || itemPath.isEmpty()) {
+            item->setExpanded(true);
+            for (int i = 0; i < item->childCount(); ++i)
+                level << item->child(i);
+        }
+    }
+    return nullptr;
 }
 
 QMap<QString, QByteArray> filesUnder(const QString &folder)
@@ -282,7 +319,8 @@ void TstProjects::openFillsSectionsAndPages()
     go(&window, TCPage::Javascript);
     const QString log = window.rightWidget()->logWidget()->currentPage()->toPlainText();
     QVERIFY2(log.contains("gone.js"), qPrintable(log));
-    QCOMPARE(window.windowTitle(), QStringLiteral("site[*] — ") + QCoreApplication::applicationName());
+    QCOMPARE(window.windowTitle(), QStringLiteral("site (%1)[*] — ").arg(QDir::toNativeSeparators(folder))
+                                       + QCoreApplication::applicationName());
     QVERIFY(!window.isWindowModified());
 
     // Saved as it was opened, the missing folder and file included.
@@ -454,6 +492,370 @@ void TstProjects::buildSiteFromTheWindow()
     const QString log = window.rightWidget()->logWidget()->currentPage()->toPlainText();
     QVERIFY2(log.contains("Built the site: 2 compiled, 1 failed, 0 up to date, 1 copied, 0 removed."), qPrintable(log));
     QVERIFY2(log.contains("bad.js"), qPrintable(log));
+}
+
+void TstProjects::siteFolderAddsToEverySection()
+{
+    const QString folder = m_dir.filePath("siteadd");
+    TCFixtures::writeSources(folder, {"lib/first.js", "styles/a.css", "pages/one.html", "site/js/app.js"});
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({
+  "tcProject": 1,
+  "javascript": {"files": ["lib/first.js"], "output": "dist"},
+  "css": {"folders": ["styles"], "output": "dist/css"},
+  "html": {"files": ["pages/one.html"], "output": "dist"}
+}
+)");
+    TCCompiler window;
+    QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
+    // A folder with one script: every section keeps what it had and scans the folder too.
+    window.projects()->addSiteFolder(folder + "/site");
+    QCOMPARE(sectionOf(&window, TCLanguageId::Javascript)->fileSet().files(),
+             (QStringList{folder + "/lib/first.js", folder + "/site/js/app.js"}));
+    QCOMPARE(sectionOf(&window, TCLanguageId::Css)->fileSet().files(), QStringList{folder + "/styles/a.css"});
+    QCOMPARE(sectionOf(&window, TCLanguageId::Html)->fileSet().files(), QStringList{folder + "/pages/one.html"});
+    QVERIFY(window.projects()->save());
+    TCProject saved;
+    QString error;
+    QVERIFY2(saved.load(folder + "/site.tcproj", &error), qPrintable(error));
+    QCOMPARE(saved.section(TCLanguageId::Javascript).files, QStringList{folder + "/lib/first.js"});
+    QCOMPARE(saved.section(TCLanguageId::Javascript).folders, QStringList{folder + "/site"});
+    QCOMPARE(saved.section(TCLanguageId::Css).folders, (QStringList{folder + "/styles", folder + "/site"}));
+    QCOMPARE(saved.section(TCLanguageId::Html).files, QStringList{folder + "/pages/one.html"});
+    QCOMPARE(saved.section(TCLanguageId::Html).folders, QStringList{folder + "/site"});
+    // The same folder again is not listed twice.
+    window.projects()->addSiteFolder(folder + "/site");
+    QCOMPARE(window.projects()->windowProject().section(TCLanguageId::Css).folders,
+             (QStringList{folder + "/styles", folder + "/site"}));
+}
+
+void TstProjects::saveAsAsksFirst_data()
+{
+    QTest::addColumn<QString>("typed"); // from the project's folder
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("box");   // what the one box says; empty for none
+    QTest::addColumn<QString>("saved"); // where the project went; empty for nowhere
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("another project, no suffix, kept") << "other" << no << "other.tcproj\" already exists" << "";
+    QTest::newRow("another project, no suffix, replaced") << "other" << yes << "other.tcproj\" already exists"
+                                                          << "other.tcproj";
+    QTest::newRow("another project, suffix, kept") << "other.tcproj" << no << "other.tcproj\" already exists" << "";
+    QTest::newRow("a new name") << "third" << yes << "" << "third.tcproj";
+    QTest::newRow("a source") << "js/app.js" << yes << "is one of the project's Javascript sources" << "";
+    QTest::newRow("the merged output") << "dist/all.js" << yes << "is the project's merged Javascript output" << "";
+    QTest::newRow("an output") << "dist/css/site.css" << yes << "is one of the project's CSS outputs" << "";
+}
+
+void TstProjects::saveAsAsksFirst()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, box);
+    QFETCH(QString, saved);
+    const QString folder = m_dir.filePath(QString("saveas/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder, {"js/app.js", "css/site.css", "dist/all.js", "dist/css/site.css"});
+    const QString path = TCFixtures::writeFile(folder + "/site.tcproj", R"({
+  "tcProject": 1,
+  "javascript": {"files": ["js/app.js"], "mergeInto": "dist/all.js"},
+  "css": {"folders": ["css"], "output": "dist/css"}
+}
+)");
+    TCFixtures::writeFile(folder + "/other.tcproj", "{\"tcProject\": 1}\n");
+    TCCompiler window;
+    QVERIFY(window.projects()->openProject(path));
+    TCOptionPage *page = pageOf(&window, TCLanguageId::Javascript);
+    const QString option = TCPageDriver::nameOf(*TCOptionTable::option(TCLanguageId::Javascript, TCToolId::Yui, "", "noMunge"));
+    QCOMPARE(TCPageDriver::apply(page, "click|" + option), QString());
+    const QMap<QString, QByteArray> before = filesUnder(folder);
+
+    ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
+    WindowWatcher<QFileDialog> dialogs([&](QFileDialog *dialog) {
+        typeName(dialog, folder + '/' + typed);
+        return true;
+    });
+    tcPostEvent(&window, new TCAppEvent(TCProjectAction::SaveAs));
+    QTRY_COMPARE(dialogs.handled(), 1);
+    if (saved.isEmpty())
+        QTRY_COMPARE(answerer.count(), 1);
+    else
+        QTRY_COMPARE(window.projects()->path(), folder + '/' + saved);
+    QVERIFY(TCFixtures::outlastTimers(200));
+    QCOMPARE(answerer.count(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty())
+        QVERIFY2(answerer.texts().first().contains(box), qPrintable(answerer.texts().first()));
+    QMap<QString, QByteArray> after = filesUnder(folder);
+    if (saved.isEmpty()) {
+        // Nothing was written, and the refused file is not offered as a project.
+        QCOMPARE(window.projects()->path(), path);
+        QCOMPARE(after, before);
+        QVERIFY(!TCProjectController::recentProjects().contains(folder + '/' + typed));
+    } else {
+        QVERIFY(TCFixtures::readFile(folder + '/' + saved).contains("\"noMunge\": true"));
+        QCOMPARE(TCProjectController::recentProjects().value(0), folder + '/' + saved);
+        // Beside it, nothing else changed.
+        after.remove(saved);
+        QMap<QString, QByteArray> others = before;
+        others.remove(saved);
+        QCOMPARE(after, others);
+    }
+}
+
+void TstProjects::outsideEdits_data()
+{
+    QTest::addColumn<bool>("edited");       // the window has unsaved changes
+    QTest::addColumn<QStringList>("answers"); // to each question, in turn
+    QTest::addColumn<bool>("save");         // Ctrl+S after the first question
+    QTest::addColumn<bool>("outsideKept");  // the file holds the outside edit afterwards
+    QTest::addColumn<bool>("windowShowsIt"); // the window shows the outside edit
+    QTest::newRow("nothing unsaved: read again") << false << QStringList() << false << true << true;
+    QTest::newRow("reload") << true << QStringList{"Reload"} << false << true << true;
+    QTest::newRow("overwrite") << true << QStringList{"Overwrite"} << false << false << false;
+    QTest::newRow("cancel, then reload on saving") << true << QStringList{"Cancel", "Reload"} << true << true << true;
+    QTest::newRow("cancel, then overwrite on saving") << true << QStringList{"Cancel", "Overwrite"} << true << false
+                                                      << false;
+    QTest::newRow("cancel twice") << true << QStringList{"Cancel", "Cancel"} << true << true << false;
+}
+
+void TstProjects::outsideEdits()
+{
+    QFETCH(bool, edited);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, save);
+    QFETCH(bool, outsideKept);
+    QFETCH(bool, windowShowsIt);
+    const QString folder = m_dir.filePath(QString("outside/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder, {"js/app.js"});
+    const QByteArray project = R"({"tcProject": 1, "javascript": {"files": ["js/app.js"], "output": "dist"}})";
+    const QString path = TCFixtures::writeFile(folder + "/site.tcproj", project);
+    TCCompiler window;
+    QVERIFY(window.projects()->openProject(path));
+    TCOptionPage *page = pageOf(&window, TCLanguageId::Javascript);
+    if (edited) {
+        const QString option =
+            TCPageDriver::nameOf(*TCOptionTable::option(TCLanguageId::Javascript, TCToolId::Yui, "", "noMunge"));
+        QCOMPARE(TCPageDriver::apply(page, "click|" + option), QString());
+        QTRY_VERIFY(window.isWindowModified());
+    }
+
+    ModalAnswerer answerer(QMessageBox::Cancel);
+    answerer.onShown([&](QMessageBox *) { answerer.setButtonText(answers.value(answerer.count() - 1)); });
+    // Another editor, or a git pull.
+    TCFixtures::writeFile(path, QByteArray(project).replace("dist", "elsewhere"));
+    if (answers.isEmpty())
+        QTRY_COMPARE(page->outputPath(), folder + "/elsewhere");
+    else
+        QTRY_COMPARE(answerer.count(), 1);
+    if (save) {
+        tcPostEvent(&window, new TCAppEvent(TCProjectAction::Save));
+        QTRY_COMPARE(answerer.count(), 2);
+    }
+    QVERIFY(TCFixtures::outlastTimers(500));
+    QCOMPARE(answerer.count(), answers.size());
+    for (const QString &title : answerer.titles())
+        QCOMPARE(title, QStringLiteral("Project Changed"));
+    const QByteArray bytes = TCFixtures::readFile(path);
+    QCOMPARE(bytes.contains("elsewhere"), outsideKept);
+    QCOMPARE(bytes.contains("\"noMunge\": true"), edited && !outsideKept);
+    QCOMPARE(page->outputPath(), folder + (windowShowsIt ? "/elsewhere" : "/dist"));
+    // Only a question cancelled each time leaves the window's changes unsaved.
+    QCOMPARE(window.isWindowModified(), outsideKept && !windowShowsIt);
+    if (!edited)
+        QVERIFY(window.rightWidget()->logWidget()->currentPage()->toPlainText().contains("read again"));
+}
+
+void TstProjects::openingAnotherProject()
+{
+    const QString first = m_dir.filePath("another/a/site");
+    const QString second = m_dir.filePath("another/b/site");
+    TCFixtures::writeFile(first + "/site.tcproj",
+                          R"({"tcProject": 1, "javascript": {"files": ["gone.js"], "output": "dist"}})");
+    TCFixtures::writeSources(second, {"app.js"});
+    TCFixtures::writeFile(second + "/site.tcproj",
+                          R"({"tcProject": 1, "javascript": {"files": ["app.js"], "output": "dist"}})");
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    QVERIFY(window.projects()->openProject(first + "/site.tcproj"));
+    const QString firstTitle = window.windowTitle();
+    QVERIFY(window.rightWidget()->logWidget()->currentPage()->toPlainText().contains("gone.js"));
+    QVERIFY(window.projects()->openProject(second + "/site.tcproj"));
+    // The first project's warnings are not this one's; the two "site"s differ by their folders.
+    QCOMPARE(window.rightWidget()->logWidget()->currentPage()->toPlainText(), QString());
+    QVERIFY(window.windowTitle() != firstTitle);
+    QVERIFY2(window.windowTitle().startsWith("site (") && window.windowTitle().contains(QDir::toNativeSeparators(second)),
+             qPrintable(window.windowTitle()));
+}
+
+void TstProjects::removedFileIsExcluded_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QStringList>("exclude");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("a scanned file") << "js/b.js" << QStringList{"js/b.js"} << QStringList{"js/a.js", "js/lib/c.js"};
+    QTest::newRow("a scanned folder") << "js/lib" << QStringList{"js/lib"} << QStringList{"js/a.js", "js/b.js"};
+}
+
+void TstProjects::removedFileIsExcluded()
+{
+    QFETCH(QString, removed);
+    QFETCH(QStringList, exclude);
+    QFETCH(QStringList, left);
+    const QString folder = m_dir.filePath(QString("exclude/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder, {"js/a.js", "js/b.js", "js/lib/c.js"});
+    const QString path = TCFixtures::writeFile(
+        folder + "/site.tcproj", R"({"tcProject": 1, "javascript": {"folders": ["js"], "output": "dist", "compiler": "esbuild"}})");
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    QVERIFY(window.projects()->openProject(path));
+    TCTreeSection *section = sectionOf(&window, TCLanguageId::Javascript);
+    QVERIFY(QMetaObject::invokeMethod(section, "removeItemHandler",
+                                      Q_ARG(QTreeWidgetItem *, itemFor(section, folder + '/' + removed))));
+    QVERIFY(window.projects()->save());
+    TCProject saved;
+    QString error;
+    QVERIFY2(saved.load(path, &error), qPrintable(error));
+    const TCProject::Section javascript = saved.section(TCLanguageId::Javascript);
+    // The folder stays; what was removed is excluded, as the file says it relative to the project.
+    QCOMPARE(javascript.folders, QStringList{folder + "/js"});
+    QStringList excluded;
+    for (const QString &entry : exclude)
+        excluded << folder + '/' + entry;
+    QCOMPARE(javascript.exclude, excluded);
+    QVERIFY(TCFixtures::readFile(path).contains("\"exclude\""));
+
+    // A file added to the site later is found, by the window and by --run; the removed one is not.
+    TCFixtures::writeSources(folder, {"js/later.js"});
+    left << "js/later.js";
+    TCCompiler reopened;
+    QVERIFY(reopened.projects()->openProject(path));
+    QStringList found;
+    for (const QString &file : sectionOf(&reopened, TCLanguageId::Javascript)->fileSet().files())
+        found << QDir(folder).relativeFilePath(file);
+    found.sort();
+    left.sort();
+    QCOMPARE(found, left);
+    const TCFixtures::ProgramRun cli = TCFixtures::runProgram({"--run", "site.tcproj"}, folder);
+    QVERIFY2(cli.exitCode == 0, qPrintable(cli.describe()));
+    QStringList outputs = filesUnder(folder + "/dist").keys();
+    QStringList expected;
+    for (const QString &file : left)
+        expected << QString(file).remove(0, 3); // "js/" is the sources' shared folder
+    expected.sort();
+    QCOMPARE(outputs, expected);
+}
+
+void TstProjects::outputInsideScannedFolder()
+{
+    const QString folder = m_dir.filePath("outputinside");
+    TCFixtures::writeSources(folder, {"js/app.js", "build/app.js", "build/old.js"});
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    window.projects()->newProject();
+    window.projects()->addSiteFolder(folder);
+    TCTreeSection *section = sectionOf(&window, TCLanguageId::Javascript);
+    QCOMPARE(section->fileSet().files().size(), 3);
+    // Chosen after the scan, the output's files are outputs, not sources, as a scan would have it.
+    TCOptionPage *page = pageOf(&window, TCLanguageId::Javascript);
+    for (TCFilePicker *picker : page->findChildren<TCFilePicker *>()) {
+        if (picker->mode() == TCFilePicker::SelectFolder)
+            picker->setValue(folder + "/build");
+    }
+    QTRY_COMPARE(section->fileSet().files(), QStringList{folder + "/js/app.js"});
+}
+
+void TstProjects::htmlTypeAfterOpening_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("html") << "html" << "HTML";
+    QTest::newRow("xml") << "xml" << "XML";
+}
+
+void TstProjects::htmlTypeAfterOpening()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, shown);
+    const QString folder = m_dir.filePath(QString("htmltype/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder, {"index.html"});
+    const QString path = TCFixtures::writeFile(
+        folder + "/site.tcproj", QString(R"({"tcProject": 1, "html": {"files": ["index.html"], "output": "dist",
+                                            "options": {"html": {"documentType": "%1"}}}})")
+                                     .arg(type)
+                                     .toUtf8());
+    TCCompiler window;
+    QVERIFY(window.projects()->openProject(path));
+    TCOptionPage *page = pageOf(&window, TCLanguageId::Html);
+    QList<QRadioButton *> types;
+    for (QRadioButton *radio : page->findChildren<QRadioButton *>()) {
+        if (radio->property("type").isValid())
+            types << radio;
+    }
+    QCOMPARE(types.size(), 2);
+    auto ticked = [&types] {
+        QStringList texts;
+        for (QRadioButton *radio : types) {
+            if (radio->isChecked())
+                texts << radio->text();
+        }
+        return texts;
+    };
+    QCOMPARE(ticked().size(), 1);
+    QVERIFY2(ticked().first().contains(shown), qPrintable(ticked().first()));
+    // Clicked again, the chosen one stays chosen; every other radio choice of the page keeps its own.
+    QMap<QRadioButton *, bool> others;
+    for (QRadioButton *radio : page->findChildren<QRadioButton *>()) {
+        if (!types.contains(radio))
+            others.insert(radio, radio->isChecked());
+    }
+    for (QRadioButton *radio : types) {
+        if (radio->isChecked())
+            radio->click();
+    }
+    QCOMPARE(ticked().size(), 1);
+    QCOMPARE(page->values(TCToolId::HtmlCompressor).value("documentType").toString(), type);
+    for (auto it = others.begin(); it != others.end(); ++it)
+        QCOMPARE(it.key()->isChecked(), it.value());
+}
+
+void TstProjects::deletedProjectLeavesRecent()
+{
+    QSettings().remove("recentProjects");
+    const QString kept = TCFixtures::writeFile(m_dir.filePath("recentgone/kept.tcproj"), "{\"tcProject\": 1}");
+    const QString broken = TCFixtures::writeFile(m_dir.filePath("recentgone/broken.tcproj"), "{\"tcProject\": 1}");
+    const QString gone = TCFixtures::writeFile(m_dir.filePath("recentgone/gone.tcproj"), "{\"tcProject\": 1}");
+    TCCompiler window;
+    for (const QString &path : {kept, broken, gone})
+        QVERIFY(window.projects()->openProject(path));
+    QVERIFY(QFile::remove(gone));
+    TCFixtures::writeFile(broken, "{ not json");
+    ModalAnswerer answerer(QMessageBox::Ok);
+    QVERIFY(!window.projects()->openProject(gone));
+    QVERIFY(!window.projects()->openProject(broken));
+    QCOMPARE(answerer.count(), 2);
+    // A project that is gone leaves the list; one that cannot be read stays, to be mended.
+    QCOMPARE(TCProjectController::recentProjects(), (QStringList{broken, kept}));
+}
+
+void TstProjects::manyMissingFiles()
+{
+    const int count = 20000;
+    const QString folder = m_dir.filePath("manymissing");
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("\"js/gone%1.js\"").arg(i);
+    const QString path = TCFixtures::writeFile(
+        folder + "/site.tcproj",
+        QString(R"({"tcProject": 1, "javascript": {"files": [%1], "output": "dist"}})").arg(names.join(", ")).toUtf8());
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    QVERIFY(window.projects()->openProject(path));
+    // One line counts them and names the first few.
+    const QStringList lines =
+        window.rightWidget()->logWidget()->currentPage()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QLocale().toString(count) + " listed files do not exist") && lines.first().contains("gone0.js")
+                 && lines.first().contains(QString("gone%1.js").arg(TCTreeSection::MissingNamed - 1))
+                 && !lines.first().contains(QString("gone%1.js").arg(TCTreeSection::MissingNamed)),
+             qPrintable(lines.first()));
 }
 
 void TstProjects::windowRunEqualsCommandLine_data()

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -44,6 +45,11 @@ private slots:
     void watchRebuildsMergedFile();
     void sharedRecordsAndWatcher_data();
     void sharedRecordsAndWatcher();
+    void lastGoodBundleKept_data();
+    void lastGoodBundleKept();
+    void statusShowsWholeCompile_data();
+    void statusShowsWholeCompile();
+    void sectionWithoutOutputSaysSo();
     void watchStops_data();
     void watchStops();
 
@@ -177,11 +183,19 @@ void TstWatchWindow::actionsFollowTheProject()
     QVERIFY(TCFixtures::outlastTimers(200));
     QCOMPARE(logText(&window), QString());
     QVERIFY(!QApplication::activeModalWidget());
-    // A new project has no path yet, so no records to compare with.
+    // A new project has no path yet, so no records to compare with: the greyed-out entries say so.
     window.projects()->newProject();
     QCOMPARE(controls(&window), (Controls{true, false, false, false}));
+    TCToolBar *tools = window.rightWidget()->toolBar();
+    for (QString tip : {tools->runChangedButton()->toolTip(), tools->watchButton()->toolTip(),
+                        compileEntry(&window, "Run Changed")->toolTip(),
+                        compileEntry(&window, "Watch Project")->toolTip()})
+        QVERIFY2(tip.toLower().contains("save the project first"), qPrintable(tip));
     QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
     QCOMPARE(controls(&window), (Controls{true, true, true, false}));
+    QVERIFY(!tools->runChangedButton()->toolTip().contains("save"));
+    // Told apart from Run at a glance.
+    QVERIFY(tools->runChangedButton()->icon().pixmap(40).toImage() != tools->runButton()->icon().pixmap(40).toImage());
 }
 
 void TstWatchWindow::runChanged_data()
@@ -192,6 +206,7 @@ void TstWatchWindow::runChanged_data()
     QTest::newRow("one file edited") << "edit js/b.js" << QStringList{"b.js"};
     QTest::newRow("touched, same bytes") << "touch js/a.js" << QStringList();
     QTest::newRow("an output deleted") << "delete out/a.js" << QStringList{"a.js"};
+    QTest::newRow("a file added to the folder") << "add js/c.js" << QStringList{"c.js"};
 }
 
 void TstWatchWindow::runChanged()
@@ -219,12 +234,17 @@ void TstWatchWindow::runChanged()
         TCFixtures::writeFile(target, TCFixtures::readFile(target));
     else if (edit.startsWith("delete"))
         QVERIFY(QFile::remove(target));
+    else if (edit.startsWith("add"))
+        TCFixtures::writeFile(target, TCFixtures::sourceText(target));
 
     QVERIFY(compileFromWindow(&window, true, &opened, &compiled));
     QCOMPARE(compiled, expected);
     // Nothing to do is a line in the log, not an empty run.
     QCOMPARE(opened, !expected.isEmpty());
     QCOMPARE(logText(&window).contains(kNothingToDo), expected.isEmpty());
+    // The line names the section it looked at.
+    if (expected.isEmpty())
+        QVERIFY2(logText(&window).contains("Every Javascript file is up to date"), qPrintable(logText(&window)));
     QCOMPARE(answerer.count(), 0);
 }
 
@@ -396,6 +416,147 @@ void TstWatchWindow::sharedRecordsAndWatcher()
     compileEntry(&window, "Watch Project")->trigger();
     QTRY_VERIFY(!watch->isWatching());
     QCOMPARE(answerer.count(), 0);
+}
+
+void TstWatchWindow::lastGoodBundleKept_data()
+{
+    QTest::addColumn<bool>("watching"); // else Run Changed
+    QTest::newRow("watching") << true;
+    QTest::newRow("Run Changed") << false;
+}
+
+void TstWatchWindow::lastGoodBundleKept()
+{
+    QFETCH(bool, watching);
+    const QString folder = m_dir.filePath(QString("goodbundle/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder, {"js/a.js", "js/b.js"});
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({
+  "tcProject": 1,
+  "javascript": {"folders": ["js"], "mergeInto": "out/all.js", "compiler": "esbuild"}
+}
+)");
+    ModalAnswerer answerer(QMessageBox::Ok);
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
+    TCWatchController *watch = window.watch();
+    QSignalSpy compiled(watch, &TCWatchController::fileCompiled);
+    bool opened = false;
+    QStringList files;
+    if (watching) {
+        QVERIFY(watch->start());
+        QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 2, 60000);
+    } else {
+        QVERIFY(compileFromWindow(&window, false, &opened, &files));
+    }
+    const QByteArray good = TCFixtures::readFile(folder + "/out/all.js");
+    QVERIFY2(good.contains("\"a\"") && good.contains("\"b\""), good.constData());
+
+    // A syntax error in one piece: the bundle made without it would lose that piece.
+    TCFixtures::writeFile(folder + "/js/a.js", TCFixtures::sourceText("bad.js"));
+    if (watching) {
+        QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 4, 60000);
+        QTRY_VERIFY2(window.rightWidget()->watchStatus()->isFailed(), qPrintable(window.rightWidget()->watchStatus()->text()));
+        // The next piece compiled after the failed one; the status still shows the failure.
+        QVERIFY2(window.rightWidget()->watchStatus()->text().contains("js/a.js FAILED"),
+                 qPrintable(window.rightWidget()->watchStatus()->text()));
+    } else {
+        QVERIFY(compileFromWindow(&window, true, &opened, &files));
+        QVERIFY(opened);
+    }
+    QCOMPARE(TCFixtures::readFile(folder + "/out/all.js"), good);
+    QVERIFY2(logText(&window).contains("Not written: not every file compiled"), qPrintable(logText(&window)));
+
+    // Mended, the bundle is made again, and Run Changed has nothing left to do.
+    TCFixtures::writeFile(folder + "/js/a.js", "var mended = 5;\nconsole.log(mended);\n");
+    if (watching) {
+        QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 6, 60000);
+        QTRY_VERIFY(!window.rightWidget()->watchStatus()->isFailed());
+        QVERIFY2(window.rightWidget()->watchStatus()->text().contains("out/all.js compiled"),
+                 qPrintable(window.rightWidget()->watchStatus()->text()));
+        watch->stop();
+    } else {
+        QVERIFY(compileFromWindow(&window, true, &opened, &files));
+    }
+    QVERIFY(TCFixtures::readFile(folder + "/out/all.js").contains("mended"));
+    QVERIFY(compileFromWindow(&window, true, &opened, &files));
+    QVERIFY(!opened);
+    QCOMPARE(answerer.count(), 0);
+}
+
+void TstWatchWindow::statusShowsWholeCompile_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("every file compiled") << "" << false << "Last compile: 2 files compiled";
+    QTest::newRow("a failed file, then a good one") << "bad js/a.js" << true << "Last compile: js/a.js FAILED";
+    QTest::newRow("an output folder that cannot be written") << "file out" << true << "Last compile FAILED";
+}
+
+void TstWatchWindow::statusShowsWholeCompile()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, failed);
+    QFETCH(QString, status);
+    const QString folder = site(QString("status/") + QTest::currentDataTag());
+    const QString target = folder + '/' + setup.section(' ', 1);
+    if (setup.startsWith("bad"))
+        TCFixtures::writeFile(target, TCFixtures::sourceText("bad.js"));
+    else if (setup.startsWith("file"))
+        TCFixtures::writeFile(target, "not a folder\n");
+    ModalAnswerer answerer(QMessageBox::Ok);
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
+    TCWatchStatus *line = window.rightWidget()->watchStatus();
+    QVERIFY(window.watch()->start());
+    QTRY_VERIFY_WITH_TIMEOUT(line->text().startsWith("Last compile"), 60000);
+    QVERIFY(TCFixtures::outlastTimers(200));
+    QCOMPARE(line->isFailed(), failed);
+    QVERIFY2(line->text().startsWith(status), qPrintable(line->text()));
+    if (failed) {
+        // Its results show what went wrong, and offer nothing a watch cannot do.
+        bool queueShown = true;
+        ViewerHandler viewer([&queueShown](CompileResultViewer *results) {
+            queueShown = results->queueButton()->isVisibleTo(results);
+            results->close();
+        });
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(viewer.done());
+        QVERIFY(!queueShown);
+    }
+    window.watch()->stop();
+    QCOMPARE(answerer.count(), 0);
+}
+
+void TstWatchWindow::sectionWithoutOutputSaysSo()
+{
+    const QString folder = m_dir.filePath("nooutput");
+    TCFixtures::writeSources(folder, {"js/a.js", "css/site.css"});
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({
+  "tcProject": 1,
+  "javascript": {"folders": ["js"], "output": "out", "compiler": "esbuild"},
+  "css": {"folders": ["css"], "output": ""}
+}
+)");
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
+    TCWatchController *watch = window.watch();
+    QSignalSpy compiled(watch, &TCWatchController::fileCompiled);
+    QVERIFY(watch->start());
+    QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 1, 60000);
+    // A change to the section without output: said once, nothing compiled.
+    TCFixtures::writeFile(folder + "/css/site.css", ".a { color: blue; }\n");
+    TCFixtures::writeFile(folder + "/js/a.js", "var again = 1;\nconsole.log(again);\n");
+    QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 2, 60000);
+    QVERIFY(TCFixtures::outlastTimers(300));
+    watch->stop();
+    go(&window, TCPage::Css);
+    const QString css = logText(&window);
+    QCOMPARE(css.count("The CSS section has no output destination: its files are not watched."), 1);
+    QCOMPARE(compiled.count(), 2);
 }
 
 void TstWatchWindow::watchStops_data()

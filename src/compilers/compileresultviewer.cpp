@@ -55,10 +55,11 @@ CompileResultViewer::CompileResultViewer(QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &CompileResultViewer::close);
 }
 
-int CompileResultViewer::showResult(QWidget *parent, const CompileResult &result)
+int CompileResultViewer::showResult(QWidget *parent, const CompileResult &result, bool queueOffered)
 {
     CompileResultViewer viewer(parent);
     viewer.setCompileResult(result);
+    viewer.m_queue->setVisible(queueOffered);
     viewer.exec();
     return viewer.choice();
 }

@@ -18,7 +18,9 @@ public:
     enum Choice { QueuePending = 1, QueueFailed = 2, QueuePendingAndFailed = 3, OpenDestination = 4 };
 
     explicit CompileResultViewer(QWidget *parent = nullptr);
-    static int showResult(QWidget *parent, const CompileResult &result);
+    // Without queueOffered the result is only shown: where nothing takes a queue (a watch's
+    // failure), "Add to Queue" would do nothing.
+    static int showResult(QWidget *parent, const CompileResult &result, bool queueOffered = true);
     void setCompileResult(const CompileResult &result);
     int choice() const { return m_choice; }
     QTabWidget *tabs() const { return m_tabs; }

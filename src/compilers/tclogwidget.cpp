@@ -140,6 +140,14 @@ void TCLogWidget::clear()
     currentPage()->clear();
 }
 
+void TCLogWidget::clearAll()
+{
+    for (int i = 0; i < m_texts.size(); ++i) {
+        m_live[i] = QTextCursor();
+        m_texts.at(i)->clear();
+    }
+}
+
 QString TCLogWidget::title() const
 {
     return m_title->text();

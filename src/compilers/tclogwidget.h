@@ -30,6 +30,8 @@ public:
     // A finished file's block: takes the place of the output shown live.
     void appendFileReport(const QString &text);
     void clear();
+    // Every language's page, as when another project takes the window.
+    void clearAll();
     QString title() const;
     QTextEdit *currentPage() const;
     // Follows the size grip: the height the user dragged to, bounded by the limits.

@@ -23,12 +23,12 @@ using Kind = TCOptionTable::Kind;
 constexpr const char *kVersionKey = "tcProject";
 constexpr const char *kFilesKey = "files";
 constexpr const char *kFoldersKey = "folders";
+constexpr const char *kExcludeKey = "exclude";
 constexpr const char *kOutputKey = "output";
 constexpr const char *kMergeKey = "mergeInto";
 constexpr const char *kCompilerKey = "compiler";
 constexpr const char *kOptionsKey = "options";
 constexpr const char *kSiteKey = "site";
-constexpr const char *kExcludeKey = "exclude";
 constexpr const char *kPrecompressKey = "precompress";
 constexpr const char *kGzip = "gzip";
 constexpr const char *kBrotli = "brotli";
@@ -319,7 +319,7 @@ TCProject::Section TCProject::Section::fresh(TCLanguageId language)
 bool TCProject::Section::isFresh() const
 {
     const Section plain = fresh(language);
-    return files.isEmpty() && folders.isEmpty() && output.isEmpty() && !merged && tool == plain.tool
+    return files.isEmpty() && folders.isEmpty() && exclude.isEmpty() && output.isEmpty() && !merged && tool == plain.tool
            && options == plain.options && unknown.isEmpty() && unknownTools.isEmpty()
            && std::all_of(unknownOptions.begin(), unknownOptions.end(),
                           [](const QJsonObject &object) { return object.isEmpty(); });
@@ -463,7 +463,8 @@ bool TCProject::readSection(const QString &key, const QJsonValue &value, Section
         }
         return true;
     };
-    if (!readPaths(kFilesKey, &section->files) || !readPaths(kFoldersKey, &section->folders))
+    if (!readPaths(kFilesKey, &section->files) || !readPaths(kFoldersKey, &section->folders)
+        || !readPaths(kExcludeKey, &section->exclude))
         return false;
 
     const QJsonValue output = object.value(QLatin1String(kOutputKey));
@@ -505,7 +506,7 @@ bool TCProject::readSection(const QString &key, const QJsonValue &value, Section
     }
 
     for (auto it = object.begin(); it != object.end(); ++it) {
-        static const QStringList known{kFilesKey, kFoldersKey, kOutputKey, kMergeKey, kCompilerKey, kOptionsKey};
+        static const QStringList known{kFilesKey, kFoldersKey, kExcludeKey, kOutputKey, kMergeKey, kCompilerKey, kOptionsKey};
         if (!known.contains(it.key())) {
             m_warnings << fail(key + QLatin1Char('.') + it.key(), tr("unknown key, kept as it is."));
             section->unknown.insert(it.key(), it.value());
@@ -823,6 +824,8 @@ QByteArray TCProject::toJson() const
         Ordered object;
         object.append({QString::fromLatin1(kFilesKey), paths(section.files), nullptr});
         object.append({QString::fromLatin1(kFoldersKey), paths(section.folders), nullptr});
+        if (!section.exclude.isEmpty())
+            object.append({QString::fromLatin1(kExcludeKey), paths(section.exclude), nullptr});
         if (!m_hasSite)
             object.append({QString::fromLatin1(section.merged ? kMergeKey : kOutputKey), storedPath(section.output), nullptr});
         else if (section.merged)
@@ -961,8 +964,10 @@ TCFileSet TCProject::sources(const Section &section, const Scan &scan, QStringLi
         }
         found << folder;
         const TCFileSet scanned = scan(folder, type, section.output);
-        for (const QString &file : scanned.files())
-            take(file);
+        for (const QString &file : scanned.files()) {
+            if (!isExcluded(section, file))
+                take(file);
+        }
         for (const TCFileSet::LeftOut &left : scanned.leftOut())
             set.addLeftOut(left);
     }
@@ -971,6 +976,15 @@ TCFileSet TCProject::sources(const Section &section, const Scan &scan, QStringLi
     set.setFiles(files);
     set.setFromFolder(section.files.isEmpty() && section.folders.size() == 1);
     return set;
+}
+
+bool TCProject::isExcluded(const Section &section, const QString &file)
+{
+    for (const QString &excluded : section.exclude) {
+        if (file == excluded || file.startsWith(excluded + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 TCRunRequest TCProject::runRequest(const Section &section, const TCFileSet &files)

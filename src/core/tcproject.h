@@ -30,6 +30,9 @@ public:
         TCLanguageId language = TCLanguageId::Javascript;
         QStringList files;   // compiled as listed, first
         QStringList folders; // each scanned when a run starts
+        // Files and folders a folder's scan leaves out (a file removed from the window);
+        // files listed by name are compiled all the same.
+        QStringList exclude;
         // The output folder, or with merged the one output file.
         QString output;
         bool merged = false;
@@ -104,6 +107,8 @@ public:
     // window's scan does, leaving out the section's output.
     using Scan = std::function<TCFileSet(const QString &folder, int type, const QString &skipped)>;
     static TCFileSet sources(const Section &section, const Scan &scan, QStringList *missingFolders = nullptr);
+    // Whether a folder's scan leaves the file out: it or a folder holding it is excluded.
+    static bool isExcluded(const Section &section, const QString &file);
     // The folder the outputs' paths are taken relative to: the one all the sources share.
     static QString sourceRoot(const QStringList &files, const QStringList &folders);
     // The run of the files with the section's tool and options, as the window's page makes it.

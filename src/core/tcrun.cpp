@@ -592,6 +592,12 @@ void TCRun::finish()
         if (m_mergedWriter->pieceCount() == 0 && m_mergedWriter->writeError().isEmpty()) {
             emit note(tr("No output written: every file failed. \"%1\" was left as it was.")
                           .arg(m_mergedWriter->destination()));
+        } else if (m_request.mergedOnlyWhole && !m_result.failed().isEmpty()) {
+            why = tr("Not written: not every file compiled, so the merged output \"%1\" was left as it was.")
+                      .arg(m_mergedWriter->destination());
+            m_mergedWriter->discard();
+            revertMerged(false, why);
+            emit note(why);
         } else if (m_mergedWriter->commit(&why)) {
             m_mergedWritten = true;
         } else {

@@ -13,6 +13,9 @@ struct TCRunRequest {
     QString root;          // the folder the outputs' paths are taken relative to
     QString destination;   // the output folder, or the one merged file
     bool merged = false;   // every file's output goes into destination, in file order
+    // The merged file is replaced only when every piece compiled: a run of what changed
+    // keeps the last good bundle rather than one without the failed piece.
+    bool mergedOnlyWhole = false;
     bool renamingMap = false; // Closure Stylesheets writes a renaming map beside each output
     bool sourceMap = false;   // Closure Compiler writes a source map beside each output
     QStringList toolArguments; // exactly as the page built them

@@ -19,6 +19,8 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TCTreeSection::TCTreeSection(int type, QWidget *parent)
     : TCWidget(parent),
       m_fileSet(type),
@@ -88,6 +90,7 @@ void TCTreeSection::addFiles(const QStringList &files, bool useFirstFileFolder)
     m_fileSet.setFiles(files);
     m_sourceFiles = files;
     m_sourceFolders.clear();
+    m_sourceExcluded.clear();
     indexFiles();
     emit directoryScanCompleted();
     dataChangedHandler();
@@ -109,9 +112,11 @@ void TCTreeSection::addFolder(const QString &path, bool force)
         return;
     }
     m_fileSet.clear();
-    m_fileSet = TCFileLister::listFiles(this, path, m_fileSet.type(), m_outputPath ? m_outputPath() : QString());
+    m_scannedOutput = m_outputPath ? m_outputPath() : QString();
+    m_fileSet = TCFileLister::listFiles(this, path, m_fileSet.type(), m_scannedOutput);
     m_sourceFiles.clear();
     m_sourceFolders = QStringList{path};
+    m_sourceExcluded.clear();
     indexFiles();
     emit directoryScanCompleted();
     dataChangedHandler();
@@ -120,14 +125,16 @@ void TCTreeSection::addFolder(const QString &path, bool force)
     emit sourcesChanged();
 }
 
-void TCTreeSection::setSources(const QStringList &files, const QStringList &folders)
+void TCTreeSection::setSources(const QStringList &files, const QStringList &folders, const QStringList &exclude)
 {
     TCProject::Section section;
     if (const TCLanguageInfo *language = TCLanguageInfo::forFileType(m_fileSet.type()))
         section.language = language->id;
     section.files = files;
     section.folders = folders;
+    section.exclude = exclude;
     section.output = m_outputPath ? m_outputPath() : QString();
+    m_scannedOutput = section.output;
     QStringList missing;
     const TCFileSet found = TCProject::sources(
         section,
@@ -138,6 +145,7 @@ void TCTreeSection::setSources(const QStringList &files, const QStringList &fold
     m_fileSet = found;
     m_sourceFiles = files;
     m_sourceFolders = folders;
+    m_sourceExcluded = exclude;
     indexFiles();
     emit directoryScanCompleted();
     dataChangedHandler();
@@ -146,9 +154,19 @@ void TCTreeSection::setSources(const QStringList &files, const QStringList &fold
                          .arg(QDir::toNativeSeparators(folder)));
     for (const TCFileSet::LeftOut &left : m_fileSet.leftOut())
         emit leftOut(leftOutMessage(left));
+    QStringList absent;
     for (const QString &file : files) {
         if (!QFileInfo(file).isFile())
-            emit leftOut(tr("The file \"%1\" does not exist: a run fails it.").arg(QDir::toNativeSeparators(file)));
+            absent << QDir::toNativeSeparators(file);
+    }
+    // Thousands of lines would hold the window up for longer than the files take to list.
+    if (absent.size() <= MissingNamed) {
+        for (const QString &file : qAsConst(absent))
+            emit leftOut(tr("The file \"%1\" does not exist: a run fails it.").arg(file));
+    } else {
+        emit leftOut(tr("%L1 listed files do not exist: a run fails them. The first are \"%2\".")
+                         .arg(absent.size())
+                         .arg(absent.mid(0, MissingNamed).join(QStringLiteral("\", \""))));
     }
     emit sourcesChanged();
 }
@@ -192,12 +210,27 @@ void TCTreeSection::itemExpandedHandler(QTreeWidgetItem *item)
 void TCTreeSection::refreshHandler()
 {
     // A project's files and folders are read again as the project lists them.
-    if (!m_sourceFolders.isEmpty() && (m_sourceFolders.size() > 1 || !m_sourceFiles.isEmpty()))
-        setSources(m_sourceFiles, m_sourceFolders);
+    if (!m_sourceFolders.isEmpty()
+        && (m_sourceFolders.size() > 1 || !m_sourceFiles.isEmpty() || !m_sourceExcluded.isEmpty()))
+        setSources(m_sourceFiles, m_sourceFolders, m_sourceExcluded);
     else if (m_fileSet.fromFolder())
         addFolder(m_fileSet.root(), true);
     else
         addFiles(m_fileSet.files(), false);
+}
+
+void TCTreeSection::rescan()
+{
+    if (!m_sourceFolders.isEmpty())
+        refreshHandler();
+}
+
+void TCTreeSection::outputChanged()
+{
+    const QString output = m_outputPath ? m_outputPath() : QString();
+    if (m_sourceFolders.isEmpty() || output == m_scannedOutput)
+        return;
+    refreshHandler();
 }
 
 void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
@@ -207,13 +240,31 @@ void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
     const QString path = item->data(0, Qt::ToolTipRole).toString();
     // The item says what it is: asking the disk would take a vanished folder for a
     // file and leave its files chosen, unseen.
-    if (TCFileTree::isFolderItem(item))
+    const bool folder = TCFileTree::isFolderItem(item);
+    if (folder)
         m_fileSet.removeFilesUnder(path);
     else
         m_fileSet.removeFile(path);
     indexFiles();
-    m_sourceFiles = m_fileSet.files();
-    m_sourceFolders.clear();
+    if (m_sourceFolders.isEmpty()) {
+        m_sourceFiles = m_fileSet.files();
+    } else {
+        // The folders stay, so that files added to the site later are found.
+        const QString under = path + QLatin1Char('/');
+        if (folder) {
+            m_sourceFolders.removeAll(path);
+            m_sourceFiles.erase(std::remove_if(m_sourceFiles.begin(), m_sourceFiles.end(),
+                                               [&under](const QString &file) { return file.startsWith(under); }),
+                                m_sourceFiles.end());
+        } else {
+            m_sourceFiles.removeAll(path);
+        }
+        bool scanned = false;
+        for (const QString &held : qAsConst(m_sourceFolders))
+            scanned = scanned || path.startsWith(held + QLatin1Char('/'));
+        if (scanned && !m_sourceExcluded.contains(path))
+            m_sourceExcluded << path;
+    }
     delete item;
     dataChangedHandler();
     itemListChangedHandler();

@@ -20,6 +20,9 @@ class TCTreeOverlay;
 class TCTreeSection : public TCWidget {
     Q_OBJECT
 public:
+    // Missing files named one by one; more are counted in one line.
+    static constexpr int MissingNamed = 5;
+
     explicit TCTreeSection(int type, QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
@@ -29,11 +32,20 @@ public:
     // outputs written inside the scanned folder never come back as sources.
     void setOutputPathSource(std::function<QString()> outputPath);
     // What the section was filled from, as a project keeps it: files picked one by one and
-    // folders scanned. Removing an entry turns the sources into the files that are left.
+    // folders scanned. Removing an entry of a scanned folder excludes it, so that files
+    // added to the folder later are still found; without folders the files left are the sources.
     QStringList sourceFiles() const { return m_sourceFiles; }
     QStringList sourceFolders() const { return m_sourceFolders; }
-    // Fills the section from a project: the files, then each folder's scan, every file once.
-    void setSources(const QStringList &files, const QStringList &folders);
+    QStringList sourceExcluded() const { return m_sourceExcluded; }
+    // Fills the section from a project: the files, then each folder's scan without what is
+    // excluded, every file once.
+    void setSources(const QStringList &files, const QStringList &folders, const QStringList &exclude = {});
+    // The output moved: the files a scan would now leave out go (a scan done with an
+    // earlier output is done again).
+    void outputChanged();
+    // Scans the section's folders again, so that files added since are in it; a section
+    // of files alone stays as it is.
+    void rescan();
 
 public slots:
     void addFiles(const QStringList &files, bool useFirstFileFolder);
@@ -73,4 +85,7 @@ private:
     std::function<QString()> m_outputPath;
     QStringList m_sourceFiles;
     QStringList m_sourceFolders;
+    QStringList m_sourceExcluded;
+    // The output the section's folders were last scanned without.
+    QString m_scannedOutput;
 };

@@ -2,9 +2,11 @@
 
 #include "pages/tcsubwidget.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -15,6 +17,18 @@ constexpr const char *kScriptYui = "yui";
 constexpr const char *kScriptClosure = "closure";
 constexpr const char *kStyle = "css";
 constexpr TCOptionTable::Tool kTool = TCOptionTable::Tool::HtmlCompressor;
+
+// One choice among the row's radio buttons: without a group of their own they would share
+// one with every radio button beside them, and a project's choice could tick none.
+QHBoxLayout *grouped(QHBoxLayout *row, QObject *owner)
+{
+    auto *group = new QButtonGroup(owner);
+    for (int i = 0; i < row->count(); ++i) {
+        if (auto *button = qobject_cast<QRadioButton *>(row->itemAt(i)->widget()))
+            group->addButton(button);
+    }
+    return row;
+}
 }
 
 TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), Language::Html, parent)
@@ -33,8 +47,9 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
     form->addLayout(newToolRow([this](int compilerId) { switchTool(compilerId); }));
     form->addSpacing(m_spacing);
 
-    m_htmlCompressorLayout->addLayout(addSwitch(kTool, "", "documentType", "type", {HtmlDocuments, XmlDocuments},
-                                                [this](int type) { switchType(type); }));
+    m_htmlCompressorLayout->addLayout(grouped(addSwitch(kTool, "", "documentType", "type", {HtmlDocuments, XmlDocuments},
+                                                        [this](int type) { switchType(type); }),
+                                              this));
     m_htmlCompressorLayout->addSpacing(m_spacing);
 
     buildHtmlGroup();

@@ -313,6 +313,10 @@ def badge(key):
 
 
 def run_picture():
+    return finish(run_canvas(), 369, 360)
+
+
+def run_canvas():
     s = SS
     W, H = 369, 360
     img = canvas(W, H)
@@ -331,6 +335,35 @@ def run_picture():
     pts = [(ox - h * 0.45, cy - h / 2), (ox + h * 0.55, cy), (ox - h * 0.45, cy + h / 2)]
     rounded_polygon(tri, pts, 22 * s)
     paint(img, tri, WHITE)
+    return img
+
+
+def run_changed_picture():
+    """Run with a badge of two turning arrows: run again what changed."""
+    s = SS
+    W, H = 369, 360
+    img = run_canvas()
+    cx, cy, rad = 266 * s, 256 * s, 86 * s
+    edge = new_mask(img)
+    circle(edge, cx, cy, rad + 12 * s)
+    paint(img, edge, WHITE)
+    badge = new_mask(img)
+    circle(badge, cx, cy, rad)
+    paint(img, badge, vgrad(img.size, AMBER_TOP, AMBER_BACK, int(cy - rad), int(cy + rad)))
+    arrows = new_mask(img)
+    r = 48 * s
+    box = [cx - r, cy - r, cx + r, cy + r]
+    for start in (20, 200):
+        ImageDraw.Draw(arrows).arc(box, start, start + 130, fill=255, width=16 * s)
+        # The head at the arc's end, pointing along the turn.
+        a = math.radians(start + 130)
+        hx, hy = cx + r * math.cos(a), cy + r * math.sin(a)
+        tx, ty = -math.sin(a), math.cos(a)
+        nx, ny = math.cos(a), math.sin(a)
+        k = 26 * s
+        pts = [(hx + tx * k, hy + ty * k), (hx + nx * k, hy + ny * k), (hx - nx * k, hy - ny * k)]
+        ImageDraw.Draw(arrows).polygon(pts, fill=255)
+    paint(img, arrows, WHITE)
     return finish(img, W, H)
 
 
@@ -639,6 +672,7 @@ def main():
         save(badge(key), "images/%s.png" % key)
         save(file_icon(key), "icons/%s.png" % key)
     save(run_picture(), "images/run.png")
+    save(run_changed_picture(), "images/run.changed.png")
     save(open_file(), "images/open.file.png")
     save(open_folder(), "images/open.folder.png")
     save(help_picture(), "images/help.png")

@@ -25,6 +25,8 @@ TCMenuBar::TCMenuBar(QWidget *parent) : QMenuBar(parent)
     m_close = addEntry(m_fileMenu, tr("Close"), QStringLiteral("Alt+F4"), &TCMenuBar::_mClose);
 
     m_compileMenu = addMenu(tr("&Compile"));
+    // A greyed-out entry's tool tip says why.
+    m_compileMenu->setToolTipsVisible(true);
     m_javascript = addEntry(m_compileMenu, tr("&Javascript"), QString(), &TCMenuBar::_mJavascript);
     m_css = addEntry(m_compileMenu, tr("&CSS"), QString(), &TCMenuBar::_mCSS);
     m_html = addEntry(m_compileMenu, tr("&HTML/XML"), QString(), &TCMenuBar::_mHTML);
@@ -87,6 +89,9 @@ void TCMenuBar::setProjectState(bool open, bool watching)
     m_runChanged->setEnabled(open && !watching);
     m_buildSite->setEnabled(open && !watching);
     m_watchProject->setEnabled(open);
+    const QString unsaved = tr("Save the project first");
+    m_runChanged->setToolTip(open ? QString() : unsaved);
+    m_watchProject->setToolTip(open ? QString() : unsaved);
     m_watchProject->setChecked(watching);
 }
 

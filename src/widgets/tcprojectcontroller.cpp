@@ -6,6 +6,8 @@
 #include "compilers/tclogwidget.h"
 #include "core/tcrun.h"
 #include "core/tcsitebuild.h"
+#include "core/tcfolderwalk.h"
+#include "core/tcoutputrules.h"
 #include "files/tctreesection.h"
 #include "pages/tcfilepicker.h"
 #include "pages/tcjspage.h"
@@ -13,14 +15,18 @@
 #include "widgets/tccompiler.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tcrightwidget.h"
+#include "widgets/tcwatchcontroller.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,6 +38,14 @@
 
 namespace {
 const QString kRecentKey = QStringLiteral("recentProjects");
+// An editor or a git checkout writes the file in more than one step: read it once they are done.
+constexpr int kDiskSettleMs = 200;
+constexpr int kOutputSettleMs = 500;
+
+QString samePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 
 QString projectFilter()
 {
@@ -68,6 +82,13 @@ TCProjectController::TCProjectController(TCCompiler *window, QMenu *recentMenu)
         connect(m_recentMenu, &QMenu::aboutToShow, this, &TCProjectController::fillRecentMenu);
     fillRecentMenu();
     watchChanges();
+    m_fileWatcher = new QFileSystemWatcher(this);
+    connect(m_fileWatcher, &QFileSystemWatcher::fileChanged, this, [this] {
+        if (m_diskCheckScheduled)
+            return;
+        m_diskCheckScheduled = true;
+        QTimer::singleShot(kDiskSettleMs, this, &TCProjectController::checkDisk);
+    });
 }
 
 TCOptionPage *TCProjectController::page(TCLanguageId language) const
@@ -94,6 +115,7 @@ TCProject TCProjectController::windowProject() const
         TCProject::Section state = project.section(language);
         state.files = tree->sourceFiles();
         state.folders = tree->sourceFolders();
+        state.exclude = tree->sourceExcluded();
         const auto *jsPage = qobject_cast<TCJSPage *>(optionPage);
         state.merged = jsPage && jsPage->isMerged();
         state.output = optionPage->outputPath();
@@ -124,7 +146,7 @@ void TCProjectController::apply(const TCProject &project)
                 picker->setValue(merged == state.merged ? state.output : QString());
         }
         // After the pages: a scan leaves the output out.
-        tree->setSources(state.files, state.folders);
+        tree->setSources(state.files, state.folders, state.exclude);
     }
 }
 
@@ -139,15 +161,24 @@ bool TCProjectController::openProject(const QString &path)
     QString error;
     if (!project.load(path, &error)) {
         QMessageBox::critical(m_window, tr("Open Project"), error, QMessageBox::Ok);
+        // A project that is gone leaves Open Recent; one that cannot be read stays to be fixed.
+        if (!QFileInfo::exists(path)) {
+            QStringList recent = recentProjects();
+            recent.removeAll(QFileInfo(path).absoluteFilePath());
+            QSettings().setValue(kRecentKey, recent);
+        }
         return false;
     }
     m_project = project;
-    apply(project);
     TCLogWidget *log = m_window->rightWidget()->logWidget();
+    // The earlier project's lines would read as this one's.
+    log->clearAll();
+    apply(project);
     for (const QString &warning : project.warnings())
         log->append(warning);
     m_active = true;
     m_saved = windowProject().toJson();
+    rememberDisk();
     remember(project.path());
     updateTitle();
     emit projectChanged(true);
@@ -168,6 +199,7 @@ void TCProjectController::newProject()
     apply(project);
     m_active = true;
     m_saved = windowProject().toJson();
+    rememberDisk();
     updateTitle();
     emit projectChanged(true);
 }
@@ -183,6 +215,13 @@ bool TCProjectController::save()
 
 bool TCProjectController::saveAs(const QString &path)
 {
+    if (const QString why = refusal(path); !why.isEmpty()) {
+        QMessageBox::critical(m_window, tr("Save Project"), why, QMessageBox::Ok);
+        return false;
+    }
+    const bool ownFile = !m_project.path().isEmpty() && samePath(path) == samePath(m_project.path());
+    if (ownFile && changedOnDisk() && !confirmOverwrite())
+        return false;
     TCProject project = windowProject();
     QString error;
     if (!project.save(path, &error)) {
@@ -192,9 +231,129 @@ bool TCProjectController::saveAs(const QString &path)
     m_project = project;
     m_active = true;
     m_saved = project.toJson();
+    rememberDisk();
     remember(path);
     updateTitle();
     emit projectChanged(false);
+    return true;
+}
+
+QString TCProjectController::refusal(const QString &path) const
+{
+    const QString target = samePath(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    const TCProject project = windowProject();
+    for (const TCLanguageId language : TCProject::languages()) {
+        const TCLanguage *info = languageOf(language);
+        TCTreeSection *tree = section(language);
+        if (!project.hasSection(language) || !info || !tree)
+            continue;
+        const TCProject::Section state = project.section(language);
+        const TCFileSet files = tree->fileSet();
+        for (const QString &file : files.files()) {
+            if (samePath(file) == target)
+                return tr("\"%1\" is one of the project's %2 sources: a project is never saved over a source.")
+                    .arg(shown, info->logTitle());
+        }
+        if (state.output.isEmpty())
+            continue;
+        const TCRunRequest request = TCProject::runRequest(state, files);
+        if (state.merged && samePath(request.destination) == target)
+            return tr("\"%1\" is the project's merged %2 output: a project is never saved over an output.")
+                .arg(shown, info->logTitle());
+        if (state.merged)
+            continue;
+        for (const QString &file : request.files) {
+            if (samePath(TCOutputRules::outputPath(request.root, request.destination, file)) == target)
+                return tr("\"%1\" is one of the project's %2 outputs: a project is never saved over an output.")
+                    .arg(shown, info->logTitle());
+        }
+    }
+    return QString();
+}
+
+void TCProjectController::rememberDisk()
+{
+    QFile file(m_project.path());
+    m_disk = !m_project.path().isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!m_fileWatcher->files().isEmpty())
+        m_fileWatcher->removePaths(m_fileWatcher->files());
+    if (!m_project.path().isEmpty() && QFileInfo::exists(m_project.path()))
+        m_fileWatcher->addPath(m_project.path());
+}
+
+bool TCProjectController::changedOnDisk() const
+{
+    if (m_project.path().isEmpty())
+        return false;
+    QFile file(m_project.path());
+    // A file that is gone holds no one's edits: saving makes it again.
+    return file.open(QIODevice::ReadOnly) && file.readAll() != m_disk;
+}
+
+bool TCProjectController::confirmOverwrite()
+{
+    m_askingDisk = true;
+    QMessageBox box(QMessageBox::Warning, tr("Project Changed"),
+                    tr("The project file \"%1\" was changed outside the window. Reload it (the window's changes "
+                       "are lost), overwrite it with the window's project (the other changes are lost), or cancel?")
+                        .arg(QDir::toNativeSeparators(m_project.path())),
+                    QMessageBox::NoButton, m_window);
+    QPushButton *reload = box.addButton(tr("Reload"), QMessageBox::DestructiveRole);
+    QPushButton *overwrite = box.addButton(tr("Overwrite"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    m_askingDisk = false;
+    if (box.clickedButton() == reload) {
+        reloadFromDisk();
+        return false;
+    }
+    if (box.clickedButton() != overwrite)
+        return false;
+    // The edits seen now are the ones the user chose to write over.
+    QFile file(m_project.path());
+    if (file.open(QIODevice::ReadOnly))
+        m_disk = file.readAll();
+    return true;
+}
+
+void TCProjectController::checkDisk()
+{
+    m_diskCheckScheduled = false;
+    const QString path = m_project.path();
+    if (!m_active || path.isEmpty())
+        return;
+    // A file replaced by renaming is no longer the one watched.
+    if (!m_fileWatcher->files().contains(path) && QFileInfo::exists(path))
+        m_fileWatcher->addPath(path);
+    if (m_askingDisk || !changedOnDisk())
+        return;
+    if (isModified()) {
+        if (confirmOverwrite())
+            saveAs(path);
+        return;
+    }
+    // Nothing in the window would be lost: the file as it is now takes its place.
+    TCProject project;
+    QString error;
+    TCLogWidget *log = m_window->rightWidget()->logWidget();
+    if (!project.load(path, &error)) {
+        log->append(tr("The project file was changed outside the window and cannot be read now: %1").arg(error));
+        return;
+    }
+    if (reloadFromDisk())
+        log->append(tr("The project file was changed outside the window and was read again."));
+}
+
+bool TCProjectController::reloadFromDisk()
+{
+    // The same project, read again: a watch goes on with what the file says now.
+    const bool watching = m_window->watch()->isWatching();
+    if (!openProject(m_project.path()))
+        return false;
+    if (watching)
+        m_window->watch()->start();
     return true;
 }
 
@@ -202,6 +361,7 @@ void TCProjectController::addSiteFolder(const QString &folder)
 {
     if (folder.isEmpty())
         return;
+    // Added to what each section holds: its earlier files and folders stay.
     for (const TCLanguageId language : TCProject::languages()) {
         TCTreeSection *tree = section(language);
         if (!tree)
@@ -210,7 +370,13 @@ void TCProjectController::addSiteFolder(const QString &folder)
         TCOptionPage *optionPage = page(language);
         if (optionPage && tree->sourceFiles().isEmpty() && tree->sourceFolders().isEmpty())
             optionPage->setTool(TCProject::siteTool(language));
-        tree->addFolder(folder, true);
+        QStringList folders = tree->sourceFolders();
+        bool listed = false;
+        for (const QString &held : folders)
+            listed = listed || samePath(held) == samePath(folder);
+        if (!listed)
+            folders << folder;
+        tree->setSources(tree->sourceFiles(), folders, tree->sourceExcluded());
     }
 }
 
@@ -346,11 +512,23 @@ void TCProjectController::promptSaveAs()
     if (start.isEmpty())
         start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
                 + m_project.name() + QLatin1Char('.') + QLatin1String(TCProject::Suffix);
-    QString path = QFileDialog::getSaveFileName(m_window, tr("Save Project As"), start, projectFilter());
+    // The dialog would check the name as typed, before the suffix is added: the question is asked here.
+    QString path = QFileDialog::getSaveFileName(m_window, tr("Save Project As"), start, projectFilter(), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + QLatin1String(TCProject::Suffix);
+    if (const QString why = refusal(path); !why.isEmpty()) {
+        QMessageBox::critical(m_window, tr("Save Project As"), why, QMessageBox::Ok);
+        return;
+    }
+    if (QFileInfo::exists(path)
+        && QMessageBox::question(m_window, tr("Save Project As"),
+                                 tr("\"%1\" already exists. Replace it?").arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
     saveAs(path);
 }
 
@@ -396,11 +574,24 @@ void TCProjectController::watchChanges()
     // Every widget a project keeps says when it changes; the check compares bytes, so
     // undoing a change clears the mark again.
     for (const TCLanguageId language : TCProject::languages()) {
-        if (TCTreeSection *tree = section(language))
+        TCTreeSection *tree = section(language);
+        if (tree)
             connect(tree, &TCTreeSection::sourcesChanged, this, &TCProjectController::scheduleCheck);
         TCOptionPage *optionPage = page(language);
         if (!optionPage)
             continue;
+        if (tree) {
+            // A scanned folder's files inside the chosen output are outputs, not sources; read
+            // once the typing is done, not at every key.
+            auto *settle = new QTimer(this);
+            settle->setSingleShot(true);
+            settle->setInterval(kOutputSettleMs);
+            connect(settle, &QTimer::timeout, tree, &TCTreeSection::outputChanged);
+            for (const bool merged : {false, true}) {
+                if (TCFilePicker *picker = outputPicker(optionPage, merged))
+                    connect(picker, &TCFilePicker::textChanged, settle, QOverload<>::of(&QTimer::start));
+            }
+        }
         for (QAbstractButton *button : optionPage->findChildren<QAbstractButton *>())
             connect(button, &QAbstractButton::toggled, this, &TCProjectController::scheduleCheck);
         for (QLineEdit *edit : optionPage->findChildren<QLineEdit *>())
@@ -429,6 +620,15 @@ void TCProjectController::updateTitle()
     if (!m_active)
         return;
     m_modified = isModified();
-    m_window->setWindowTitle(tr("%1[*] — %2").arg(m_project.name(), QCoreApplication::applicationName()));
+    // Two projects of one name (every site's "site") differ by their folder.
+    QString name = m_project.name();
+    if (!m_project.path().isEmpty()) {
+        QString folder = QFileInfo(m_project.path()).absolutePath();
+        const QString home = QDir::homePath();
+        if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+            folder = QLatin1Char('~') + folder.mid(home.size());
+        name = tr("%1 (%2)").arg(name, QDir::toNativeSeparators(folder));
+    }
+    m_window->setWindowTitle(tr("%1[*] — %2").arg(name, QCoreApplication::applicationName()));
     m_window->setWindowModified(m_modified);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QFileSystemWatcher;
 class QMenu;
 class TCCompiler;
 class TCOptionPage;
@@ -33,7 +34,11 @@ public:
     bool openProject(const QString &path);
     void newProject();
     bool save();
+    // Refuses a path that is a source or an output of the project; over the project's own
+    // file edited outside the window, asks whether to reload, overwrite or cancel.
     bool saveAs(const QString &path);
+    // Why the project may not be saved at path (one of its sources or outputs), or empty.
+    QString refusal(const QString &path) const;
     void addSiteFolder(const QString &folder);
     // Builds the project's site as the window shows it, with a dialog that can stop it; the
     // activity log gets what failed and the build's summary. False when it could not start.
@@ -51,6 +56,14 @@ protected:
 
 private:
     void apply(const TCProject &project);
+    // What the project file on disk holds now, as last read or written by the window.
+    void rememberDisk();
+    bool changedOnDisk() const;
+    // Reload, overwrite or cancel, for a project file changed outside the window: true
+    // to go on writing over it.
+    bool confirmOverwrite();
+    void checkDisk();
+    bool reloadFromDisk();
     void promptOpen();
     void promptSaveAs();
     void promptSiteFolder();
@@ -68,6 +81,12 @@ private:
     // What the file holds, as the window would write it: the window differs from it
     // exactly when its bytes differ.
     QByteArray m_saved;
+    // The file's bytes when the window last read or wrote it: other bytes on disk are
+    // someone else's edits.
+    QByteArray m_disk;
+    QFileSystemWatcher *m_fileWatcher = nullptr;
+    bool m_askingDisk = false;
+    bool m_diskCheckScheduled = false;
     bool m_active = false;
     bool m_modified = false;
     bool m_checkScheduled = false;

@@ -193,6 +193,11 @@ void TCRightWidget::compile(bool changedOnly)
     const int page = m_pages->currentPage();
     if (page == TCPage::Home)
         return;
+    const TCLanguage *language = TCLanguage::forPage(unsigned(page));
+    const QString project = m_projectPath ? m_projectPath() : QString();
+    // Files added to a listed folder since it was scanned count as changed, as for --run.
+    if (changedOnly && !project.isEmpty())
+        currentSection()->rescan();
     TCFileSet files = currentSection()->fileSet();
     if (files.isEmpty())
         return;
@@ -209,21 +214,22 @@ void TCRightWidget::compile(bool changedOnly)
     files.setDestination(m_pages->outputPath());
     files.setMode(m_pages->compilerId());
     TCRunRequest request = m_pages->runRequest(files);
-    const QString project = m_projectPath ? m_projectPath() : QString();
     if (changedOnly) {
         if (project.isEmpty())
             return;
         request.files = TCUpToDate(project).changed(request);
         if (request.files.isEmpty()) {
-            m_log->append(tr("Every file is up to date: nothing to compile."));
+            m_log->append(tr("Every %1 file is up to date: nothing to compile.")
+                              .arg(language ? language->logTitle() : QString()));
             return;
         }
+        // The last good merged file stays until every piece compiles.
+        request.mergedOnlyWhole = true;
     }
     m_log->clear();
     m_log->append(m_startMessage);
 
     CompileResult result;
-    const TCLanguage *language = TCLanguage::forPage(unsigned(page));
     if (language && language->compile)
         result = language->compile(this, request);
     if (!project.isEmpty()) {

@@ -23,7 +23,7 @@ void TCToolBar::build()
     m_folder = addButton(QStringLiteral(":/images/open.folder"), tr("Open Folder"), &TCToolBar::__toolBarFolder);
     addSeparator();
     m_run = addButton(QStringLiteral(":/images/run"), tr("Run"), &TCToolBar::__toolBarRun);
-    m_runChanged = addButton(QStringLiteral(":/images/run"), tr("Run Changed"), &TCToolBar::__toolBarRunChanged);
+    m_runChanged = addButton(QStringLiteral(":/images/run.changed"), tr("Run Changed"), &TCToolBar::__toolBarRunChanged);
     m_buildSite = addButton(QStringLiteral(":/images/run"), tr("Build Site"), &TCToolBar::__toolBarBuildSite);
     m_watch = addButton(QStringLiteral(":/images/scan.folder"), tr("Watch Project"), &TCToolBar::__toolBarWatch);
     m_watch->setCheckable(true);
@@ -51,6 +51,9 @@ void TCToolBar::updateEnabled()
     m_runChanged->setEnabled(m_languagePage && m_projectOpen && !m_watching);
     m_buildSite->setEnabled(m_projectOpen && !m_watching);
     m_watch->setEnabled(m_projectOpen);
+    // Both go by the project's records, kept by its path: greyed out, they say why.
+    m_runChanged->setToolTip(m_projectOpen ? tr("Run Changed") : tr("Run Changed: save the project first"));
+    m_watch->setToolTip(m_projectOpen ? tr("Watch Project") : tr("Watch Project: save the project first"));
 }
 
 TCToolButton *TCToolBar::addButton(const QString &icon, const QString &text, void (TCToolBar::*slot)())

@@ -85,6 +85,7 @@ bool TCWatchController::start()
     connect(m_watcher.get(), &TCWatcher::said, m_window->rightWidget()->logWidget(), &TCLogWidget::append);
     m_window->rightWidget()->watchStatus()->showStatus(tr("Watching %1").arg(project.name()), false);
     emit watchingChanged(true);
+    beginCompile();
     m_jobs = collect(nullptr);
     next();
     return true;
@@ -98,6 +99,7 @@ void TCWatchController::stop()
     m_jobs.clear();
     m_pending.clear();
     m_known.clear();
+    m_withoutOutput.clear();
     if (m_run) {
         // Ended here: its outputs so far stay, without records, so the next look compiles them.
         disconnect(m_run.get(), nullptr, this, nullptr);
@@ -121,10 +123,20 @@ QList<TCWatchController::Job> TCWatchController::collect(const QSet<QString> *ch
             if (candidate.id == language)
                 info = &candidate;
         }
-        if (!project.hasSection(language) || section.output.isEmpty() || !info || !info->isOffered())
+        if (!project.hasSection(language) || !info || !info->isOffered())
             continue;
         const int page = TCLanguage::indexOfPage(info->page);
+        if (section.output.isEmpty()) {
+            // The window saves such a section; a run of it refuses, so it is left out.
+            if (!m_withoutOutput.contains(page) && !TCProject::sources(section, &TCFolderWalk::scan).isEmpty())
+                log->appendTo(page, tr("%1  The %2 section has no output destination: its files are not watched.")
+                                        .arg(clockText(), info->logTitle()));
+            m_withoutOutput.insert(page);
+            continue;
+        }
         TCRunRequest request = TCProject::runRequest(section, TCProject::sources(section, &TCFolderWalk::scan));
+        // A merged file keeps its last good content until every piece compiles again.
+        request.mergedOnlyWhole = true;
         // A listed file that is gone fails every time; its line says so once.
         QStringList present;
         for (const QString &file : qAsConst(request.files)) {
@@ -180,6 +192,7 @@ void TCWatchController::next()
     if (m_jobs.isEmpty() && !m_pending.isEmpty()) {
         const QSet<QString> changes = m_pending;
         m_pending.clear();
+        beginCompile();
         m_jobs = collect(&changes);
     }
     if (m_jobs.isEmpty())
@@ -212,25 +225,61 @@ void TCWatchController::recorded(const Job &job, const QString &file)
     const QStringList report = result.fileReport(file).split(QLatin1Char('\n'));
     if (report.size() > 1)
         line += QLatin1Char('\n') + report.mid(1).join(QLatin1Char('\n'));
+    if (compiled && !job.request.merged)
+        m_compileMade << shown;
     if (compiled) {
         m_window->rightWidget()->logWidget()->appendTo(job.page, line);
     } else {
-        m_lastFailure = result;
+        m_compileFailed << shown;
         const QString key = QStringLiteral("failure-%1").arg(++m_failureCount);
         m_failures.insert(key, result);
         m_failures.remove(QStringLiteral("failure-%1").arg(m_failureCount - FailuresKept));
         m_window->rightWidget()->logWidget()->appendMarked(job.page, line, key);
     }
-    const QString status = compiled ? tr("Last compile: %1 compiled at %2").arg(shown, clockText())
-                                    : tr("Last compile: %1 FAILED at %2").arg(shown, clockText());
-    m_window->rightWidget()->watchStatus()->showStatus(status, !compiled);
     emit fileCompiled(file, compiled);
+}
+
+void TCWatchController::beginCompile()
+{
+    m_compileFailed.clear();
+    m_compileMade.clear();
+    m_compileError.clear();
+}
+
+void TCWatchController::showOutcome()
+{
+    QString status;
+    const bool failed = !m_compileError.isEmpty() || !m_compileFailed.isEmpty();
+    if (!m_compileFailed.isEmpty() && m_compileFailed.size() == 1)
+        status = tr("Last compile: %1 FAILED at %2").arg(m_compileFailed.first(), clockText());
+    else if (!m_compileFailed.isEmpty())
+        status = tr("Last compile: %1 and %2 more FAILED at %3")
+                     .arg(m_compileFailed.first(), QString::number(m_compileFailed.size() - 1), clockText());
+    else if (failed)
+        status = tr("Last compile FAILED at %1: %2").arg(clockText(), m_compileError);
+    else if (m_compileMade.size() == 1)
+        status = tr("Last compile: %1 compiled at %2").arg(m_compileMade.first(), clockText());
+    else if (!m_compileMade.isEmpty())
+        status = tr("Last compile: %1 files compiled at %2").arg(QString::number(m_compileMade.size()), clockText());
+    else
+        return; // nothing was compiled: the earlier status still holds
+    m_window->rightWidget()->watchStatus()->showStatus(status, failed);
 }
 
 void TCWatchController::ended(const Job &job)
 {
     if (!m_run)
         return;
+    const CompileResult &result = m_run->result();
+    if (result.isError())
+        m_compileError = result.message();
+    if (result.isError() || !result.failed().isEmpty())
+        m_lastFailure = result;
+    else if (job.request.merged)
+        m_compileMade << shownPath(job.request.destination);
+    // The compile is the sections' runs of one look: its outcome shows once the last has ended.
+    if (m_jobs.isEmpty())
+        showOutcome();
     TCUpToDate records(m_project);
     records.recordRun(job.request, m_run->result());
     records.save();
@@ -247,11 +296,11 @@ QString TCWatchController::shownPath(const QString &file) const
 
 void TCWatchController::showFailure()
 {
-    CompileResultViewer::showResult(m_window, m_lastFailure);
+    CompileResultViewer::showResult(m_window, m_lastFailure, false);
 }
 
 void TCWatchController::showMarked(const QString &key)
 {
     if (m_failures.contains(key))
-        CompileResultViewer::showResult(m_window, m_failures.value(key));
+        CompileResultViewer::showResult(m_window, m_failures.value(key), false);
 }

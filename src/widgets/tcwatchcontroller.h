@@ -55,6 +55,9 @@ private:
     void next();
     void recorded(const Job &job, const QString &file);
     void ended(const Job &job);
+    void beginCompile();
+    // The status under the pages: the outcome of the compile as a whole.
+    void showOutcome();
     void showFailure();
     void showMarked(const QString &key);
     // A file as the log names it: from the project's folder.
@@ -69,6 +72,13 @@ private:
     QSet<QString> m_pending;
     // Per language: the files its last look found, to tell a deleted input.
     QHash<int, QStringList> m_known;
+    // Languages whose section has no output, said once while watching.
+    QSet<int> m_withoutOutput;
+    // The compile under way (every section's run for one look at the changes): what
+    // failed and what was made, as the log names them, and why an output could not be written.
+    QStringList m_compileFailed;
+    QStringList m_compileMade;
+    QString m_compileError;
     CompileResult m_lastFailure;
     QHash<QString, CompileResult> m_failures;
     int m_failureCount = 0;
