@@ -368,7 +368,7 @@ int TCCommandLine::buildSite(const TCProject &project)
         connect(run, &TCRun::ended, this, [this] { m_run = nullptr; });
     });
     connect(&build, &TCSiteBuild::upToDate, this, [&](TCLanguageId language, const QString &file) {
-        reportUpToDate(project, project.section(language), file);
+        reportUpToDate(project, project.section(language), file, build.outputOf(file));
     });
     connect(&build, &TCSiteBuild::missing, this, [&](TCLanguageId language, const QString &file) {
         report(project, project.section(language), file, nullptr, tr("missing"));
