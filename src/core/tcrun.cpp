@@ -1,6 +1,7 @@
 #include "core/tcrun.h"
 
 #include "core/tcmergedwriter.h"
+#include "core/tcoutputcheck.h"
 #include "core/tcprocess.h"
 #include "core/tctoolchecks.h"
 #include "core/tctooloutput.h"
@@ -38,6 +39,8 @@ struct TCRun::Job {
     TCToolOutput log;
     bool ended = false;
     bool succeeded = false;
+    bool checking = false; // its output is being read by the check
+
     qint64 outputSize = -1;
 };
 
@@ -64,12 +67,6 @@ QByteArray folderIdentity(const QString &path)
         return QByteArray();
     return QByteArray::number(qulonglong(info.st_dev)) + ':' + QByteArray::number(qulonglong(info.st_ino));
 #endif
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The tool names the source as it was given, and its way of renaming paths in the map cannot
@@ -409,6 +406,7 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
         // earlier output as it was.
         job->outputSize = QFileInfo(job->toolOutput).size();
         job->succeeded = true;
+        checkOutput(job);
     }
     if (!job->succeeded)
         job->folder.reset();
@@ -420,13 +418,31 @@ QString TCRun::finishOutput(const Job &job) const
     const TCToolSpec &tool = TCTools::entry(m_request.tool);
     if (tool.writesSourceMaps && m_request.sourceMap && !m_request.merged)
         return writeMapSources(job.file, job.toolOutput + QStringLiteral(".map"), job.output);
-    // Blanks the source already lacked are the source's own.
-    if (tool.breaksCalc && m_request.language == TCLanguageId::Css
-        && TCToolChecks::unspacedCalcOperators(contentOf(job.toolOutput))
-               > TCToolChecks::unspacedCalcOperators(contentOf(job.file)))
-        return tr("Not compiled: YUI Compressor breaks calc() expressions (it removes the blanks around "
-                  "\"+\" and \"-\" that browsers need). Closure Stylesheets on the same page keeps them.");
     return QString();
+}
+
+void TCRun::checkOutput(Job *job)
+{
+    if (!m_request.checkOutput || !TCOutputCheck::covers(m_request.tool, m_request.language))
+        return;
+    if (!m_outputCheck) {
+        m_outputCheck = std::make_unique<TCOutputCheck>();
+        connect(m_outputCheck.get(), &TCOutputCheck::checked, this, [this](int id, const QStringList &lines) {
+            Job *checked = m_checks.take(id);
+            if (!checked)
+                return;
+            checked->checking = false;
+            // A failed check fails the file: its output is never put in place.
+            if (!lines.isEmpty()) {
+                checked->succeeded = false;
+                checked->folder.reset();
+                checked->log.prependLines(lines);
+            }
+            schedule();
+        });
+    }
+    job->checking = true;
+    m_checks.insert(m_outputCheck->add({m_request.language, m_request.tool, job->file, job->toolOutput}), job);
 }
 
 QString TCRun::installOutput(Job *job)
@@ -470,7 +486,7 @@ bool TCRun::outputFolderGone()
 
 void TCRun::commitEnded()
 {
-    while (!m_jobs.empty() && m_jobs.front()->ended) {
+    while (!m_jobs.empty() && m_jobs.front()->ended && !m_jobs.front()->checking) {
         std::unique_ptr<Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
         commit(*job);
@@ -605,4 +621,6 @@ void TCRun::stopTools()
         job->folder.reset();
     }
     m_runningTools = 0;
+    if (m_outputCheck)
+        m_outputCheck->stop();
 }

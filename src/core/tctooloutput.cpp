@@ -41,6 +41,16 @@ void TCToolOutput::appendLine(const QString &text)
     append(text.toUtf8() + '\n', Program);
 }
 
+void TCToolOutput::prependLines(const QStringList &lines)
+{
+    TCToolOutput joined;
+    for (const QString &line : lines)
+        joined.appendLine(line);
+    if (!isEmpty())
+        joined.append(text().toUtf8(), m_channel);
+    *this = joined;
+}
+
 QString TCToolOutput::text() const
 {
     QByteArray tail = m_tail;

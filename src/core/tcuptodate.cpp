@@ -101,7 +101,8 @@ TCUpToDate::Settings TCUpToDate::settingsOf(const TCRunRequest &request) const
     settings.toolDigest = toolDigest(request.tool);
     settings.arguments =
         textDigest(QStringList{QString::number(int(request.language)), QString::number(request.merged),
-                               QString::number(request.renamingMap), QString::number(request.sourceMap)}
+                               QString::number(request.renamingMap), QString::number(request.sourceMap),
+                               QString::number(request.checkOutput)}
                    + request.toolArguments);
     for (const QString &named : namedFiles(request.toolArguments))
         settings.named.insert(named, digestOf(named));

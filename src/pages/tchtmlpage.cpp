@@ -26,6 +26,7 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
     form->addSpacing(m_spacing);
     m_destinationLabel = addLabel(form, tr("Destination:"));
     m_outputFolder = addPicker(form, TCFilePicker::SelectFolder, tr("Output Folder"));
+    addOutputCheck();
     addSeparator();
 
     form->addLayout(addSwitch(kTool, "", "documentType", "type", {HtmlDocuments, XmlDocuments},
