@@ -998,10 +998,10 @@ const QByteArray kPage = "<!DOCTYPE html>\n<html><head>\n<style>\n  .a { width: 
                          "<script>\n  var total = 1 + 2;\n  console.log(total);\n</script>\n"
                          "</head><body><p>hi</p></body></html>\n";
 
-// The first line of a file's log.
+// The first line of a file's log (the result starts each piece of a log on a line of its own).
 QString firstLine(const QString &log)
 {
-    return log.section(QLatin1Char('\n'), 0, 0);
+    return log.trimmed().section(QLatin1Char('\n'), 0, 0);
 }
 
 // What the check says about the output of source, both written under name.
