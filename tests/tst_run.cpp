@@ -849,9 +849,23 @@ void TstRun::toolMissing()
         QVERIFY2(log.contains(QLatin1String("services/yuicompressor.jar")), qPrintable(log));
     }
 
-    // With the archive in place the same folder compiles end to end.
+    // With the archive in place but no esbuild to check the outputs with, nothing unchecked is
+    // put in place.
     QVERIFY(QDir().mkpath(app + "/services"));
     QVERIFY(QFile::copy(TCTools::programPath(TCToolId::Yui), app + "/services/yuicompressor.jar"));
+    report = runCopy();
+    QCOMPARE(stringList(report.value("failed")), files);
+    for (const QString &file : files) {
+        const QString log = report.value("logs").toObject().value(file).toString().trimmed();
+        QVERIFY2(log.startsWith(QLatin1String("Not compiled: the output could not be checked: esbuild could not be "
+                                              "started"))
+                     && log.contains(app + "/services/esbuild"),
+                 qPrintable(log));
+    }
+    QVERIFY(!QFile::exists(destination + "/one.js"));
+
+    // With both the same folder compiles end to end.
+    QVERIFY(QFile::link(TCTools::programPath(TCToolId::Esbuild), app + "/services/esbuild"));
     report = runCopy();
     QCOMPARE(stringList(report.value("successful")), files);
     QVERIFY(QFile::exists(destination + "/one.js"));
