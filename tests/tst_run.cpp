@@ -1207,6 +1207,11 @@ void TstRun::outputCheckBatch()
                                   writeFile(folder + "/out/" + item.name, item.output)});
         expected.insert(id, item.found ? QString::fromLatin1(item.found) : QString());
     }
+    // An output that is not there fails alone.
+    const QString missing = dir.filePath("missing/out/gone.js");
+    expected.insert(check.add({TCLanguageId::Javascript, TCToolId::Yui, writeFile(dir.filePath("missing/src/gone.js"), kScript),
+                               missing}),
+                    QStringLiteral("the output could not be checked: \"%1\" is not there").arg(missing));
     QTRY_COMPARE_WITH_TIMEOUT(checked.size(), expected.size(), 60000);
     for (const QList<QVariant> &answer : checked) {
         const QString found = expected.take(answer.at(0).toInt());

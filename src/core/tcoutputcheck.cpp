@@ -124,7 +124,8 @@ void TCOutputCheck::startBatch()
     m_folder = std::make_unique<QTemporaryDir>();
     m_passes = 0;
     int entries = 0;
-    while (!m_queue.isEmpty() && (m_batch.isEmpty() || entries < kEntriesPerProcess)) {
+    while (!m_queue.isEmpty() && (m_batch.isEmpty() || (entries < kEntriesPerProcess && !m_batch.first().alone
+                                                         && !m_queue.first().alone))) {
         m_batch << m_queue.takeFirst();
         const int before = m_pairs.size();
         addPairs(m_batch.size() - 1);
@@ -149,6 +150,11 @@ void TCOutputCheck::addPairs(int index)
     if (!m_folder->isValid()) {
         pending.problems << Problem{tr("the output could not be checked: no temporary folder could be made (%1)")
                                         .arg(m_folder->errorString()),
+                                    Reader::Unchecked};
+        return;
+    }
+    if (!QFileInfo(item.output).isFile()) {
+        pending.problems << Problem{tr("the output could not be checked: \"%1\" is not there").arg(item.output),
                                     Reader::Unchecked};
         return;
     }
@@ -367,6 +373,23 @@ void TCOutputCheck::passEnded(const QString &failure)
             startPass(again);
             return;
         }
+    }
+    if (!explained && started && m_batch.size() > 1) {
+        // Each output again on its own, to find the one at fault.
+        QVector<Pending> again;
+        for (Pending pending : m_batch) {
+            pending.problems.clear();
+            pending.alone = true;
+            again << pending;
+        }
+        m_queue = again + m_queue;
+        m_batch.clear();
+        m_pairs.clear();
+        m_entries.clear();
+        m_passPairs.clear();
+        m_folder.reset();
+        schedule();
+        return;
     }
     if (!explained) {
         QSet<int> told;

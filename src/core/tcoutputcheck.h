@@ -57,6 +57,8 @@ private:
         int id = 0;
         Item item;
         QVector<Problem> problems; // found before esbuild ran
+        // Checked in a process of its own: a failure esbuild did not tie to a file is then its.
+        bool alone = false;
     };
     // What esbuild said about one of the files it read.
     struct Message {

@@ -40,7 +40,6 @@ struct TCRun::Job {
     bool ended = false;
     bool succeeded = false;
     bool checking = false; // its output is being read by the check
-
     qint64 outputSize = -1;
 };
 
