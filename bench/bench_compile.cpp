@@ -9,6 +9,8 @@
 // the other, timed from the first tool start; and the same scripts with Closure Compiler.
 // Then (f): the same HTML pages through the HTML/XML run with HTML Compressor (inline scripts
 // and styles compressed) and with minify: times and output sizes.
+// Then (g): what checking the outputs adds to a run of each tool, and the check alone on the same
+// outputs.
 //   bench_compile [rounds [groups]]   (rounds default 3; groups by letter, e.g. "ac";
 //                             jQuery is read from the tools cache, see
 //                             scripts/setup-deps)
@@ -17,6 +19,7 @@
 #include "compilers/tchtmlcompiler.h"
 #include "compilers/tcjavascriptcompiler.h"
 #include "core/tcoptiontable.h"
+#include "core/tcoutputcheck.h"
 #include "core/tcrun.h"
 #include "compilers/tclogwidget.h"
 #include "core/tctools.h"
@@ -26,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -567,6 +571,139 @@ void measurePages(const QString &work, int rounds)
     std::printf("minify %.1fx faster\n", double(compressorTotal) / double(std::max<qint64>(1, minifyTotal)));
 }
 
+// One run of the request straight through the core, without a window; its time from start to end.
+qint64 runCore(const TCRunRequest &request, int *compiled)
+{
+    QDir(request.destination).removeRecursively();
+    TCRun run(request);
+    QEventLoop loop;
+    QObject::connect(&run, &TCRun::ended, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    if (!run.checkDestination())
+        return -1;
+    run.start();
+    if (!run.hasEnded())
+        loop.exec();
+    *compiled = run.result().successful().size();
+    return clock.elapsed();
+}
+
+// The check alone on the outputs of the last run: one process for all of them.
+qint64 checkAlone(const TCRunRequest &request, int *failed)
+{
+    TCOutputCheck check;
+    int answers = 0;
+    *failed = 0;
+    QEventLoop loop;
+    QObject::connect(&check, &TCOutputCheck::checked, &loop, [&](int, const QStringList &lines) {
+        *failed += lines.isEmpty() ? 0 : 1;
+        if (++answers == request.files.size())
+            loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &file : request.files) {
+        QString output = file;
+        output.replace(request.root, request.destination);
+        check.add({request.language, request.tool, file, output});
+    }
+    loop.exec();
+    return clock.elapsed();
+}
+
+void measureOutputCheck(const QString &cache, const QString &work, int rounds)
+{
+    std::printf("\n(g) the output check's cost per tool: each run with the check off and on, alternating, "
+                "%d rounds, best round of each; and the check alone on the same outputs\n",
+                rounds);
+    const QString site = cache + QStringLiteral("/fixtures/site");
+    QStringList scripts = writeSmallSources(work + QStringLiteral("/js"), 40);
+    for (const char *name : {"bootstrap.js", "htmx.js", "dayjs.js", "chart.js"}) {
+        const QByteArray text = contents(site + QLatin1Char('/') + QLatin1String(name));
+        if (!text.startsWith("<missing>"))
+            scripts << writeFile(work + QStringLiteral("/js/") + QLatin1String(name), text);
+    }
+    QStringList styles;
+    for (const char *name : {"bootstrap.css", "animate.css"}) {
+        const QByteArray text = contents(site + QLatin1Char('/') + QLatin1String(name));
+        if (!text.startsWith("<missing>"))
+            styles << writeFile(work + QStringLiteral("/css/") + QLatin1String(name), text);
+    }
+    for (int i = 0; i < 10; ++i)
+        styles << writeFile(work + QStringLiteral("/css/small%1.css").arg(i),
+                            ".header { color : #ff0000; margin: 0px 0px; width: calc(100% - 2rem); }\n"
+                            ".button-main { padding: 1px }\n@media (max-width: 600px) { .a { display: none } }\n");
+    QStringList pages;
+    for (int i = 0; i < 20; ++i)
+        pages << writeFile(work + QStringLiteral("/html/page%1.html").arg(i),
+                           "<!DOCTYPE html>\n<html><head>\n<style>\n  .a { color: red; margin: 0 auto; }\n</style>\n"
+                           "<script>\n  function greet(name) {\n    var text = 'Hello, ' + name;\n"
+                           "    document.title = text;\n  }\n  greet('page " + QByteArray::number(i) + "');\n</script>\n"
+                           "</head><body>\n  <p>  Some   text  </p>\n</body></html>\n");
+    struct Case {
+        const char *title;
+        TCLanguageId language;
+        TCToolId tool;
+        QStringList arguments;
+        QString folder;
+        QStringList files;
+    };
+    const QList<Case> cases{
+        {"YUI Compressor, scripts", TCLanguageId::Javascript, TCToolId::Yui, {}, QStringLiteral("js"), scripts},
+        {"Closure Compiler, scripts", TCLanguageId::Javascript, TCToolId::Closure,
+         {QStringLiteral("--language_in=ECMASCRIPT_NEXT")}, QStringLiteral("js"), scripts},
+        {"YUI Compressor, style sheets", TCLanguageId::Css, TCToolId::Yui, {}, QStringLiteral("css"), styles},
+        {"Closure Stylesheets, style sheets", TCLanguageId::Css, TCToolId::Stylesheets,
+         {QStringLiteral("--allow-unrecognized-functions"), QStringLiteral("--allow-unrecognized-properties")},
+         QStringLiteral("css"), styles},
+        {"HTML Compressor, pages", TCLanguageId::Html, TCToolId::HtmlCompressor,
+         {QStringLiteral("--compress-js"), QStringLiteral("--compress-css")}, QStringLiteral("html"), pages},
+        {"esbuild, scripts", TCLanguageId::Javascript, TCToolId::Esbuild,
+         TCOptionTable::arguments(TCLanguageId::Javascript, TCToolId::Esbuild, {}), QStringLiteral("js"), scripts},
+        {"esbuild, style sheets", TCLanguageId::Css, TCToolId::Esbuild,
+         TCOptionTable::arguments(TCLanguageId::Css, TCToolId::Esbuild, {}), QStringLiteral("css"), styles},
+    };
+    std::printf("%-36s %6s %12s %12s %8s %14s %8s\n", "tool", "files", "check off", "check on", "added",
+                "check alone", "failed");
+    for (const Case &c : cases) {
+        TCRunRequest request;
+        request.language = c.language;
+        request.tool = c.tool;
+        request.root = work + QLatin1Char('/') + c.folder;
+        request.destination = work + QStringLiteral("/out/") + c.folder;
+        request.files = c.files;
+        request.toolArguments = c.arguments;
+        qint64 bestOff = -1;
+        qint64 bestOn = -1;
+        int compiledOff = 0;
+        int compiledOn = 0;
+        // Once first, so that both sides find the tools' caches warm.
+        request.checkOutput = false;
+        runCore(request, &compiledOff);
+        for (int round = 0; round < rounds; ++round) {
+            for (const bool on : {round % 2 == 0, round % 2 != 0}) {
+                request.checkOutput = on;
+                const qint64 ms = runCore(request, on ? &compiledOn : &compiledOff);
+                qint64 &best = on ? bestOn : bestOff;
+                best = best < 0 ? ms : std::min(best, ms);
+            }
+        }
+        // The check alone, on the outputs the tool wrote unchecked.
+        request.checkOutput = false;
+        runCore(request, &compiledOff);
+        int failed = 0;
+        const qint64 alone = TCOutputCheck::covers(c.tool, c.language) ? checkAlone(request, &failed) : 0;
+        std::printf("%-36s %6d %9lld ms %9lld ms %+7.1f%% %8lld ms %+5.1f%% %4d of %d\n", c.title, int(c.files.size()),
+                    static_cast<long long>(bestOff), static_cast<long long>(bestOn),
+                    100.0 * (double(bestOn) / double(bestOff) - 1.0), static_cast<long long>(alone),
+                    100.0 * double(alone) / double(bestOff), failed, compiledOff);
+    }
+    std::printf("check off/on: the best round's whole run; check alone: one esbuild process over every "
+                "output of the run, against the run without the check; failed: outputs the check fails, of "
+                "those compiled\n");
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -635,5 +772,7 @@ int main(int argc, char *argv[])
         measureSite(cache, dir.path() + QStringLiteral("/e"), rounds);
     if (only.isEmpty() || only.contains(QLatin1Char('f')))
         measurePages(dir.path() + QStringLiteral("/f"), rounds);
+    if (only.isEmpty() || only.contains(QLatin1Char('g')))
+        measureOutputCheck(cache, dir.path() + QStringLiteral("/g"), rounds);
     return 0;
 }

@@ -265,6 +265,8 @@ private slots:
     void markersStayOutOfToolArguments();
     void valuesLikeMarkers_data();
     void valuesLikeMarkers();
+    void outputCheckBox_data();
+    void outputCheckBox();
     void setValuesSetsEveryOption();
 
 private:
@@ -1452,6 +1454,36 @@ void TstPages::valuesLikeMarkers_data()
             << int(TCPage::Css) << QStringList{"click|Closure Stylesheet"} << "Excluded Classes from renaming:"
             << QStringList{"--excluded-classes-from-renaming", "%1"};
     }
+}
+
+void TstPages::outputCheckBox_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("javascript") << int(TCPage::Javascript);
+    QTest::newRow("css") << int(TCPage::Css);
+    QTest::newRow("html") << int(TCPage::Html);
+}
+
+// "Check the output" is ticked on a fresh page and the run follows it; it is the program's own
+// choice, so the tool's arguments do not change with it.
+void TstPages::outputCheckBox()
+{
+    QFETCH(int, page);
+    TCPageWidget stack;
+    stack.setPage(page);
+    TCFileSet files;
+    files.setFiles({QStringLiteral("/site/in.src")});
+    files.setDestination(QStringLiteral("/out"));
+    const TCRunRequest ticked = stack.runRequest(files);
+    QVERIFY(ticked.checkOutput);
+    QCOMPARE(applyAll(stack.widget(page), {"click|Check the output"}), QString());
+    const TCRunRequest unticked = stack.runRequest(files);
+    QVERIFY(!unticked.checkOutput);
+    QCOMPARE(unticked.toolArguments, ticked.toolArguments);
+    auto *optionPage = qobject_cast<TCOptionPage *>(stack.widget(page));
+    QVERIFY(optionPage && !optionPage->checksOutput());
+    optionPage->setChecksOutput(true);
+    QVERIFY(stack.runRequest(files).checkOutput);
 }
 
 void TstPages::valuesLikeMarkers()

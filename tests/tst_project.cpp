@@ -26,6 +26,8 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void sourcesInRunOrder();
     void requestTakesTheTablesArguments();
+    void outputCheckKey_data();
+    void outputCheckKey();
     void manualListsEveryKey();
     void documentedExamplesAreProjects_data();
     void documentedExamplesAreProjects();
@@ -174,6 +176,8 @@ void TstProject::badProjects_data()
     QTest::newRow("nested section not an object")
         << projectText("\"html\": {" + output + ", \"options\": {\"html\": {\"xml\": true}}}")
         << "\"html.options.html.xml\": must be an object";
+    QTest::newRow("output check as text") << projectText("\"css\": {" + output + ", \"checkOutput\": \"no\"}")
+                                          << "\"css.checkOutput\": must be true or false, not a string";
     QTest::newRow("switch outside its choices")
         << projectText("\"html\": {" + output + ", \"options\": {\"html\": {\"documentType\": \"svg\"}}}")
         << "\"html.options.html.documentType\": \"svg\" is not one of \"html\", \"xml\"";
@@ -447,6 +451,42 @@ QString keyTable()
 }
 
 } // namespace
+
+void TstProject::outputCheckKey_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("missing: on") << QByteArray() << true;
+    QTest::newRow("true") << QByteArray(", \"checkOutput\": true") << true;
+    QTest::newRow("false") << QByteArray(", \"checkOutput\": false") << false;
+}
+
+void TstProject::outputCheckKey()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, checked);
+    for (const TCLanguageId language : TCProject::languages()) {
+        const QByteArray key = TCProject::sectionKey(language).toUtf8();
+        TCProject project;
+        project.setPath(m_dir.filePath("check/site.tcproj"));
+        QString error;
+        QVERIFY2(project.parse(projectText("\"" + key + "\": {\"output\": \"dist\"" + entry + "}"), &error),
+                 qPrintable(error));
+        QCOMPARE(project.warnings(), QStringList());
+        const Section section = project.section(language);
+        QCOMPARE(section.checkOutput, checked);
+        TCFileSet files;
+        files.setFiles(QStringList{m_dir.filePath("check/a")});
+        QCOMPARE(TCProject::runRequest(section, files).checkOutput, checked);
+        // Written as it was read, and a section with the check off is not a fresh one.
+        const QJsonObject saved = QJsonDocument::fromJson(project.toJson()).object().value(key).toObject();
+        QCOMPARE(saved.value("checkOutput"), QJsonValue(checked));
+        Section fresh = Section::fresh(language);
+        QVERIFY(fresh.checkOutput && fresh.isFresh());
+        fresh.checkOutput = false;
+        QVERIFY(!fresh.isFresh());
+    }
+}
 
 void TstProject::manualListsEveryKey()
 {

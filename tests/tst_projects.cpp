@@ -280,6 +280,8 @@ void TstProjects::everyOptionWidgetHasAKey()
         // The JavaScript page's "Compile into one file" is the choice between output and mergeInto.
         if (language == TCLanguageId::Javascript)
             unkeyed.removeAll(QStringLiteral("QCheckBox: ") + TCJSPage::tr("Compile into one file"));
+        // "Check the output" is the section's "checkOutput".
+        unkeyed.removeAll(QStringLiteral("QCheckBox: ") + TCOptionPage::tr("Check the output"));
         QVERIFY2(unkeyed.isEmpty(), qPrintable(TCProject::sectionKey(language) + ": " + unkeyed.join(", ")));
     }
 }
@@ -293,7 +295,7 @@ void TstProjects::openFillsSectionsAndPages()
   "tcProject": 1,
   "javascript": {"files": ["js/app.js", "gone.js"], "folders": ["js/vendor"], "mergeInto": "dist/all.js",
                  "compiler": "closure", "options": {"closure": {"compilationLevel": "ADVANCED_OPTIMIZATIONS"}}},
-  "css": {"folders": ["css", "nothere"], "output": "dist/css", "compiler": "stylesheets"},
+  "css": {"folders": ["css", "nothere"], "output": "dist/css", "compiler": "stylesheets", "checkOutput": false},
   "html": {"files": ["index.html"], "output": "dist", "options": {"html": {"documentType": "xml"}}}
 }
 )");
@@ -313,6 +315,8 @@ void TstProjects::openFillsSectionsAndPages()
     QVERIFY(jsPage->toolArguments().contains("--compilation_level=ADVANCED_OPTIMIZATIONS"));
     QCOMPARE(sectionOf(&window, TCLanguageId::Css)->fileSet().files(), QStringList{folder + "/css/site.css"});
     QCOMPARE(pageOf(&window, TCLanguageId::Css)->outputPath(), folder + "/dist/css");
+    QVERIFY(!pageOf(&window, TCLanguageId::Css)->checksOutput());
+    QVERIFY(jsPage->checksOutput());
     TCOptionPage *html = pageOf(&window, TCLanguageId::Html);
     QCOMPARE(html->values(TCToolId::HtmlCompressor).value("documentType").toString(), QStringLiteral("xml"));
     // What is missing is named in the log; the files stay listed, so a run fails them.
@@ -329,6 +333,8 @@ void TstProjects::openFillsSectionsAndPages()
     QString error;
     QVERIFY2(copy.load(folder + "/copy.tcproj", &error), qPrintable(error));
     QCOMPARE(copy.section(TCLanguageId::Css).folders, (QStringList{folder + "/css", folder + "/nothere"}));
+    QVERIFY(!copy.section(TCLanguageId::Css).checkOutput);
+    QVERIFY(copy.section(TCLanguageId::Javascript).checkOutput);
     QCOMPARE(copy.section(TCLanguageId::Javascript).files, (QStringList{folder + "/js/app.js", folder + "/gone.js"}));
 }
 

@@ -2,7 +2,9 @@
 // with no platform plug-in at all.
 #include "core/compileresult.h"
 #include "core/tcjavastart.h"
+#include "core/tcinlineblocks.h"
 #include "core/tcmergedwriter.h"
+#include "core/tcoutputcheck.h"
 #include "core/tcoutputrules.h"
 #include "core/tcprocess.h"
 #include "core/tcrun.h"
@@ -84,14 +86,14 @@ QStringList stringList(const QJsonValue &value)
 
 // Runs in a copy of this program placed in another application folder, so that the
 // tools are looked for there; prints the result for the test that started it.
-int compileInCopy(const QString &root, const QString &destination, bool merged, TCToolId tool)
+int compileInCopy(const QString &root, const QString &destination, bool merged, TCToolId tool, bool css = false)
 {
     const bool pages = tool == TCToolId::Minify;
     QStringList files;
-    for (const QString &name :
-         QDir(root).entryList({pages ? QStringLiteral("*.html") : QStringLiteral("*.js")}, QDir::Files, QDir::Name))
+    const QString pattern = pages ? QStringLiteral("*.html") : css ? QStringLiteral("*.css") : QStringLiteral("*.js");
+    for (const QString &name : QDir(root).entryList({pattern}, QDir::Files, QDir::Name))
         files << root + QLatin1Char('/') + name;
-    TCRunRequest run = request(pages ? Html : Js, Yui, root, destination, files, {}, merged);
+    TCRunRequest run = request(pages ? Html : css ? Css : Js, Yui, root, destination, files, {}, merged);
     run.tool = tool;
     const CompileResult result = compileFor(run);
     QJsonObject logs;
@@ -122,7 +124,7 @@ int compileInCopy(const QString &root, const QString &destination, bool merged, 
 // Starts this program as a child that compiles root's scripts into destination with YUI
 // Compressor and prints its result; environment changes apply to the child only.
 // The child compiles with YUI Compressor, into one file when merged; "esbuild" as mode runs
-// esbuild instead.
+// esbuild instead, "css" compiles root's style sheets with YUI Compressor.
 QProcess *startChildRun(const QString &program, const QString &root, const QString &destination, bool merged = false,
                         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
                         const QString &mode = QString())
@@ -207,6 +209,15 @@ private slots:
     void calcInPageStyles();
     void calcExpressions_data();
     void calcExpressions();
+    void inlineBlocks_data();
+    void inlineBlocks();
+    void outputCheck_data();
+    void outputCheck();
+    void outputCheckBatch();
+    void checkedRuns_data();
+    void checkedRuns();
+    void cutOffOutput_data();
+    void cutOffOutput();
     void toolExitStatus_data();
     void toolExitStatus();
     void notUtf8_data();
@@ -862,9 +873,23 @@ void TstRun::toolMissing()
         QVERIFY2(log.contains(QLatin1String("services/yuicompressor.jar")), qPrintable(log));
     }
 
-    // With the archive in place the same folder compiles end to end.
+    // With the archive in place but no esbuild to check the outputs with, nothing unchecked is
+    // put in place.
     QVERIFY(QDir().mkpath(app + "/services"));
     QVERIFY(QFile::copy(TCTools::programPath(TCToolId::Yui), app + "/services/yuicompressor.jar"));
+    report = runCopy();
+    QCOMPARE(stringList(report.value("failed")), files);
+    for (const QString &file : files) {
+        const QString log = report.value("logs").toObject().value(file).toString().trimmed();
+        QVERIFY2(log.startsWith(QLatin1String("Not compiled: the output could not be checked: esbuild could not be "
+                                              "started"))
+                     && log.contains(app + "/services/esbuild"),
+                 qPrintable(log));
+    }
+    QVERIFY(!QFile::exists(destination + "/one.js"));
+
+    // With both the same folder compiles end to end.
+    QVERIFY(QFile::link(TCTools::programPath(TCToolId::Esbuild), app + "/services/esbuild"));
     report = runCopy();
     QCOMPARE(stringList(report.value("successful")), files);
     QVERIFY(QFile::exists(destination + "/one.js"));
@@ -1225,6 +1250,377 @@ void TstRun::calcExpressions()
     const CompileResult esbuild = compileFor(withEsbuild);
     QCOMPARE(esbuild.successful(), QStringList{file});
     QVERIFY(readFile(dir.path() + "/esbuild/style.css").contains("calc("));
+}
+
+namespace {
+// An ES-module build of a small plugin as a bundler writes it: a default and named exports.
+const QByteArray kZoomModule = R"js(/*! zoom v2.1.0 | MIT License */
+const defaults = { min: 1, max: 4, step: 0.5 };
+
+function clamp(value, min, max) {
+  return Math.min(max, Math.max(min, value));
+}
+
+function levelOf(element) {
+  return parseFloat(element.dataset.zoom || "1");
+}
+
+function apply(element, level) {
+  element.dataset.zoom = String(level);
+  element.style.transform = "scale(" + level + ")";
+  return element;
+}
+
+function zoomIn(element, options = {}) {
+  const settings = Object.assign({}, defaults, options);
+  return apply(element, clamp(levelOf(element) + settings.step, settings.min, settings.max));
+}
+
+function zoomOut(element, options = {}) {
+  const settings = Object.assign({}, defaults, options);
+  return apply(element, clamp(levelOf(element) - settings.step, settings.min, settings.max));
+}
+
+function zoom(element, level) {
+  return apply(element, clamp(level, defaults.min, defaults.max));
+}
+
+export { zoom as default, defaults, zoomIn, zoomOut };
+)js";
+
+const QByteArray kScript = "var counter = (function () {\n  var count = 0;\n"
+                           "  return { next: function () { count += 1; return count; } };\n})();\n";
+
+const QByteArray kPage = "<!DOCTYPE html>\n<html><head>\n<style>\n  .a { width: calc(1rem + 2px); }\n</style>\n"
+                         "<script>\n  var total = 1 + 2;\n  console.log(total);\n</script>\n"
+                         "</head><body><p>hi</p></body></html>\n";
+
+// The first line of a file's log (the result starts each piece of a log on a line of its own).
+QString firstLine(const QString &log)
+{
+    return log.trimmed().section(QLatin1Char('\n'), 0, 0);
+}
+
+// What the check says about the output of source, both written under name.
+QStringList checkOnce(TCLanguageId language, const QString &name, const QByteArray &source, const QByteArray &output)
+{
+    QTemporaryDir dir;
+    TCOutputCheck check;
+    QSignalSpy checked(&check, &TCOutputCheck::checked);
+    const int id = check.add({language, language == TCLanguageId::Html ? TCToolId::HtmlCompressor : TCToolId::Yui,
+                              writeFile(dir.filePath("src/" + name), source),
+                              writeFile(dir.filePath("out/" + name), output)});
+    if (!checked.wait(60000) || checked.first().at(0).toInt() != id)
+        return {QStringLiteral("<no answer>")};
+    return checked.first().at(1).toStringList();
+}
+}
+
+void TstRun::inlineBlocks_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    // Each block as kind (s: script, m: module, c: style sheet), line and column.
+    QTest::addColumn<QStringList>("blocks");
+
+    QTest::newRow("script and style") << QByteArray("<html>\n<style>a{}</style>\n  <script>x()</script>")
+                                      << QStringList{"c 2 7", "s 3 10"};
+    QTest::newRow("types") << QByteArray("<script type=\"text/javascript\">a</script><script type='module'>b</script>"
+                                         "<SCRIPT TYPE=\"Application/JSON\">{}</SCRIPT>"
+                                         "<script type=\"text/template\"><p></script><style type=text/css>c</style>")
+                           << QStringList{"s 1 31", "m 1 63", "c 1 178"};
+    QTest::newRow("a script that names a file") << QByteArray("<script src=\"a.js\"></script><script>b</script>")
+                                                << QStringList{"s 1 36"};
+    QTest::newRow("comments") << QByteArray("<!-- <script>old(</script> --><script>b</script>") << QStringList{"s 1 38"};
+    QTest::newRow("'>' in an attribute") << QByteArray("<script data-x=\"a>b\">c</script>") << QStringList{"s 1 21"};
+    QTest::newRow("not a script tag") << QByteArray("<scripts>a</scripts><styles>b</styles>") << QStringList{};
+    QTest::newRow("unclosed") << QByteArray("<style>a{") << QStringList{"c 1 7"};
+}
+
+void TstRun::inlineBlocks()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, blocks);
+
+    QStringList found;
+    for (const TCInlineBlocks::Block &block : TCInlineBlocks::of(page)) {
+        const char kind = block.kind == TCInlineBlocks::Kind::Script ? 's'
+                        : block.kind == TCInlineBlocks::Kind::Module ? 'm'
+                                                                     : 'c';
+        found << QStringLiteral("%1 %2 %3").arg(QLatin1Char(kind)).arg(block.line).arg(block.column);
+        // The text is the block's, from where the block says it starts.
+        QVERIFY(page.mid(page.split('\n').mid(0, block.line - 1).join('\n').size() + (block.line > 1 ? 1 : 0)
+                         + block.column)
+                    .startsWith(block.text));
+    }
+    QCOMPARE(found, blocks);
+}
+
+void TstRun::outputCheck_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("output");
+    // In the first line; empty: the output passes.
+    QTest::addColumn<QString>("found");
+
+    const int js = int(TCLanguageId::Javascript), css = int(TCLanguageId::Css), html = int(TCLanguageId::Html);
+    const QByteArray moduleOut = "const a={min:1,max:4,step:.5};function b(c){return c}function zoomIn(c){return b(c)}"
+                                 "function zoomOut(c){return b(c)}export{b as default,a as defaults,zoomIn,zoomOut};";
+    QTest::newRow("module kept") << js << "zoom.esm.js" << kZoomModule << moduleOut << "";
+    QTest::newRow("exports lost") << js << "zoom.esm.js" << kZoomModule
+                                  << QByteArray("var module$zoom={};module$zoom.default=function(a){return a};")
+                                  << "Not compiled: the output no longer exports: default, defaults, zoomIn, zoomOut. "
+                                     "esbuild on the same page reads this file correctly.";
+    QTest::newRow("export renamed") << js << "zoom.esm.js" << kZoomModule
+                                    << QByteArray(moduleOut).replace("zoomOut}", "zoomOut as zoomOut2}")
+                                    << "the output no longer exports: zoomOut.";
+    QTest::newRow("module turned script") << js << "run.js" << QByteArray("import \"./polyfill.js\";\nrun();\n")
+                                          << QByteArray("run();") << "the output is no longer an ES module";
+    QTest::newRow("script turned module") << js << "run.js" << kScript << QByteArray("export var counter=1;")
+                                          << "the output uses import or export";
+    QTest::newRow("module breaks strict mode") << js << "run.mjs" << QByteArray("export const a = 1;\n")
+                                               << QByteArray("export const a=1;with(a){}")
+                                               << "the output does not parse: With statements cannot be used in an "
+                                                  "ECMAScript module at line 1, column 18";
+    QTest::newRow("script cut off") << js << "counter.js" << kScript << kScript.left(kScript.size() / 2)
+                                    << "the output does not parse: ";
+    QTest::newRow("script kept") << js << "counter.js" << kScript
+                                 << QByteArray("var counter=function(){var a=0;return{next:function(){return++a}}}();")
+                                 << "";
+    QTest::newRow("script emptied") << js << "counter.js" << kScript << QByteArray("\n")
+                                    << "the output is empty while its source is not";
+    QTest::newRow("comments only") << js << "notes.js" << QByteArray("// nothing yet\n/* later */\n") << QByteArray()
+                                   << "";
+    QTest::newRow("sheet cut off") << css << "site.css" << QByteArray(".a { color: red; }\n.b { margin: 0 auto; }\n")
+                                   << QByteArray(".a{color:red}.b{margin:0 a")
+                                   << "the output is not valid CSS: Expected \"}\" to go with \"{\"";
+    QTest::newRow("calc()") << css << "site.css" << QByteArray(".a { width: calc(1rem + 2px); }\n")
+                            << QByteArray(".a{width:calc(1rem+2px)}")
+                            << "Not compiled: calc() lost the blanks around + at line 1, column 19, which browsers "
+                               "need (YUI Compressor breaks calc() expressions). Closure Stylesheets and esbuild on "
+                               "the same page keep them.";
+    QTest::newRow("calc() with var()") << css << "site.css" << QByteArray(".a { width: calc(var(--x) - 2px); }\n")
+                                       << QByteArray(".a{width:calc(var(--x)-2px)}")
+                                       << "calc() lost the blanks around - at line 1, column 23";
+    QTest::newRow("warning of the source's own") << css << "site.css" << QByteArray(".a { width: calc(1px+2px); }\n")
+                                                 << QByteArray(".a{width:calc(1px+2px)}") << "";
+    QTest::newRow("sheet emptied") << css << "site.css" << QByteArray(".a { color: red; }\n") << QByteArray()
+                                   << "the output is empty while its source is not";
+    QTest::newRow("page kept") << html << "index.html" << kPage
+                               << QByteArray(kPage).replace("calc(1rem + 2px)", "calc(1rem + 2px)")
+                                      .replace("var total = 1 + 2;\n  console.log(total);", "var total=3;console.log(total);")
+                               << "";
+    QTest::newRow("page: calc() in a style sheet")
+        << html << "index.html" << kPage
+        << QByteArray("<!DOCTYPE html> <html><head> <style>.a{width:calc(1rem+2px)}</style> "
+                      "<script>var total=3;console.log(total);</script> </head><body><p>hi</p></body></html>")
+        << "Not compiled: calc() lost the blanks around + at line 1, column 55. HTML Compressor leaves the inline "
+           "style sheets as they are with \"Compress CSS\" off.";
+    QTest::newRow("page: script cut off")
+        << html << "index.html" << kPage
+        << QByteArray(kPage).replace("var total = 1 + 2;\n  console.log(total);", "var total = (1 + 2;")
+        << "the inline script at line 6 of the output does not parse: ";
+    QTest::newRow("page: module script in strict mode")
+        << html << "index.html" << QByteArray("<script type=\"module\">import \"./a.js\";</script>")
+        << QByteArray("<script type=\"module\">with(a){}</script>")
+        << "the inline module script at line 1 of the output does not parse: With statements";
+    QTest::newRow("page: block lost") << html << "index.html" << kPage
+                                      << QByteArray(kPage).replace("<style>\n  .a { width: calc(1rem + 2px); }\n</style>\n",
+                                                                   "")
+                                      << "the output holds 1 inline scripts and style sheets where its source holds 2";
+    QTest::newRow("page: data and templates not read")
+        << html << "index.html"
+        << QByteArray("<script type=\"application/json\">{\"a\": 1}</script><script type=\"text/template\"><p>{{x}}"
+                      "</p></script><!-- <script>old(</script> -->")
+        << QByteArray("<script type=\"application/json\">{\"a\":</script><script type=\"text/template\"><p>{{x}"
+                      "</script>")
+        << "";
+    QTest::newRow("page emptied") << html << "index.html" << kPage << QByteArray(" \n")
+                                  << "the output is empty while its source is not";
+}
+
+void TstRun::outputCheck()
+{
+    QFETCH(int, language);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, output);
+    QFETCH(QString, found);
+
+    const QStringList lines = checkOnce(TCLanguageId(language), name, source, output);
+    if (found.isEmpty()) {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+        return;
+    }
+    QVERIFY2(!lines.isEmpty() && lines.first().startsWith(QLatin1String("Not compiled: "))
+                 && lines.first().contains(found),
+             qPrintable(lines.join('\n')));
+}
+
+// Outputs checked together by one process get the verdicts they get alone.
+void TstRun::outputCheckBatch()
+{
+    QTemporaryDir dir;
+    TCOutputCheck check;
+    QSignalSpy checked(&check, &TCOutputCheck::checked);
+    QHash<int, QString> expected;
+    const struct {
+        TCLanguageId language;
+        const char *name;
+        QByteArray source;
+        QByteArray output;
+        const char *found;
+    } items[] = {
+        {TCLanguageId::Javascript, "zoom.esm.js", kZoomModule, "export default 1;",
+         "the output no longer exports: defaults, zoomIn, zoomOut"},
+        {TCLanguageId::Javascript, "counter.js", kScript, kScript, nullptr},
+        {TCLanguageId::Javascript, "cut.js", kScript, kScript.left(20), "the output does not parse: "},
+        {TCLanguageId::Css, "site.css", ".a { width: calc(1rem + 2px); }", ".a{width:calc(1rem+2px)}",
+         "calc() lost the blanks around + at line 1, column 19"},
+        {TCLanguageId::Css, "plain.css", ".a { color: red; }", ".a{color:red}", nullptr},
+        {TCLanguageId::Html, "index.html", kPage, kPage, nullptr},
+        {TCLanguageId::Html, "cut.html", kPage, QByteArray(kPage).replace("console.log(total);", "console.log(total"),
+         "the inline script at line 6 of the output does not parse: "},
+    };
+    int k = 0;
+    for (const auto &item : items) {
+        const QString folder = dir.filePath(QString::number(k++));
+        const int id = check.add({item.language, TCToolId::Yui, writeFile(folder + "/src/" + item.name, item.source),
+                                  writeFile(folder + "/out/" + item.name, item.output)});
+        expected.insert(id, item.found ? QString::fromLatin1(item.found) : QString());
+    }
+    // An output that is not there fails alone.
+    const QString missing = dir.filePath("missing/out/gone.js");
+    expected.insert(check.add({TCLanguageId::Javascript, TCToolId::Yui, writeFile(dir.filePath("missing/src/gone.js"), kScript),
+                               missing}),
+                    QStringLiteral("the output could not be checked: \"%1\" is not there").arg(missing));
+    QTRY_COMPARE_WITH_TIMEOUT(checked.size(), expected.size(), 60000);
+    for (const QList<QVariant> &answer : checked) {
+        const QString found = expected.take(answer.at(0).toInt());
+        const QStringList lines = answer.at(1).toStringList();
+        if (found.isEmpty())
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+        else
+            QVERIFY2(!lines.isEmpty() && lines.first().contains(found), qPrintable(lines.join('\n') + "\n" + found));
+    }
+    QVERIFY(expected.isEmpty());
+    QVERIFY(check.isIdle());
+}
+
+void TstRun::checkedRuns_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("checked");
+    // In the log's first line; empty: the file compiles.
+    QTest::addColumn<QString>("found");
+
+    const QByteArray calc = ".a { width: calc(1rem + 2px); }\n.b { color: red; }\n";
+    QTest::newRow("Closure Compiler, an ES-module build")
+        << Js << Closure << QStringList{} << "zoom.esm.js" << kZoomModule << true
+        << "Not compiled: the output no longer exports: default, defaults, zoomIn, zoomOut. esbuild on the same page "
+           "reads this file correctly.";
+    QTest::newRow("Closure Compiler, an ES-module build, whitespace only")
+        << Js << Closure << QStringList{"--compilation_level=WHITESPACE_ONLY"} << "zoom.esm.js" << kZoomModule << true
+        << "";
+    QTest::newRow("Closure Compiler, a script") << Js << Closure << QStringList{} << "counter.js" << kScript << true
+                                                << "";
+    QTest::newRow("YUI Compressor, a script") << Js << Yui << QStringList{} << "counter.js" << kScript << true << "";
+    QTest::newRow("YUI Compressor, calc()")
+        << Css << Yui << QStringList{} << "site.css" << calc << true
+        << "Not compiled: calc() lost the blanks around + at line 1, column 19, which browsers need (YUI Compressor "
+           "breaks calc() expressions). Closure Stylesheets and esbuild on the same page keep them.";
+    QTest::newRow("Closure Stylesheets, calc()") << Css << Stylesheets << QStringList{} << "site.css" << calc << true
+                                                 << "";
+    QTest::newRow("HTML Compressor, calc() in an embedded style sheet")
+        << Html << HtmlTool << QStringList{"--compress-css"} << "index.html" << kPage << true
+        << "Not compiled: calc() lost the blanks around + at line 1, column 55. HTML Compressor leaves the inline "
+           "style sheets as they are with \"Compress CSS\" off.";
+    QTest::newRow("HTML Compressor, scripts compressed")
+        << Html << HtmlTool << QStringList{"--compress-js"} << "index.html" << kPage << true << "";
+    QTest::newRow("YUI Compressor, calc(), check off") << Css << Yui << QStringList{} << "site.css" << calc << false
+                                                       << "";
+}
+
+void TstRun::checkedRuns()
+{
+    QFETCH(int, page);
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, source);
+    QFETCH(bool, checked);
+    QFETCH(QString, found);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir.filePath("src/" + name), source);
+    const QString output = writeFile(dir.filePath("out/" + name), "EARLIER");
+    TCRunRequest run = request(page, mode, dir.filePath("src"), dir.filePath("out"), {file}, arguments);
+    run.checkOutput = checked;
+    const CompileResult result = compileFor(run);
+    const QString log = result.logText(file);
+    if (found.isEmpty()) {
+        QVERIFY2(result.successful() == QStringList{file}, qPrintable(log));
+        QVERIFY(readFile(output) != "EARLIER");
+    } else {
+        QCOMPARE(result.failed(), QStringList{file});
+        QVERIFY2(firstLine(log).contains(found), qPrintable(log));
+        // The earlier output stays, byte for byte, and nothing of the tool's is left beside it.
+        QCOMPARE(readFile(output), QByteArray("EARLIER"));
+        QCOMPARE(entriesBelow(dir.filePath("out")), QStringList{name});
+    }
+}
+
+void TstRun::cutOffOutput_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("found");
+
+    QTest::newRow("script") << "" << "counter.js" << kScript << "Not compiled: the output does not parse: ";
+    QTest::newRow("style sheet") << "css" << "site.css" << QByteArray(".a { color: red; }\n.b { margin: 0 auto; }\n")
+                                 << "Not compiled: the output is not valid CSS: ";
+}
+
+// A tool that writes half its output and says it succeeded, as on a full disk.
+void TstRun::cutOffOutput()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the stand-in for the Java launcher is a shell script");
+#endif
+    QFETCH(QString, mode);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, found);
+
+    QTemporaryDir dir;
+    const QString app = dir.filePath("app");
+    const QString copy = app + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QVERIFY(QDir().mkpath(app + "/services"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QVERIFY(QFile::link(TCTools::programPath(TCToolId::Esbuild), app + "/services/esbuild"));
+    writeFile(app + "/services/yuicompressor.jar", "");
+    const QString java = writeFile(app + "/tools/jre/bin/java",
+                                   "#!/bin/sh\n"
+                                   "out=; last=; for a in \"$@\"; do [ \"$last\" = -o ] && out=$a; last=$a; done\n"
+                                   "size=$(wc -c < \"$last\")\n"
+                                   "head -c $((size / 2)) \"$last\" > \"$out\"\n");
+    QVERIFY(QFile::setPermissions(java, QFile::permissions(java) | QFileDevice::ExeOwner));
+    const QString file = writeFile(dir.filePath("src/" + name), source);
+    const QString output = writeFile(dir.filePath("out/" + name), "EARLIER");
+
+    std::unique_ptr<QProcess> child(startChildRun(copy, dir.filePath("src"), dir.filePath("out"), false,
+                                                  QProcessEnvironment::systemEnvironment(), mode));
+    const QJsonObject report = childReport(child.get());
+    const QString log = report.value("logs").toObject().value(file).toString();
+    QCOMPARE(stringList(report.value("failed")), QStringList{file});
+    QVERIFY2(firstLine(log).startsWith(found), qPrintable(log));
+    QCOMPARE(readFile(output), QByteArray("EARLIER"));
 }
 
 void TstRun::toolExitStatus_data()
@@ -1864,7 +2260,8 @@ int main(int argc, char *argv[])
         const TCToolId tool = mode == QLatin1String("esbuild") ? TCToolId::Esbuild
                             : mode == QLatin1String("minify")  ? TCToolId::Minify
                                                                : TCToolId::Yui;
-        return compileInCopy(app.arguments().at(2), app.arguments().at(3), mode == QLatin1String("merged"), tool);
+        return compileInCopy(app.arguments().at(2), app.arguments().at(3), mode == QLatin1String("merged"), tool,
+                             mode == QLatin1String("css"));
     }
     TstRun test;
     QTEST_SET_MAIN_SOURCE_PATH

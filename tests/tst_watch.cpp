@@ -72,6 +72,8 @@ private slots:
     void edits();
     void upToDate_data();
     void upToDate();
+    void outputCheckInRecords_data();
+    void outputCheckInRecords();
     void mergedUpToDate();
 };
 
@@ -224,6 +226,35 @@ void TstWatch::upToDate()
         expected << root + QLatin1Char('/') + name;
     const TCUpToDate again(project);
     QCOMPARE(again.changed(request), expected);
+}
+
+// Whether the check read the outputs counts: a run with the check off does not stand for one with
+// it. esbuild's outputs are never read again, so for them the box changes nothing.
+void TstWatch::outputCheckInRecords_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("YUI Compressor") << int(TCToolId::Yui) << true;
+    QTest::newRow("esbuild") << int(TCToolId::Esbuild) << false;
+}
+
+void TstWatch::outputCheckInRecords()
+{
+    QFETCH(int, tool);
+    QFETCH(bool, counts);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    const QStringList files{writeFile(root + "/a.js", "var a = 1;\nconsole.log(a);\n")};
+    TCRunRequest request = esbuildRequest(root, dir.path() + "/out", files);
+    request.tool = TCToolId(tool);
+    request.toolArguments = TCOptionTable::arguments(TCLanguageId::Javascript, request.tool, {});
+    TCUpToDate records(dir.path() + "/site.tcproj");
+    const CompileResult result = TCRunRecorder::run(request);
+    QCOMPARE(result.successful(), files);
+    records.recordRun(request, result);
+    QCOMPARE(records.changed(request), QStringList());
+    request.checkOutput = false;
+    QCOMPARE(records.changed(request), counts ? files : QStringList());
 }
 
 // A merged output is up to date only when every piece is, and only when it was written whole.

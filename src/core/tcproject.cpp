@@ -32,6 +32,7 @@ constexpr const char *kSiteKey = "site";
 constexpr const char *kPrecompressKey = "precompress";
 constexpr const char *kGzip = "gzip";
 constexpr const char *kBrotli = "brotli";
+constexpr const char *kCheckKey = "checkOutput";
 constexpr int kIndent = 2;
 // The most digits a column number takes.
 constexpr double kLargestColumn = 999999999;
@@ -319,7 +320,7 @@ TCProject::Section TCProject::Section::fresh(TCLanguageId language)
 bool TCProject::Section::isFresh() const
 {
     const Section plain = fresh(language);
-    return files.isEmpty() && folders.isEmpty() && exclude.isEmpty() && output.isEmpty() && !merged && tool == plain.tool
+    return files.isEmpty() && folders.isEmpty() && exclude.isEmpty() && output.isEmpty() && !merged && checkOutput && tool == plain.tool
            && options == plain.options && unknown.isEmpty() && unknownTools.isEmpty()
            && std::all_of(unknownOptions.begin(), unknownOptions.end(),
                           [](const QJsonObject &object) { return object.isEmpty(); });
@@ -494,6 +495,14 @@ bool TCProject::readSection(const QString &key, const QJsonValue &value, Section
         }
     }
 
+    const QJsonValue check = object.value(QLatin1String(kCheckKey));
+    if (!check.isUndefined() && !check.isBool()) {
+        *error = fail(key + QLatin1Char('.') + QLatin1String(kCheckKey),
+                      tr("must be true or false, not %1.").arg(typeName(check)));
+        return false;
+    }
+    section->checkOutput = check.toBool(true);
+
     const QJsonValue options = object.value(QLatin1String(kOptionsKey));
     if (!options.isUndefined()) {
         if (!options.isObject()) {
@@ -506,7 +515,8 @@ bool TCProject::readSection(const QString &key, const QJsonValue &value, Section
     }
 
     for (auto it = object.begin(); it != object.end(); ++it) {
-        static const QStringList known{kFilesKey, kFoldersKey, kExcludeKey, kOutputKey, kMergeKey, kCompilerKey, kOptionsKey};
+        static const QStringList known{kFilesKey,    kFoldersKey, kExcludeKey, kOutputKey,
+                                       kMergeKey,    kCompilerKey, kOptionsKey, kCheckKey};
         if (!known.contains(it.key())) {
             m_warnings << fail(key + QLatin1Char('.') + it.key(), tr("unknown key, kept as it is."));
             section->unknown.insert(it.key(), it.value());
@@ -878,6 +888,7 @@ QByteArray TCProject::toJson() const
         }
         appendUnknown(options, section.unknownTools);
         object.append(nested(QString::fromLatin1(kOptionsKey), options));
+        object.append({QString::fromLatin1(kCheckKey), section.checkOutput, nullptr});
         appendUnknown(object, section.unknown);
         root.append(nested(sectionKey(language), object));
     }
@@ -998,6 +1009,7 @@ TCRunRequest TCProject::runRequest(const Section &section, const TCFileSet &file
     request.root = set.root();
     request.destination = set.destination();
     request.merged = section.merged;
+    request.checkOutput = section.checkOutput;
     const QVariantMap values = section.options.value(section.tool);
     request.toolArguments = TCOptionTable::arguments(section.language, section.tool, values);
     for (const RunChoice &choice : kRunChoices) {

@@ -36,6 +36,8 @@ public:
         // The output folder, or with merged the one output file.
         QString output;
         bool merged = false;
+        // A second parser reads each output before it replaces the earlier one.
+        bool checkOutput = true;
         TCToolId tool = TCToolId::Yui;
         // Every tool of the language, every option: missing keys hold their defaults.
         QMap<TCToolId, QVariantMap> options;

@@ -2,6 +2,7 @@
 
 #include "core/tcinlineerrors.h"
 #include "core/tcmergedwriter.h"
+#include "core/tcoutputcheck.h"
 #include "core/tcprocess.h"
 #include "core/tctoolchecks.h"
 #include "core/tctoolmessages.h"
@@ -41,6 +42,7 @@ struct TCRun::Job {
     TCToolOutput log;
     bool ended = false;
     bool succeeded = false;
+    bool checking = false; // its output is being read by the check
     qint64 outputSize = -1;
     QStringList sideFiles; // put beside the output with it
 };
@@ -452,6 +454,7 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
         if (m_request.language == TCLanguageId::Html
             && TCToolChecks::reportsInlineScriptErrors(m_request.tool, job->log.text()))
             job->log.appendLine(minifyPointer());
+        checkOutput(job);
     }
     if (!job->succeeded)
         job->folder.reset();
@@ -463,20 +466,31 @@ QString TCRun::finishOutput(const Job &job) const
     const TCToolSpec &tool = TCTools::entry(m_request.tool);
     if (tool.writesSourceMaps && m_request.sourceMap && !m_request.merged)
         return writeMapSources(job.file, job.toolOutput + QStringLiteral(".map"), job.output);
-    // Blanks the source already lacked are the source's own.
-    if (tool.breaksCalc && m_request.language == TCLanguageId::Css
-        && TCToolChecks::unspacedCalcOperators(contentOf(job.toolOutput))
-               > TCToolChecks::unspacedCalcOperators(contentOf(job.file)))
-        return tr("Not compiled: YUI Compressor breaks calc() expressions (it removes the blanks around "
-                  "\"+\" and \"-\" that browsers need). esbuild on the same page keeps them, and reads the "
-                  "rest of current CSS too.");
-    if (tool.breaksCalc && m_request.language == TCLanguageId::Html
-        && TCToolChecks::unspacedCalcOperators(contentOf(job.toolOutput))
-               > TCToolChecks::unspacedCalcOperators(contentOf(job.file)))
-        return tr("Not compiled: %1 breaks calc() expressions in the page's styles (it removes the blanks around "
-                  "\"+\" and \"-\" that browsers need). minify on the same page keeps them.")
-            .arg(QLatin1String(tool.name));
     return QString();
+}
+
+void TCRun::checkOutput(Job *job)
+{
+    if (!m_request.checkOutput || !TCOutputCheck::covers(m_request.tool, m_request.language))
+        return;
+    if (!m_outputCheck) {
+        m_outputCheck = std::make_unique<TCOutputCheck>();
+        connect(m_outputCheck.get(), &TCOutputCheck::checked, this, [this](int id, const QStringList &lines) {
+            Job *checked = m_checks.take(id);
+            if (!checked)
+                return;
+            checked->checking = false;
+            // A failed check fails the file: its output is never put in place.
+            if (!lines.isEmpty()) {
+                checked->succeeded = false;
+                checked->folder.reset();
+                checked->log.prependLines(lines);
+            }
+            schedule();
+        });
+    }
+    job->checking = true;
+    m_checks.insert(m_outputCheck->add({m_request.language, m_request.tool, job->file, job->toolOutput}), job);
 }
 
 QString TCRun::installOutput(Job *job)
@@ -522,7 +536,7 @@ bool TCRun::outputFolderGone()
 
 void TCRun::commitEnded()
 {
-    while (!m_jobs.empty() && m_jobs.front()->ended) {
+    while (!m_jobs.empty() && m_jobs.front()->ended && !m_jobs.front()->checking) {
         std::unique_ptr<Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
         commit(*job);
@@ -665,4 +679,6 @@ void TCRun::stopTools()
         job->folder.reset();
     }
     m_runningTools = 0;
+    if (m_outputCheck)
+        m_outputCheck->stop();
 }

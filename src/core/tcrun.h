@@ -4,6 +4,7 @@
 #include "core/tcrunrequest.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QProcess>
 
@@ -13,6 +14,7 @@
 
 class QTemporaryDir;
 class TCMergedWriter;
+class TCOutputCheck;
 class TCProcess;
 
 // Runs one request: the request's tool once per file, several at a time, each outcome
@@ -84,6 +86,7 @@ private:
     QString prepareJob(Job *job);
     void toolEnded(Job *job, int exitCode, QProcess::ExitStatus status);
     QString finishOutput(const Job &job) const;
+    void checkOutput(Job *job);
     QString installOutput(Job *job);
     bool outputFolderGone();
     void commitEnded();
@@ -122,4 +125,6 @@ private:
     // Started and not yet recorded, in file order.
     std::deque<std::unique_ptr<Job>> m_jobs;
     std::vector<std::unique_ptr<TCProcess>> m_endedTools;
+    std::unique_ptr<TCOutputCheck> m_outputCheck;
+    QHash<int, Job *> m_checks; // by the check's number
 };

@@ -18,5 +18,6 @@ struct TCRunRequest {
     bool mergedOnlyWhole = false;
     bool renamingMap = false; // Closure Stylesheets writes a renaming map beside each output
     bool sourceMap = false;   // Closure Compiler writes a source map beside each output
+    bool checkOutput = true;  // a second parser reads each output before it replaces the earlier one
     QStringList toolArguments; // exactly as the page built them
 };

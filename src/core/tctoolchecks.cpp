@@ -52,9 +52,9 @@ bool isNameChar(char c)
         || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Counts the unspaced operators in the calc() body from `from` (just after its opening
+// Notes the unspaced operators in the calc() body from `from` (just after its opening
 // parenthesis) to its closing one; returns where the body ends.
-int countInCalc(const QByteArray &css, int from, int *count)
+int findInCalc(const QByteArray &css, int from, QVector<int> *offsets)
 {
     int depth = 1;
     int i = from;
@@ -87,7 +87,7 @@ int countInCalc(const QByteArray &css, int from, int *count)
         if ((before == 'e' || before == 'E') && after >= '0' && after <= '9')
             continue;
         if (!isBlank(before) || !isBlank(after))
-            ++*count;
+            *offsets << i;
     }
     return i;
 }
@@ -124,7 +124,12 @@ int firstServerCodeLine(const QByteArray &data)
 
 int unspacedCalcOperators(const QByteArray &css)
 {
-    int count = 0;
+    return unspacedCalcOperatorOffsets(css).size();
+}
+
+QVector<int> unspacedCalcOperatorOffsets(const QByteArray &css)
+{
+    QVector<int> offsets;
     const QByteArray lower = css.toLower();
     int i = 0;
     while ((i = lower.indexOf("calc(", i)) >= 0) {
@@ -133,9 +138,9 @@ int unspacedCalcOperators(const QByteArray &css)
             i += 5;
             continue;
         }
-        i = countInCalc(css, i + 5, &count);
+        i = findInCalc(css, i + 5, &offsets);
     }
-    return count;
+    return offsets;
 }
 
 bool reportsUnreadSyntax(TCToolId tool, const QString &log)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 // Checks around tools that damage a file without saying so: the program never edits what a
 // tool wrote, but it must not pass such a result off as compiled.
@@ -20,6 +21,8 @@ int firstServerCodeLine(const QByteArray &data);
 // either side that browsers need ("calc(1rem+2px)" is thrown away). Signs of numbers and the
 // hyphens of names are not operators.
 int unspacedCalcOperators(const QByteArray &css);
+// Where those operators are, as byte offsets in the sheet.
+QVector<int> unspacedCalcOperatorOffsets(const QByteArray &css);
 
 // Whether the log of a failed run says the tool could not read the script's syntax: a parse
 // error, a language feature it does not take, a module it cannot load on its own.

@@ -58,6 +58,16 @@ void TCToolOutput::keepErrors(const QByteArray &cut)
     m_keptErrors += errors.left(KeptErrorBytes - m_keptErrors.size());
 }
 
+void TCToolOutput::prependLines(const QStringList &lines)
+{
+    TCToolOutput joined;
+    for (const QString &line : lines)
+        joined.appendLine(line);
+    if (!isEmpty())
+        joined.append(text().toUtf8(), m_channel);
+    *this = joined;
+}
+
 QString TCToolOutput::text() const
 {
     QByteArray tail = m_tail;

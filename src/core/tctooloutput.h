@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 // Tool output is UTF-8 text (the tools run under a UTF-8 locale); a NUL byte shows as a mark.
 QString toolText(const QByteArray &data);
@@ -23,6 +24,8 @@ public:
     void append(const QByteArray &data, Channel channel);
     // A line of the program's own, on a line of its own.
     void appendLine(const QString &text);
+    // Lines of the program's own before everything collected so far.
+    void prependLines(const QStringList &lines);
     // Forgets everything collected so far.
     void clear() { *this = TCToolOutput(); }
     bool isEmpty() const { return m_head.isEmpty(); }

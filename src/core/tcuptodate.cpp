@@ -1,5 +1,6 @@
 #include "core/tcuptodate.h"
 
+#include "core/tcoutputcheck.h"
 #include "core/tcoutputrules.h"
 #include "core/tctools.h"
 #include "core/tcuserfolder.h"
@@ -107,7 +108,8 @@ TCUpToDate::Settings TCUpToDate::settingsOf(const TCRunRequest &request) const
     settings.toolDigest = toolDigest(request.tool);
     settings.arguments =
         textDigest(QStringList{QString::number(int(request.language)), QString::number(request.merged),
-                               QString::number(request.renamingMap), QString::number(request.sourceMap)}
+                               QString::number(request.renamingMap), QString::number(request.sourceMap),
+                               QString::number(request.checkOutput && TCOutputCheck::covers(request.tool, request.language))}
                    + request.toolArguments);
     for (const QString &named : namedFiles(request.toolArguments))
         settings.named.insert(named, digestOf(named));

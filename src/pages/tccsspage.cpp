@@ -13,6 +13,7 @@ TCCSSPage::TCCSSPage(QWidget *parent) : TCOptionPage(tr("CSS Minifier"), Languag
     form->addSpacing(m_spacing);
     m_destinationLabel = addLabel(form, tr("Destination:"));
     m_outputFolder = addPicker(form, TCFilePicker::SelectFolder, tr("Output Folder"));
+    addOutputCheck();
     addSeparator();
 
     form->addLayout(newToolRow([this](int compilerId) { switchCompiler(compilerId); }));
@@ -85,7 +86,7 @@ bool TCCSSPage::renamingMap() const
 
 void TCCSSPage::describeRun(TCRunRequest &request) const
 {
-    request.toolArguments = toolArguments();
+    TCOptionPage::describeRun(request);
     request.renamingMap = renamingMap();
     request.sourceMap = tool() == Tool::Esbuild && values(Tool::Esbuild).value(QStringLiteral("sourceMap")).toBool();
 }

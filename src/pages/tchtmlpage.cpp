@@ -42,6 +42,7 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
     form->addSpacing(m_spacing);
     m_destinationLabel = addLabel(form, tr("Destination:"));
     m_outputFolder = addPicker(form, TCFilePicker::SelectFolder, tr("Output Folder"));
+    addOutputCheck();
     addSeparator();
 
     form->addLayout(newToolRow([this](int compilerId) { switchTool(compilerId); }));

@@ -33,6 +33,7 @@ TCJSPage::TCJSPage(QWidget *parent) : TCOptionPage(tr("Javascript Compiler"), La
     m_destinationStack->addWidget(m_outputFolder);
     m_destinationStack->addWidget(m_outputFile);
     form->addWidget(m_destinationStack);
+    addOutputCheck();
     addSeparator();
 
     m_compilerRow = newToolRow([this](int compilerId) { switchCompiler(compilerId); });
@@ -117,7 +118,7 @@ void TCJSPage::setMerged(bool merged)
 
 void TCJSPage::describeRun(TCRunRequest &request) const
 {
-    request.toolArguments = toolArguments();
+    TCOptionPage::describeRun(request);
     request.merged = isMerged();
     const QString map = tool() == Tool::Esbuild ? QStringLiteral("sourceMap") : QStringLiteral("createSourceMap");
     request.sourceMap = tool() != Tool::Yui && values(tool()).value(map).toBool();

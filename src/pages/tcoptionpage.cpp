@@ -80,6 +80,33 @@ void TCOptionPage::addSeparator()
     m_formLayout->addSpacing(m_spacing);
 }
 
+void TCOptionPage::addOutputCheck()
+{
+    m_checkOutput = new QCheckBox(tr("Check the output"));
+    m_checkOutput->setChecked(true);
+    m_checkOutput->setToolTip(tr("esbuild reads each output before it replaces the earlier one: an output that no "
+                                 "longer parses, lost its exports or broke calc() fails, and the earlier output "
+                                 "stays."));
+    m_formLayout->addWidget(m_checkOutput);
+}
+
+bool TCOptionPage::checksOutput() const
+{
+    return !m_checkOutput || m_checkOutput->isChecked();
+}
+
+void TCOptionPage::setChecksOutput(bool on)
+{
+    if (m_checkOutput)
+        m_checkOutput->setChecked(on);
+}
+
+void TCOptionPage::describeRun(TCRunRequest &request) const
+{
+    request.toolArguments = toolArguments();
+    request.checkOutput = checksOutput();
+}
+
 TCWidget *TCOptionPage::newGroup(QVBoxLayout **layout)
 {
     auto *group = new TCWidget;

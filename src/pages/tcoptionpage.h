@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QCheckBox;
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -44,6 +45,11 @@ public:
     QStringList arguments() const override { return toolArguments(); }
     // Why the chosen tool's options cannot be run, naming the option; empty when they can.
     QString refusal() const override;
+    // Whether a second parser reads each output before it replaces the earlier one.
+    bool checksOutput() const;
+    void setChecksOutput(bool on);
+    // The tool's arguments and whether the outputs are checked.
+    void describeRun(TCRunRequest &request) const override;
 
 protected:
     TCOptionPage(const QString &title, Language language, QWidget *parent);
@@ -52,6 +58,8 @@ protected:
     QVBoxLayout *formLayout() const { return m_formLayout; }
     // Spacing, a separator line and spacing again, as under the destination block.
     void addSeparator();
+    // The ticked "Check the output" box, under the destination.
+    void addOutputCheck();
 
     // A borderless container for the options of one tool or document type.
     static TCWidget *newGroup(QVBoxLayout **layout);
@@ -110,6 +118,7 @@ private:
     Language m_language;
     QVector<Field> m_fields;
     QVector<QRadioButton *> m_toolButtons;
+    QCheckBox *m_checkOutput = nullptr;
 
     QVBoxLayout *m_pageLayout = nullptr;
     TCPageTitle *m_title = nullptr;

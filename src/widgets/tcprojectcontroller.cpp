@@ -119,6 +119,7 @@ TCProject TCProjectController::windowProject() const
         const auto *jsPage = qobject_cast<TCJSPage *>(optionPage);
         state.merged = jsPage && jsPage->isMerged();
         state.output = optionPage->outputPath();
+        state.checkOutput = optionPage->checksOutput();
         state.tool = optionPage->tool();
         for (auto it = state.options.begin(); it != state.options.end(); ++it)
             it.value() = optionPage->values(it.key());
@@ -141,6 +142,7 @@ void TCProjectController::apply(const TCProject &project)
             optionPage->setValues(it.key(), it.value());
         if (auto *jsPage = qobject_cast<TCJSPage *>(optionPage))
             jsPage->setMerged(state.merged);
+        optionPage->setChecksOutput(state.checkOutput);
         for (const bool merged : {false, true}) {
             if (TCFilePicker *picker = outputPicker(optionPage, merged))
                 picker->setValue(merged == state.merged ? state.output : QString());
