@@ -12,6 +12,7 @@
 #include <vector>
 
 class QTemporaryDir;
+class TCBatch;
 class TCMergedWriter;
 class TCProcess;
 
@@ -33,6 +34,10 @@ public:
     // How many tools may run at once; the machine's thread count unless set.
     int toolLimit() const { return m_toolLimit; }
     void setToolLimit(int limit);
+    // On unless set: a tool that takes many files gets them in batches, one start for many.
+    // Off, each file gets a start of its own (outputs are the same).
+    bool batching() const { return m_batching; }
+    void setBatching(bool on) { m_batching = on; }
     // False, with the result's error saying why, when the destination cannot be created or
     // written or would write over a source: then nothing may start.
     bool checkDestination();
@@ -74,10 +79,19 @@ signals:
 
 private:
     struct Job;
+    struct Batch;
 
     void schedule();
     void step();
     void startJob(int index);
+    Job *addJob(int index);
+    void refuse(Job *job, const QString &why);
+    QString toolInput(Job *job, const QString &folder);
+    QString notStartedText(const TCProcess &process) const;
+    QString batchGroup(int index) const;
+    bool startBatch();
+    void launchBatch(const std::vector<Job *> &jobs);
+    void batchEnded(Batch *batch);
     QString prepareJob(Job *job);
     void toolEnded(Job *job, int exitCode, QProcess::ExitStatus status);
     QString finishOutput(const Job &job) const;
@@ -112,6 +126,7 @@ private:
     QElapsedTimer m_clock;
 
     int m_toolLimit = 1;
+    bool m_batching = true;
     int m_next = 0;
     int m_finished = 0;
     int m_committed = 0;
@@ -119,4 +134,8 @@ private:
     // Started and not yet recorded, in file order.
     std::deque<std::unique_ptr<Job>> m_jobs;
     std::vector<std::unique_ptr<TCProcess>> m_endedTools;
+    // A tool that takes many files gets them in batches: those started, running or ended, and
+    // the files of failed ones waiting to start again.
+    std::vector<std::unique_ptr<Batch>> m_batches;
+    std::deque<std::vector<Job *>> m_waitingBatches;
 };
