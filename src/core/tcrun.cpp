@@ -445,7 +445,8 @@ void TCRun::launchBatch(const std::vector<Job *> &jobs)
     spec.language = m_request.language;
     spec.merged = m_request.merged;
     spec.sourceMap = m_request.sourceMap;
-    spec.folder = m_request.merged ? m_pieces->path() : m_outputFolder;
+    // The tool starts in a folder of its own: its output folder is absolute.
+    spec.folder = QDir(m_request.merged ? m_pieces->path() : m_outputFolder).absolutePath();
     // Hidden beside the outputs like a single file's tool folder; it holds the links of names
     // the tool would misread.
     const QString working = spec.folder + (m_request.merged ? QStringLiteral("/batch-XXXXXX") : QStringLiteral("/.tc-XXXXXX"));
