@@ -233,6 +233,7 @@ private slots:
     void batchFailures();
     void stopBatch_data();
     void stopBatch();
+    void batchCrash();
 };
 
 void TstRun::initTestCase()
@@ -1669,6 +1670,53 @@ void TstRun::stopBatch()
                  qPrintable(names.at(i)));
     }
     QStringList expected = names + QStringList{"sub"};
+    expected.sort();
+    QCOMPARE(entriesBelow(out), expected);
+}
+
+// A batch's tool killed from outside: its files fail as a crashed start's file does, keeping
+// their earlier outputs, and the next batch compiles.
+void TstRun::batchCrash()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    const QString out = dir.path() + "/out";
+    QStringList files;
+    QStringList names;
+    for (int i = 0; i < 300; ++i) {
+        names << QStringLiteral("s%1.js").arg(i);
+        files << writeFile(root + "/" + names.last(), longScript(QByteArray::number(i)));
+        writeFile(out + "/" + names.last(), "EARLIER");
+    }
+
+    bool killed = false;
+    QTimer watch;
+    TCRunRequest run = request(Js, Yui, root, out, files, {"--minify"});
+    run.tool = TCToolId::Esbuild;
+    const CompileResult result = TCRunRecorder::run(run, 1, [&](TCRun *run) {
+        connect(&watch, &QTimer::timeout, [&, run] {
+            if (!killed && whenRunning(run)) {
+                whenRunning(run)->kill();
+                killed = true;
+            }
+        });
+        watch.start(1);
+    });
+
+    QVERIFY(killed);
+    QVERIFY(!result.failed().isEmpty());
+    QVERIFY(!result.successful().isEmpty());
+    QCOMPARE(result.failed() + result.successful(), files);
+    for (int i = 0; i < files.size(); ++i) {
+        const QByteArray output = readFile(out + "/" + names.at(i));
+        if (result.failed().contains(files.at(i))) {
+            QVERIFY2(result.logText(files.at(i)).contains("The tool crashed"), qPrintable(result.logText(files.at(i))));
+            QCOMPARE(output, QByteArray("EARLIER"));
+        } else {
+            QVERIFY2(output.contains("\"" + QByteArray::number(i) + "\""), qPrintable(names.at(i)));
+        }
+    }
+    QStringList expected = names;
     expected.sort();
     QCOMPARE(entriesBelow(out), expected);
 }

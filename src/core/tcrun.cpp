@@ -490,12 +490,13 @@ void TCRun::batchEnded(Batch *batch)
     const std::vector<Job *> jobs = std::move(batch->jobs);
     batch->jobs.clear();
     const TCBatch &tool = *batch->tool;
-    const bool alone = jobs.size() == 1 || tool.succeeded() || tool.failedToStart()
-                       || tool.exitStatus() != QProcess::NormalExit;
+    // Every outcome is final unless the tool reported errors and the batch can be narrowed.
+    const bool settled = jobs.size() == 1 || tool.succeeded() || tool.failedToStart()
+                         || tool.exitStatus() != QProcess::NormalExit;
     std::vector<Job *> again;
     for (int i = 0; i < int(jobs.size()); ++i) {
         Job *job = jobs.at(i);
-        if (!alone && !tool.hasError(i)) {
+        if (!settled && !tool.hasError(i)) {
             again.push_back(job);
             continue;
         }
