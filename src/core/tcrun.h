@@ -16,9 +16,9 @@ class TCBatch;
 class TCMergedWriter;
 class TCProcess;
 
-// Runs one request: the request's tool once per file, several at a time, each outcome
-// recorded in file order, so that the result and a merged file are those of a run that went
-// one file after the other. Draws nothing: a window, a terminal or a watcher shows it.
+// Runs one request: the request's tool once per file (a tool that takes many files once per
+// batch of them), several at a time, each outcome recorded in file order, so that the result
+// and a merged file are those of a run that went one file after the other. Draws nothing: a window, a terminal or a watcher shows it.
 class TCRun : public QObject {
     Q_OBJECT
 public:
