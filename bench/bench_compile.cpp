@@ -11,6 +11,8 @@
 // and styles compressed) and with minify: times and output sizes.
 // Then (g): what checking the outputs adds to a run of each tool, and the check alone on the same
 // outputs.
+// Then (h): 600 small ES modules with esbuild through "tc-compiler --run --force" and through the
+// run dialog, against one bare esbuild process over the same files; and with one file that fails.
 //   bench_compile [rounds [groups]]   (rounds default 3; groups by letter, e.g. "ac";
 //                             jQuery is read from the tools cache, see
 //                             scripts/setup-deps)
@@ -39,7 +41,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
+
+// Several hundred small modules, as a site of today has.
+constexpr int ManyModules = 600;
 
 struct Group {
     QString title;
@@ -704,6 +711,159 @@ void measureOutputCheck(const QString &cache, const QString &work, int rounds)
                 "those compiled\n");
 }
 
+// A small ES module of some 4 KB, as sites split their code today.
+QByteArray moduleText(int n)
+{
+    const QByteArray id = QByteArray::number(n);
+    QByteArray text = "// generated module " + id + "\nimport { format } from \"../shared/format.js\";\n"
+                      "import * as store from \"../shared/store.js\";\n\n"
+                      "export class Widget" + id + " {\n  #state = { count: " + id + ", items: [] };\n"
+                      "  static label = \"widget-" + id + "\";\n"
+                      "  constructor(element, options = {}) {\n    this.element = element;\n"
+                      "    this.options = { delay: 100, ...options };\n  }\n";
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray m = QByteArray::number(i);
+        text += "  method" + m + "(value) {\n    const total = this.#state.count + value * " + m + ";\n"
+                "    const items = this.#state.items.filter((item) => item?.weight > " + m + ");\n"
+                "    return format(`${Widget" + id + ".label}: ${total} (${items.length})`) ?? store.fallback;\n  }\n";
+    }
+    text += "}\n\nexport default function create" + id + "(element) {\n  return new Widget" + id + "(element);\n}\n";
+    return text;
+}
+
+struct ManyRun {
+    qint64 ms = 0;
+    int exitCode = -1;
+};
+
+// Processor time of this program and of the processes it waited for, user and system: on a
+// machine others load, it shows what a side costs better than the time on the clock.
+qint64 processorMs()
+{
+    qint64 ms = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        struct rusage usage;
+        if (getrusage(who, &usage) == 0)
+            ms += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+                + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    }
+    return ms;
+}
+
+// The program as users start it, beside this one.
+ManyRun runProgram(const QStringList &arguments)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tc-compiler"), arguments);
+    process.waitForFinished(-1);
+    return {clock.elapsed(), process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1};
+}
+
+// One esbuild process given every file, with the page's arguments: what the program is measured against.
+qint64 runBareEsbuild(const QStringList &arguments, const QString &root, const QStringList &files,
+                      const QString &destination)
+{
+    QDir(destination).removeRecursively();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess process;
+    process.start(TCTools::programPath(TCToolId::Esbuild),
+                  arguments + files
+                      + QStringList{QStringLiteral("--outdir=") + destination, QStringLiteral("--outbase=") + root,
+                                    QStringLiteral("--log-level=warning")});
+    process.waitForFinished(-1);
+    return clock.elapsed();
+}
+
+// (h) several hundred small modules with esbuild: "tc-compiler --run --force" and the run dialog
+// against one bare esbuild process over the same files, and with one file that fails.
+void measureManyModules(const QString &work, int rounds, int count)
+{
+    const QString root = work + QStringLiteral("/src");
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << writeFile(root + QStringLiteral("/part%1/module%2.js").arg(i / 100).arg(i), moduleText(i));
+    const QString project = writeFile(work + QStringLiteral("/site.tcproj"),
+                                      "{\n  \"tcProject\": 1,\n  \"javascript\": {\n    \"files\": [],\n"
+                                      "    \"folders\": [\"src\"],\n    \"output\": \"out\",\n"
+                                      "    \"compiler\": \"esbuild\",\n    \"options\": {}\n  }\n}\n");
+    const QStringList arguments = TCOptionTable::arguments(TCLanguageId::Javascript, TCToolId::Esbuild, {});
+    const QString bareOut = work + QStringLiteral("/bare");
+    const QString runOut = work + QStringLiteral("/out");
+    const QString dialogOut = work + QStringLiteral("/dialog");
+    qint64 bytes = 0;
+    for (const QString &file : files)
+        bytes += QFileInfo(file).size();
+    std::printf("\n(h) %d small ES modules (%.1f MB) with esbuild, %d rounds; ratios against one bare esbuild "
+                "process over the same files\n",
+                count, bytes / 1048576.0, rounds);
+    const auto same = [&](const QString &folder) {
+        for (const QString &file : files) {
+            const QString relative = QString(file).mid(root.size());
+            if (contents(folder + relative) != contents(bareOut + relative))
+                return false;
+        }
+        return true;
+    };
+    FirstStart starts;
+    // Round 0 warms the disk cache and is not counted.
+    qint64 bareTotal = 0, runTotal = 0, dialogTotal = 0, failingTotal = 0;
+    qint64 bareCpu = 0, runCpu = 0, dialogCpu = 0, failingCpu = 0;
+    bool identical = true;
+    const QString bad = files.at(count / 2);
+    const QByteArray good = contents(bad);
+    for (int round = 0; round <= rounds; ++round) {
+        qint64 cpu = processorMs();
+        const auto spent = [&cpu] {
+            const qint64 before = cpu;
+            cpu = processorMs();
+            return cpu - before;
+        };
+        const qint64 bare = runBareEsbuild(arguments, root, files, bareOut);
+        const qint64 bareSpent = spent();
+        QDir(runOut).removeRecursively();
+        spent();
+        const ManyRun run = runProgram({QStringLiteral("--run"), project, QStringLiteral("--force")});
+        const qint64 runSpent = spent();
+        const SiteRun dialog = runSiteDialog(&starts, TCLanguageId::Javascript, TCToolId::Esbuild, arguments, root,
+                                             files, dialogOut);
+        const qint64 dialogSpent = spent();
+        const bool equal = run.exitCode == 0 && dialog.compiled == count && same(runOut) && same(dialogOut);
+        writeFile(bad, good + "\nlet broken = {\n");
+        spent();
+        const ManyRun failing = runProgram({QStringLiteral("--run"), project, QStringLiteral("--force")});
+        const qint64 failingSpent = spent();
+        writeFile(bad, good);
+        if (round == 0)
+            continue;
+        identical = identical && equal;
+        bareTotal += bare;
+        runTotal += run.ms;
+        dialogTotal += dialog.whole;
+        failingTotal += failing.ms;
+        bareCpu += bareSpent;
+        runCpu += runSpent;
+        dialogCpu += dialogSpent;
+        failingCpu += failingSpent;
+        std::printf("round %d: bare esbuild %lld ms; --run --force %lld ms (%.2fx); run dialog %lld ms with its "
+                    "wait (%.2fx); one failing file: --run --force %lld ms (%.2fx, exit %d); outputs %s\n",
+                    round, static_cast<long long>(bare), static_cast<long long>(run.ms), double(run.ms) / bare,
+                    static_cast<long long>(dialog.whole), double(dialog.whole) / bare,
+                    static_cast<long long>(failing.ms), double(failing.ms) / bare, failing.exitCode,
+                    equal ? "identical" : "DIFFERENT");
+    }
+    std::printf("total: bare esbuild %lld ms; --run --force %.2fx (target <= 1.5); run dialog %.2fx with its wait "
+                "(target <= 2); one failing file %.2fx (target <= 3); outputs %s\n",
+                static_cast<long long>(bareTotal), double(runTotal) / bareTotal, double(dialogTotal) / bareTotal,
+                double(failingTotal) / bareTotal, identical ? "byte-identical" : "DIFFERENT");
+    std::printf("processor time: bare esbuild %lld ms; --run --force %.2fx; run dialog %.2fx; one failing file "
+                "%.2fx\n",
+                static_cast<long long>(bareCpu), double(runCpu) / bareCpu, double(dialogCpu) / bareCpu,
+                double(failingCpu) / bareCpu);
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -774,5 +934,7 @@ int main(int argc, char *argv[])
         measurePages(dir.path() + QStringLiteral("/f"), rounds);
     if (only.isEmpty() || only.contains(QLatin1Char('g')))
         measureOutputCheck(cache, dir.path() + QStringLiteral("/g"), rounds);
+    if (only.isEmpty() || only.contains(QLatin1Char('h')))
+        measureManyModules(dir.path() + QStringLiteral("/h"), rounds, ManyModules);
     return 0;
 }

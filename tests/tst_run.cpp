@@ -166,6 +166,19 @@ QStringList entriesBelow(const QString &folder)
     return list;
 }
 
+// An esbuild run of the request, one tool at a time, in batches unless batching is off; with
+// how many tool starts it made and the files in the order it recorded them.
+CompileResult esbuildRun(TCRunRequest request, bool batching, int *starts, QStringList *recorded = nullptr)
+{
+    request.tool = TCToolId::Esbuild;
+    return TCRunRecorder::run(request, 1, [&](TCRun *run) {
+        run->setBatching(batching);
+        QObject::connect(run, &TCRun::ended, run, [run, starts] { *starts = run->toolProcesses().size(); });
+        if (recorded)
+            QObject::connect(run, &TCRun::fileRecorded, run, [recorded](const QString &file) { *recorded << file; });
+    });
+}
+
 }
 
 class TstRun : public QObject {
@@ -244,6 +257,13 @@ private slots:
     void outputFolderRemoved();
     void toolCrash();
     void stopRun();
+    void batchEqualsOwnStarts_data();
+    void batchEqualsOwnStarts();
+    void batchFailures_data();
+    void batchFailures();
+    void stopBatch_data();
+    void stopBatch();
+    void batchCrash();
 };
 
 void TstRun::initTestCase()
@@ -2250,6 +2270,258 @@ void TstRun::stopRun()
     for (const QString &file : files)
         QCOMPARE(readFile(out + "/" + QFileInfo(file).fileName()), QByteArray("EARLIER"));
     QCOMPARE(entriesBelow(out), QStringList({"one.js", "three.js", "two.js"}));
+}
+
+void TstRun::batchEqualsOwnStarts_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArray>("text"); // every source's, "NAME" standing for its name
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("sourceMap");
+    QTest::addColumn<bool>("merged");
+
+    const QByteArray script = "/*! licence of NAME */\nfunction add(first, second) {\n    var total = first + second;\n"
+                              "    return total;\n}\nvar marker = \"NAME é ü\";\nconsole.log(add(1, 2), marker);\n";
+    const QByteArray module = "/*! licence of NAME */\nimport { helper } from \"./helper.js\";\n"
+                              "export const label = \"NAME é ü\";\nexport function compute(first, second) {\n"
+                              "  const total = first + second;\n  return helper(total) * 2;\n}\n"
+                              "export class Counter { #count = 0; next() { return ++this.#count; } }\n";
+    const QByteArray style = "/*! licence of NAME */\n.header { color: #ff0000; margin: 0px 0px; }\n"
+                             ".nav { & a { color: rgb(0 0 255 / 50%); } }\n.label::after { content: \"NAME é\"; }\n";
+    const QStringList minify{"--minify-whitespace", "--minify-identifiers", "--minify-syntax", "--charset=utf8"};
+
+    QTest::newRow("scripts") << Js << script << minify << false << false;
+    QTest::newRow("scripts, source maps") << Js << script << minify + QStringList{"--sourcemap"} << true << false;
+    QTest::newRow("modules, source maps without sources, legal comments apart")
+        << Js << module
+        << minify + QStringList{"--target=es2020", "--legal-comments=external", "--sourcemap", "--sources-content=false"}
+        << true << false;
+    QTest::newRow("style sheets") << Css << style << minify + QStringList{"--target=chrome109,firefox115,safari15.6"}
+                                  << false << false;
+    QTest::newRow("style sheets, source maps") << Css << style << minify + QStringList{"--sourcemap"} << true << false;
+    QTest::newRow("merged scripts") << Js << script << minify << false << true;
+    QTest::newRow("merged modules, source maps") << Js << module << minify + QStringList{"--sourcemap"} << true << true;
+    QTest::newRow("merged style sheets") << Css << style << minify << false << true;
+}
+
+// Each output, side files and source maps included, is the one a start of the file's own writes;
+// names a batch's entry cannot hold go alone.
+void TstRun::batchEqualsOwnStarts()
+{
+    QFETCH(int, page);
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, sourceMap);
+    QFETCH(bool, merged);
+
+    const QString suffix = page == Css ? "css" : "js";
+    QStringList names{"a", "sub/b", "é ü/c d", "x*[1]{2}", "p=q", "deep/er/r?s", "v", "w"};
+    for (QString &name : names)
+        name += "." + suffix;
+    if (page == Js)
+        names << "m.mjs" << "n.mjs" << "k.cjs" << "j.jsx";
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    QStringList files;
+    for (const QString &name : names)
+        files << writeFile(root + "/" + name, QByteArray(text).replace("NAME", name.toUtf8()));
+
+    QHash<bool, QString> outputs;
+    for (const bool batching : {true, false}) {
+        const QString out = dir.path() + (batching ? "/batched/out" : "/own/out");
+        outputs.insert(batching, out);
+        TCRunRequest run = request(page, Yui, root, merged ? out + "/all." + suffix : out, files, arguments, merged);
+        run.sourceMap = sourceMap;
+        int starts = 0;
+        const CompileResult result = esbuildRun(run, batching, &starts);
+        QVERIFY2(result.successful() == files, qPrintable(result.logText(result.failed().value(0))));
+        if (batching)
+            QVERIFY2(starts <= files.size() / 2, qPrintable(QString::number(starts)));
+        else
+            QCOMPARE(starts, int(files.size()));
+    }
+    const QStringList entries = entriesBelow(outputs.value(true));
+    QCOMPARE(entries, entriesBelow(outputs.value(false)));
+    QVERIFY(entries.size() >= (merged ? 1 : files.size()));
+    for (const QString &entry : entries) {
+        const QString batched = outputs.value(true) + "/" + entry;
+        if (QFileInfo(batched).isFile())
+            QVERIFY2(readFile(batched) == readFile(outputs.value(false) + "/" + entry), qPrintable(entry));
+    }
+}
+
+void TstRun::batchFailures_data()
+{
+    QTest::addColumn<QStringList>("names"); // "bad" ones fail, "gone" ones are deleted before the run
+    QTest::addColumn<int>("starts");       // of the tool, one at a time
+
+    const auto names = [](const QMap<int, QString> &special) {
+        QStringList list;
+        for (int i = 0; i < 40; ++i)
+            list << special.value(i, QStringLiteral("f%1")).arg(i, 2, 10, QLatin1Char('0')) + QStringLiteral(".js");
+        return list;
+    };
+    QTest::newRow("one bad among many") << names({{17, "bad%1"}}) << 2;
+    QTest::newRow("first and last bad") << names({{0, "bad%1"}, {39, "bad é %1"}}) << 2;
+    QTest::newRow("one gone") << names({{5, "gone%1"}}) << 2;
+    QTest::newRow("bad, gone and a warning") << names({{3, "bad%1"}, {9, "warn%1"}, {30, "gone%1"}}) << 2;
+    QTest::newRow("all bad") << QStringList{"bad1.js", "bad2.js", "bad3.js"} << 1;
+}
+
+// An error makes esbuild write nothing: the files it names fail alone with its message, and the
+// others compile in one more start.
+void TstRun::batchFailures()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, starts);
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    QStringList files;
+    for (const QString &name : names) {
+        const QByteArray text = name.startsWith("bad") ? QByteArray("let x = {\n  y: 1 +\n};\n")
+                                : name.startsWith("warn") ? QByteArray("let z = typeof x == \"undefinedd\";\n")
+                                                          : sourceText(name);
+        files << writeFile(root + "/" + name, text);
+        if (name.startsWith("gone"))
+            QFile::remove(files.last());
+    }
+    const QString out = dir.path() + "/out";
+
+    int started = 0;
+    QStringList recorded;
+    const CompileResult result = esbuildRun(request(Js, Yui, root, out, files, {"--minify"}), true, &started, &recorded);
+
+    QCOMPARE(recorded, files);
+    QCOMPARE(started, starts);
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        const QString log = result.logText(file);
+        // Nothing another file's start would have printed.
+        for (const QString &other : files) {
+            if (other != file)
+                QVERIFY2(!log.contains(other), qPrintable(log));
+        }
+        const QString name = names.at(i);
+        if (name.startsWith("bad") || name.startsWith("gone")) {
+            QVERIFY(result.failed().contains(file));
+            QVERIFY2(log.contains("[ERROR]") && log.contains(file) && log.contains("exit code 1"), qPrintable(log));
+            QVERIFY(!QFile::exists(out + "/" + name));
+            continue;
+        }
+        QVERIFY2(result.successful().contains(file), qPrintable(log));
+        QVERIFY(!readFile(out + "/" + name).isEmpty());
+        if (name.startsWith("warn"))
+            QVERIFY2(log.contains("[WARNING]") && log.contains(file + ":1:"), qPrintable(log));
+        else
+            QVERIFY2(log.isEmpty(), qPrintable(log));
+    }
+}
+
+void TstRun::stopBatch_data()
+{
+    QTest::addColumn<bool>("afterFirst"); // stopped once a batch's files are recorded
+    QTest::newRow("first batch running") << false;
+    QTest::newRow("second batch running") << true;
+}
+
+// Stopped while a batch's tool runs: the tool is gone at once, what was recorded stays, every
+// other file keeps its earlier output and no folder of the tools is left.
+void TstRun::stopBatch()
+{
+    QFETCH(bool, afterFirst);
+
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    const QString out = dir.path() + "/out";
+    QStringList files;
+    QStringList names;
+    for (int i = 0; i < 400; ++i) {
+        names << QStringLiteral("sub/s%1.js").arg(i);
+        files << writeFile(root + "/" + names.last(), longScript(QByteArray::number(i)));
+        writeFile(out + "/" + names.last(), "EARLIER");
+    }
+
+    QTimer watch;
+    QList<TCProcess *> tools;
+    bool toolsGone = false;
+    TCRunRequest run = request(Js, Yui, root, out, files, {"--minify"});
+    run.tool = TCToolId::Esbuild;
+    const CompileResult result = TCRunRecorder::run(run, 1, [&](TCRun *run) {
+        connect(&watch, &QTimer::timeout, [&, run] {
+            const QList<TCProcess *> running = run->toolProcesses();
+            const bool busy = std::any_of(running.begin(), running.end(),
+                                          [](TCProcess *tool) { return tool->state() == QProcess::Running; });
+            if (run->hasEnded() || !busy || run->result().successful().isEmpty() == afterFirst)
+                return;
+            tools = running;
+            run->stop();
+            toolsGone = std::all_of(tools.begin(), tools.end(),
+                                    [](TCProcess *tool) { return tool->state() == QProcess::NotRunning; });
+        });
+        watch.start(1);
+    });
+
+    QVERIFY(!tools.isEmpty());
+    QVERIFY(toolsGone);
+    QCOMPARE(result.successful().isEmpty(), !afterFirst);
+    QCOMPARE(result.successful() + result.pending(), files);
+    for (int i = 0; i < files.size(); ++i) {
+        const QByteArray output = readFile(out + "/" + names.at(i));
+        QVERIFY2(result.successful().contains(files.at(i)) ? output.contains("\"" + QByteArray::number(i) + "\"")
+                                                           : output == "EARLIER",
+                 qPrintable(names.at(i)));
+    }
+    QStringList expected = names + QStringList{"sub"};
+    expected.sort();
+    QCOMPARE(entriesBelow(out), expected);
+}
+
+// A batch's tool killed from outside: its files fail as a crashed start's file does, keeping
+// their earlier outputs, and the next batch compiles.
+void TstRun::batchCrash()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/src";
+    const QString out = dir.path() + "/out";
+    QStringList files;
+    QStringList names;
+    for (int i = 0; i < 300; ++i) {
+        names << QStringLiteral("s%1.js").arg(i);
+        files << writeFile(root + "/" + names.last(), longScript(QByteArray::number(i)));
+        writeFile(out + "/" + names.last(), "EARLIER");
+    }
+
+    bool killed = false;
+    QTimer watch;
+    TCRunRequest run = request(Js, Yui, root, out, files, {"--minify"});
+    run.tool = TCToolId::Esbuild;
+    const CompileResult result = TCRunRecorder::run(run, 1, [&](TCRun *run) {
+        connect(&watch, &QTimer::timeout, [&, run] {
+            if (!killed && whenRunning(run)) {
+                whenRunning(run)->kill();
+                killed = true;
+            }
+        });
+        watch.start(1);
+    });
+
+    QVERIFY(killed);
+    QVERIFY(!result.failed().isEmpty());
+    QVERIFY(!result.successful().isEmpty());
+    QCOMPARE(result.failed() + result.successful(), files);
+    for (int i = 0; i < files.size(); ++i) {
+        const QByteArray output = readFile(out + "/" + names.at(i));
+        if (result.failed().contains(files.at(i))) {
+            QVERIFY2(result.logText(files.at(i)).contains("The tool crashed"), qPrintable(result.logText(files.at(i))));
+            QCOMPARE(output, QByteArray("EARLIER"));
+        } else {
+            QVERIFY2(output.contains("\"" + QByteArray::number(i) + "\""), qPrintable(names.at(i)));
+        }
+    }
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(entriesBelow(out), expected);
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,7 @@
 #include "core/tcrun.h"
 
 #include "core/tcinlineerrors.h"
+#include "core/tcbatch.h"
 #include "core/tcmergedwriter.h"
 #include "core/tcoutputcheck.h"
 #include "core/tcprocess.h"
@@ -45,9 +46,24 @@ struct TCRun::Job {
     bool checking = false; // its output is being read by the check
     qint64 outputSize = -1;
     QStringList sideFiles; // put beside the output with it
+    // Its tool is a batch's, which counts as one running tool for all its files.
+    bool batched = false;
+};
+
+// One start of a tool for several files, with the files' jobs in batch order.
+struct TCRun::Batch {
+    std::unique_ptr<TCBatch> tool;
+    std::vector<Job *> jobs;
 };
 
 namespace {
+// A batch big enough that starting its tool costs little beside its work, small enough that
+// several run at once and outputs arrive while the rest compile.
+constexpr int MostBatchFiles = 256;
+// The entries' characters on the tool's command line, well below the shortest system limit
+// (32767 on Windows).
+constexpr int MostBatchCharacters = 24000;
+
 // Replaces target by source, even when target is a link: it is never written through.
 bool replaceFile(const QString &source, const QString &target)
 {
@@ -210,6 +226,10 @@ QList<TCProcess *> TCRun::toolProcesses() const
         if (job->process)
             list << job->process.get();
     }
+    for (const auto &batch : m_batches) {
+        if (batch->tool->process())
+            list << batch->tool->process();
+    }
     return list;
 }
 
@@ -266,14 +286,21 @@ void TCRun::step()
 {
     if (!m_running || m_held)
         return;
-    while (m_runningTools < m_toolLimit && m_next < m_request.files.size())
-        startJob(m_next++);
+    while (m_runningTools < m_toolLimit && !m_waitingBatches.empty()) {
+        const std::vector<Job *> jobs = std::move(m_waitingBatches.front());
+        m_waitingBatches.pop_front();
+        launchBatch(jobs);
+    }
+    while (m_runningTools < m_toolLimit && m_next < m_request.files.size()) {
+        if (!startBatch())
+            startJob(m_next++);
+    }
     commitEnded();
     if (m_jobs.empty() && m_next >= m_request.files.size())
         finish();
 }
 
-void TCRun::startJob(int index)
+TCRun::Job *TCRun::addJob(int index)
 {
     auto job = std::make_unique<Job>();
     Job *raw = job.get();
@@ -285,12 +312,25 @@ void TCRun::startJob(int index)
 
     const QString refused = prepareJob(raw);
     if (!refused.isEmpty()) {
-        raw->log.appendLine(refused);
-        raw->ended = true;
-        raw->folder.reset();
-        ++m_finished;
-        return;
+        refuse(raw, refused);
+        return nullptr;
     }
+    return raw;
+}
+
+void TCRun::refuse(Job *job, const QString &why)
+{
+    job->log.appendLine(why);
+    job->ended = true;
+    job->folder.reset();
+    ++m_finished;
+}
+
+void TCRun::startJob(int index)
+{
+    Job *raw = addJob(index);
+    if (!raw)
+        return;
 
     const TCToolSpec &tool = TCTools::entry(m_request.tool);
     raw->process = newToolProcess();
@@ -302,27 +342,9 @@ void TCRun::startJob(int index)
         outputArgument = QStringLiteral("output-%1.part").arg(raw->number);
         raw->toolOutput = QFileInfo(raw->toolOutput).absolutePath() + QLatin1Char('/') + outputArgument;
     }
-    QString input = raw->file;
-    // A path the tool would read as something else reaches it through a link of a plain name.
-    const QRegularExpression misread(tool.misreadInput ? QLatin1String(tool.misreadInput) : QLatin1String());
-    if (tool.misreadInput && input.contains(misread)) {
-        // Named relative to the tool's working folder: the output folder's own path may
-        // hold the same characters.
-        const QString linkFolder = QStringLiteral("source-%1").arg(raw->number);
-        const QString links = QFileInfo(raw->toolOutput).absolutePath() + QLatin1Char('/') + linkFolder;
-        QString name = QFileInfo(input).fileName();
-        name.replace(misread, QStringLiteral("_"));
-        input = linkFolder + QLatin1Char('/') + name;
-        if (!QDir().mkpath(links) || !QFile::link(QFileInfo(raw->file).absoluteFilePath(), links + QLatin1Char('/') + name)) {
-            raw->log.appendLine(tr("Not compiled: the tool would misread this file's name, and no link of "
-                                   "another name could be made for it in \"%1\".")
-                                    .arg(links));
-            raw->ended = true;
-            raw->folder.reset();
-            ++m_finished;
-            return;
-        }
-    }
+    const QString input = toolInput(raw, QFileInfo(raw->toolOutput).absolutePath());
+    if (input.isEmpty())
+        return;
     connect(process, &TCProcess::standardOutput, this, [this, raw](const QByteArray &data) {
         raw->log.append(data, TCToolOutput::StandardOutput);
         emit toolOutput(raw->file, data, false);
@@ -334,25 +356,11 @@ void TCRun::startJob(int index)
     connect(process, &TCProcess::note, this, [raw](const QString &text) { raw->log.appendLine(text); });
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this, raw](int exitCode, QProcess::ExitStatus status) { toolEnded(raw, exitCode, status); });
-    connect(process, &QProcess::errorOccurred, this, [this, raw, started = &tool](QProcess::ProcessError error) {
+    connect(process, &QProcess::errorOccurred, this, [this, raw](QProcess::ProcessError error) {
         // A tool that never started sends no finished(): its file ends here.
         if (error != QProcess::FailedToStart || raw->ended)
             return;
-        if (started->systemPackage && !QFileInfo(raw->process->archivePath()).isAbsolute())
-            raw->log.appendLine(tr("The tool could not be started: %1. %2 is not installed (it was looked for "
-                                   "on the PATH): install the Debian package \"%3\", with "
-                                   "\"sudo apt-get install %3\".")
-                                    .arg(raw->process->errorString(), QLatin1String(started->name),
-                                         QLatin1String(started->systemPackage)));
-        else if (started->start == TCToolSpec::Start::Native)
-            raw->log.appendLine(tr("The tool could not be started: %1. %2 looked for at \"%3\".")
-                                    .arg(raw->process->errorString(), QLatin1String(started->name),
-                                         raw->process->archivePath()));
-        else
-            raw->log.appendLine(tr("The tool could not be started: %1. Java launcher looked for at \"%2\", "
-                                   "tool archive at \"%3\".")
-                                    .arg(raw->process->errorString(), TCTools::javaPath(),
-                                         raw->process->archivePath()));
+        raw->log.appendLine(notStartedText(*raw->process));
         toolEnded(raw, -1, QProcess::CrashExit);
     });
     process->setInputSize(QFileInfo(raw->file).size());
@@ -364,6 +372,175 @@ void TCRun::startJob(int index)
 void TCRun::takeInputDigest(const QString &file)
 {
     m_result.setInputDigest(file, TCUpToDate::digestOf(file));
+}
+
+QString TCRun::toolInput(Job *job, const QString &folder)
+{
+    const TCToolSpec &tool = TCTools::entry(m_request.tool);
+    QString input = job->file;
+    // A path the tool would read as something else reaches it through a link of a plain name.
+    const QRegularExpression misread(tool.misreadInput ? QLatin1String(tool.misreadInput) : QLatin1String());
+    if (tool.misreadInput && input.contains(misread)) {
+        // Named relative to the tool's working folder: the output folder's own path may
+        // hold the same characters.
+        const QString linkFolder = QStringLiteral("source-%1").arg(job->number);
+        const QString links = folder + QLatin1Char('/') + linkFolder;
+        QString name = QFileInfo(input).fileName();
+        name.replace(misread, QStringLiteral("_"));
+        input = linkFolder + QLatin1Char('/') + name;
+        if (!QDir().mkpath(links) || !QFile::link(QFileInfo(job->file).absoluteFilePath(), links + QLatin1Char('/') + name)) {
+            refuse(job, tr("Not compiled: the tool would misread this file's name, and no link of "
+                           "another name could be made for it in \"%1\".")
+                            .arg(links));
+            return QString();
+        }
+    }
+    return input;
+}
+
+QString TCRun::notStartedText(const TCProcess &process) const
+{
+    const TCToolSpec &tool = TCTools::entry(m_request.tool);
+    if (tool.systemPackage && !QFileInfo(process.archivePath()).isAbsolute())
+        return tr("The tool could not be started: %1. %2 is not installed (it was looked for on the PATH): "
+                  "install the Debian package \"%3\", with \"sudo apt-get install %3\".")
+            .arg(process.errorString(), QLatin1String(tool.name), QLatin1String(tool.systemPackage));
+    if (tool.start == TCToolSpec::Start::Native)
+        return tr("The tool could not be started: %1. %2 looked for at \"%3\".")
+            .arg(process.errorString(), QLatin1String(tool.name), process.archivePath());
+    return tr("The tool could not be started: %1. Java launcher looked for at \"%2\", tool archive at \"%3\".")
+        .arg(process.errorString(), TCTools::javaPath(), process.archivePath());
+}
+
+// The file's group for a batch of the run's tool; empty when the file runs alone.
+QString TCRun::batchGroup(int index) const
+{
+    const TCToolSpec &tool = TCTools::entry(m_request.tool);
+    if (!m_batching || !tool.batchGroup)
+        return QString();
+    TCToolJob job;
+    job.language = m_request.language;
+    job.input = m_request.files.at(index);
+    job.merged = m_request.merged;
+    job.sourceMap = m_request.sourceMap;
+    // The tool's own folder adds a plain name to the output's path.
+    job.output = m_request.merged ? QStringLiteral("piece-%1.%2").arg(index + 1).arg(QFileInfo(job.input).suffix())
+                                  : QDir(m_outputFolder).relativeFilePath(outputPath(job.input));
+    return tool.batchGroup(job);
+}
+
+// Starts the next files together when the tool takes many and two or more of them fit in one
+// start; false leaves them to a start each.
+bool TCRun::startBatch()
+{
+    const int files = m_request.files.size();
+    // Spread over the tools that may start, so that they all work.
+    const int free = std::max(1, m_toolLimit - m_runningTools);
+    const int wanted = std::min(MostBatchFiles, (files - m_next + free - 1) / free);
+    const QString group = wanted > 1 ? batchGroup(m_next) : QString();
+    if (group.isEmpty())
+        return false;
+    int count = 1;
+    int characters = 2 * m_request.files.at(m_next).size();
+    while (count < wanted && m_next + count < files && characters < MostBatchCharacters
+           && batchGroup(m_next + count) == group) {
+        characters += 2 * m_request.files.at(m_next + count).size();
+        ++count;
+    }
+    if (count < 2)
+        return false;
+    std::vector<Job *> jobs;
+    for (int i = 0; i < count; ++i) {
+        if (Job *job = addJob(m_next++))
+            jobs.push_back(job);
+    }
+    launchBatch(jobs);
+    return true;
+}
+
+void TCRun::launchBatch(const std::vector<Job *> &jobs)
+{
+    if (jobs.empty()) {
+        schedule();
+        return;
+    }
+    TCToolBatch spec;
+    spec.language = m_request.language;
+    spec.merged = m_request.merged;
+    spec.sourceMap = m_request.sourceMap;
+    // The tool starts in a folder of its own: its output folder is absolute.
+    spec.folder = QDir(m_request.merged ? m_pieces->path() : m_outputFolder).absolutePath();
+    // Hidden beside the outputs like a single file's tool folder; it holds the links of names
+    // the tool would misread.
+    const QString working = spec.folder + (m_request.merged ? QStringLiteral("/batch-XXXXXX") : QStringLiteral("/.tc-XXXXXX"));
+    auto batch = std::make_unique<Batch>();
+    batch->tool = std::make_unique<TCBatch>(m_request.tool, m_request.toolArguments, spec, working);
+    TCBatch *tool = batch->tool.get();
+    const QString folder = tool->workingFolder();
+    qint64 inputSize = 0;
+    for (Job *job : jobs) {
+        if (folder.isEmpty()) {
+            refuse(job, tr("Not compiled: no folder for the tool could be made in \"%1\" (%2).")
+                            .arg(spec.folder, tool->workingFolderError()));
+            continue;
+        }
+        const QString input = toolInput(job, folder);
+        if (input.isEmpty())
+            continue;
+        job->batched = true;
+        takeInputDigest(job->file);
+        tool->add(job->file, input, QDir(spec.folder).relativeFilePath(job->toolOutput));
+        batch->jobs.push_back(job);
+        inputSize += QFileInfo(job->file).size();
+    }
+    if (batch->jobs.empty()) {
+        schedule();
+        return;
+    }
+    Batch *raw = batch.get();
+    m_batches.push_back(std::move(batch));
+    connect(tool, &TCBatch::ended, this, [this, raw] { batchEnded(raw); });
+    ++m_runningTools;
+    tool->start();
+    tool->process()->setInputSize(inputSize);
+}
+
+// Outcomes as starts of their own would have had them. An error makes the tool write nothing:
+// the files its errors name fail, and the others start again together; when no error names a
+// file, halves start again until a file runs alone.
+void TCRun::batchEnded(Batch *batch)
+{
+    --m_runningTools;
+    const std::vector<Job *> jobs = std::move(batch->jobs);
+    batch->jobs.clear();
+    const TCBatch &tool = *batch->tool;
+    // Every outcome is final unless the tool reported errors and the batch can be narrowed.
+    const bool settled = jobs.size() == 1 || tool.succeeded() || tool.failedToStart()
+                         || tool.exitStatus() != QProcess::NormalExit;
+    std::vector<Job *> again;
+    for (int i = 0; i < int(jobs.size()); ++i) {
+        Job *job = jobs.at(i);
+        if (!settled && !tool.hasError(i)) {
+            again.push_back(job);
+            continue;
+        }
+        if (tool.failedToStart())
+            job->log.appendLine(notStartedText(*tool.process()));
+        const QByteArray printed = tool.output(i);
+        if (!printed.isEmpty()) {
+            job->log.append(printed, TCToolOutput::StandardError);
+            emit toolOutput(job->file, printed, true);
+        }
+        toolEnded(job, tool.exitCode(), tool.exitStatus());
+    }
+    if (again.size() == jobs.size()) {
+        const auto half = again.begin() + again.size() / 2;
+        m_waitingBatches.emplace_back(again.begin(), half);
+        m_waitingBatches.emplace_back(half, again.end());
+    } else if (!again.empty()) {
+        m_waitingBatches.push_back(again);
+    }
+    schedule();
 }
 
 QString TCRun::prepareJob(Job *job)
@@ -417,7 +594,8 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
     if (job->ended)
         return;
     job->ended = true;
-    --m_runningTools;
+    if (!job->batched)
+        --m_runningTools;
     ++m_finished;
     // What a tool leaves after an error may be cut off: it never counts, whatever it wrote.
     if (!m_request.merged && outputFolderGone()) {
@@ -668,13 +846,18 @@ void TCRun::end()
 
 void TCRun::stopTools()
 {
+    for (const auto &batch : m_batches) {
+        disconnect(batch->tool.get(), nullptr, this, nullptr);
+        batch->tool->stop();
+    }
+    m_waitingBatches.clear();
     for (const auto &job : m_jobs) {
-        if (!job->process)
-            continue;
-        disconnect(job->process.get(), nullptr, this, nullptr);
-        if (job->process->state() != QProcess::NotRunning) {
-            job->process->kill();
-            job->process->waitForFinished();
+        if (job->process) {
+            disconnect(job->process.get(), nullptr, this, nullptr);
+            if (job->process->state() != QProcess::NotRunning) {
+                job->process->kill();
+                job->process->waitForFinished();
+            }
         }
         job->folder.reset();
     }

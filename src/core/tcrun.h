@@ -13,13 +13,14 @@
 #include <vector>
 
 class QTemporaryDir;
+class TCBatch;
 class TCMergedWriter;
 class TCOutputCheck;
 class TCProcess;
 
-// Runs one request: the request's tool once per file, several at a time, each outcome
-// recorded in file order, so that the result and a merged file are those of a run that went
-// one file after the other. Draws nothing: a window, a terminal or a watcher shows it.
+// Runs one request: the request's tool once per file (a tool that takes many files once per
+// batch of them), several at a time, each outcome recorded in file order, so that the result
+// and a merged file are those of a run that went one file after the other. Draws nothing: a window, a terminal or a watcher shows it.
 class TCRun : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,10 @@ public:
     // How many tools may run at once; the machine's thread count unless set.
     int toolLimit() const { return m_toolLimit; }
     void setToolLimit(int limit);
+    // On unless set: a tool that takes many files gets them in batches, one start for many.
+    // Off, each file gets a start of its own (outputs are the same).
+    bool batching() const { return m_batching; }
+    void setBatching(bool on) { m_batching = on; }
     // False, with the result's error saying why, when the destination cannot be created or
     // written or would write over a source: then nothing may start.
     bool checkDestination();
@@ -76,6 +81,7 @@ signals:
 
 private:
     struct Job;
+    struct Batch;
 
     void schedule();
     void step();
@@ -83,6 +89,14 @@ private:
     // Called as a file's tool starts: what is recorded as compiled is what the tool read,
     // whatever is saved while it runs.
     void takeInputDigest(const QString &file);
+    Job *addJob(int index);
+    void refuse(Job *job, const QString &why);
+    QString toolInput(Job *job, const QString &folder);
+    QString notStartedText(const TCProcess &process) const;
+    QString batchGroup(int index) const;
+    bool startBatch();
+    void launchBatch(const std::vector<Job *> &jobs);
+    void batchEnded(Batch *batch);
     QString prepareJob(Job *job);
     void toolEnded(Job *job, int exitCode, QProcess::ExitStatus status);
     QString finishOutput(const Job &job) const;
@@ -118,6 +132,7 @@ private:
     QElapsedTimer m_clock;
 
     int m_toolLimit = 1;
+    bool m_batching = true;
     int m_next = 0;
     int m_finished = 0;
     int m_committed = 0;
@@ -127,4 +142,8 @@ private:
     std::vector<std::unique_ptr<TCProcess>> m_endedTools;
     std::unique_ptr<TCOutputCheck> m_outputCheck;
     QHash<int, Job *> m_checks; // by the check's number
+    // A tool that takes many files gets them in batches: those started, running or ended, and
+    // the files of failed ones waiting to start again.
+    std::vector<std::unique_ptr<Batch>> m_batches;
+    std::deque<std::vector<Job *>> m_waitingBatches;
 };

@@ -1,8 +1,10 @@
 #include "core/tctools.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QRegularExpression>
 
 namespace {
 QStringList yuiArguments(const TCToolJob &job)
@@ -33,14 +35,19 @@ QStringList htmlArguments(const TCToolJob &job)
     return {QStringLiteral("--output"), job.output, job.input};
 }
 
+// The messages and their form for a file's log, in a batch as in a start per file.
+QStringList esbuildLogArguments()
+{
+    return {QStringLiteral("--color=false"), QStringLiteral("--log-level=warning"), QStringLiteral("--log-limit=0"),
+            QStringLiteral("--abs-paths=log")};
+}
+
 // The file's own extension picks esbuild's loader: one it does not know as the page's
 // language is named. Colour off and every message, for the file's log.
 QStringList esbuildArguments(const TCToolJob &job)
 {
     const bool css = job.language == TCLanguageId::Css;
-    QStringList list{job.input, QStringLiteral("--outfile=") + job.output, QStringLiteral("--color=false"),
-                     QStringLiteral("--log-level=warning"), QStringLiteral("--log-limit=0"),
-                     QStringLiteral("--abs-paths=log")};
+    QStringList list = QStringList{job.input, QStringLiteral("--outfile=") + job.output} + esbuildLogArguments();
     const QString suffix = QFileInfo(job.input).suffix();
     const QStringList known = css ? QStringList{QStringLiteral("css")}
                                   : QStringList{QStringLiteral("js"), QStringLiteral("mjs"), QStringLiteral("cjs")};
@@ -64,6 +71,41 @@ QStringList minifyArguments(const TCToolJob &job)
     return {QStringLiteral("--type"), type, QStringLiteral("-o"), job.output, job.input};
 }
 
+// An entry "name=input" writes the name plus the loader's extension below the folder, whatever
+// the name holds but "=", and never outside the folder: files share a start when their outputs
+// end alike in a plain extension, which picks the loader as the source's does.
+QString esbuildBatchGroup(const TCToolJob &job)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]+$"));
+    const QString suffix = QFileInfo(job.output).suffix();
+    if (!plain.match(suffix).hasMatch() || job.output.contains(QLatin1Char('=')) || QDir::isAbsolutePath(job.output)
+        || job.output.startsWith(QLatin1String("../")) || QFileInfo(job.input).suffix() != suffix)
+        return QString();
+    return suffix;
+}
+
+QStringList esbuildBatchArguments(const TCToolBatch &batch)
+{
+    const bool css = batch.language == TCLanguageId::Css;
+    const QString suffix = QFileInfo(batch.outputs.value(0)).suffix();
+    QStringList list;
+    for (int i = 0; i < batch.inputs.size(); ++i) {
+        const QString &output = batch.outputs.at(i);
+        list << output.left(output.size() - suffix.size() - 1) + QLatin1Char('=') + batch.inputs.at(i);
+    }
+    list << QStringLiteral("--outdir=") + batch.folder << esbuildLogArguments();
+    const QString loaderOutput = css ? QStringLiteral(".css") : QStringLiteral(".js");
+    if (QLatin1Char('.') + suffix != loaderOutput)
+        list << QStringLiteral("--out-extension:%1=.%2").arg(loaderOutput, suffix);
+    const QStringList known = css ? QStringList{QStringLiteral("css")}
+                                  : QStringList{QStringLiteral("js"), QStringLiteral("mjs"), QStringLiteral("cjs")};
+    if (!known.contains(suffix))
+        list << QStringLiteral("--loader:.%1=%2").arg(suffix, css ? QStringLiteral("css") : QStringLiteral("js"));
+    if (batch.sourceMap && batch.merged)
+        list << QStringLiteral("--sourcemap=external");
+    return list;
+}
+
 // Closure Compiler's pattern characters; esbuild's too, and its "name=path" entry form.
 constexpr const char *kPatternCharacters = "[*?\\[\\]{}!]";
 constexpr const char *kEntryCharacters = "[*?\\[\\]{}!=]";
@@ -72,7 +114,7 @@ using Start = TCToolSpec::Start;
 const TCToolSpec Tools[] = {
     // id, name, start, program, job arguments, plain output name, replaces invalid text,
     // misread input characters, writes source maps, breaks calc(), also loads, system package,
-    // misplaces inline errors, drops server code
+    // misplaces inline errors, drops server code, batch group, batch arguments
     {TCToolId::Yui, "YUI Compressor", Start::JavaArchive, "yuicompressor.jar", yuiArguments, true, true, nullptr,
      false, true, nullptr},
     {TCToolId::Closure, "Closure Compiler", Start::JavaArchive, "jscompiler.jar", closureArguments, false, false,
@@ -83,7 +125,7 @@ const TCToolSpec Tools[] = {
     {TCToolId::HtmlCompressor, "HTML Compressor", Start::JavaArchive, "htmlcompressor.jar", htmlArguments, false, true,
      nullptr, false, true, "yuicompressor.jar compiler.jar"},
     {TCToolId::Esbuild, "esbuild", Start::Native, "esbuild", esbuildArguments, false, true, kEntryCharacters, true,
-     false, nullptr},
+     false, nullptr, nullptr, false, false, esbuildBatchGroup, esbuildBatchArguments},
     {TCToolId::Minify, "minify", Start::Native, "minify", minifyArguments, false, false, nullptr, false, false,
      nullptr, "minify", true, true},
 };

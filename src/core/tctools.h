@@ -15,6 +15,17 @@ struct TCToolJob {
     bool sourceMap = false;
 };
 
+// Several files through one start of a tool, each output written where a start of the file's
+// own would write it.
+struct TCToolBatch {
+    TCLanguageId language = TCLanguageId::Javascript;
+    bool merged = false;
+    bool sourceMap = false;
+    QString folder;      // every output lies below it
+    QStringList inputs;  // as the tool is given them
+    QStringList outputs; // relative to folder, in the order of the inputs
+};
+
 // One tool the program runs: adding a tool is adding a row to the table.
 struct TCToolSpec {
     enum class Start { JavaArchive, Native };
@@ -49,6 +60,11 @@ struct TCToolSpec {
     bool misplacesInlineErrors = false;
     // Reads server code (<?php ... ?>) as a comment and drops it, or mangles it.
     bool dropsServerCode = false;
+    // Null for a tool started once per file. Otherwise files of the same non-empty group
+    // (given the job with its output relative to the batch's folder) may share one start,
+    // whose arguments after the page's batchArguments gives.
+    QString (*batchGroup)(const TCToolJob &job) = nullptr;
+    QStringList (*batchArguments)(const TCToolBatch &batch) = nullptr;
 };
 
 namespace TCTools {
