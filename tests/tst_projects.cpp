@@ -10,6 +10,7 @@
 #include "pages/tcoptionpage.h"
 #include "widgets/tccompiler.h"
 #include "widgets/tcpagewidget.h"
+#include "widgets/tcoutsideconsent.h"
 #include "widgets/tcprojectcontroller.h"
 #include "widgets/tcrightwidget.h"
 #include "tcfixtures.h"
@@ -48,6 +49,8 @@ private slots:
     void siteFolderFillsEverySection();
     void windowRunEqualsCommandLine_data();
     void windowRunEqualsCommandLine();
+    void outsideAskedOncePerProject_data();
+    void outsideAskedOncePerProject();
 
 private:
     QTemporaryDir m_dir;
@@ -454,6 +457,53 @@ void TstProjects::windowRunEqualsCommandLine()
         QVERIFY2(fromWindow.contains(file), qPrintable(file));
     for (auto it = fromWindow.begin(); it != fromWindow.end(); ++it)
         QVERIFY2(it.value() == fromCommandLine.value(it.key()), qPrintable(it.key()));
+}
+
+void TstProjects::outsideAskedOncePerProject_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("questions"); // after two runs
+    QTest::newRow("allowed") << int(QMessageBox::Yes) << 1;
+    // Refused, nothing is remembered: the next run asks again.
+    QTest::newRow("refused") << int(QMessageBox::No) << 2;
+}
+
+void TstProjects::outsideAskedOncePerProject()
+{
+    QFETCH(int, answer);
+    QFETCH(int, questions);
+    QSettings().remove("outsideAllowedProjects");
+    const QString folder = m_dir.filePath(QString("outside/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder + "/site", {"index.html"});
+    const QString home = TCFixtures::writeFile(folder + "/home/index.html", "HOME FILE");
+    const QByteArray text = R"({"tcProject": 1, "html": {"files": ["index.html"], "output": "../home"}})";
+    const QString project = TCFixtures::writeFile(folder + "/site/site.tcproj", text);
+
+    TCCompiler window;
+    QVERIFY(window.projects()->openProject(project));
+    go(&window, TCPage::Html);
+    ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
+    for (int run = 1; run <= 2; ++run) {
+        if (answer == QMessageBox::Yes) {
+            ViewerHandler viewer([](CompileResultViewer *results) { results->close(); });
+            tcPostEvent(&window, new TCCompileEvent(TCCompileState::Start));
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.done(), 300000);
+        } else {
+            window.rightWidget()->logWidget()->clear();
+            tcPostEvent(&window, new TCCompileEvent(TCCompileState::Start));
+            QTRY_VERIFY_WITH_TIMEOUT(window.rightWidget()->logWidget()->currentPage()->toPlainText().contains(
+                                         "Nothing was compiled: the output"),
+                                     60000);
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+    QCOMPARE(answerer.count(), questions);
+    QVERIFY2(answerer.texts().first().contains(folder + "/home") && answerer.texts().first().contains("outside"),
+             qPrintable(answerer.texts().first()));
+    QCOMPARE(TCFixtures::readFile(home) != "HOME FILE", answer == QMessageBox::Yes);
+    // The answer is the user's, kept in the settings; the project file is as it was.
+    QCOMPARE(TCOutsideConsent::allowedProjects().size(), answer == QMessageBox::Yes ? 1 : 0);
+    QCOMPARE(TCFixtures::readFile(project), text);
 }
 
 QTEST_MAIN(TstProjects)

@@ -6,7 +6,8 @@
 #include <QString>
 
 // Walks a folder tree one entry at a time and collects the files a language's scan takes,
-// in the scan's order: the window's scanning dialog takes a few steps per turn of its event
+// in the scan's order (a folder's files by ascending name, then its sub-folders, each the
+// same way): the window's scanning dialog takes a few steps per turn of its event
 // loop, a run without a window walks to the end at once. One walk, so both find the same files.
 class TCFolderWalk {
 public:

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Checks around tools that damage a file without saying so: the program never edits what a
 // tool wrote, but it must not pass such a result off as compiled.
@@ -20,5 +21,10 @@ int unspacedCalcOperators(const QByteArray &css);
 // Whether the log of a failed run says the tool could not read the script's syntax: a parse
 // error, a language feature it does not take, a module it cannot load on its own.
 bool reportsUnreadSyntax(TCToolId tool, const QString &log);
+
+// The line of a tool's log that says the tool failed although it exited 0 (it could not
+// write its output, or could not parse its input and wrote what it had read); empty when
+// none does.
+QString reportedFailure(TCToolId tool, const QString &log);
 
 } // namespace TCToolChecks
