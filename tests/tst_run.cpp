@@ -1655,8 +1655,9 @@ void TstRun::workingFoldersOfOtherRuns()
 
     const CompileResult result = compileFor(request(Js, Yui, dir.path() + "/src", out, files));
     QCOMPARE(result.successful(), files);
-    QCOMPARE(entriesBelow(out), (QStringList{".tc-New001", ".tc-New001/a.js", liveName, liveName + "/.tc-live",
-                                             liveName + "/b.js", "a.js", "b.js"}));
+    QStringList kept{".tc-New001", ".tc-New001/a.js", liveName, liveName + "/.tc-live", liveName + "/b.js", "a.js", "b.js"};
+    kept.sort();
+    QCOMPARE(entriesBelow(out), kept);
     QCOMPARE(readFile(live.filePath("b.js")), QByteArray("WORKING"));
 
     const CompileResult merged = compileFor(request(Js, Yui, dir.path() + "/src", out + "/all.js", files, {}, true));
@@ -1704,9 +1705,9 @@ void TstRun::scannedFolderOrder()
     QCOMPARE(result.successful(), inOrder);
     const QByteArray merged = readFile(dir.path() + "/all.js");
     int last = -1;
-    for (const QString &marker : {"jquery", "plugin", "app", "first", "deep"}) {
-        const int at = merged.indexOf("\"" + marker.toUtf8() + "\"");
-        QVERIFY2(at > last, qPrintable(marker + ": " + QString::fromUtf8(merged)));
+    for (const QByteArray marker : {"jquery", "plugin", "app", "first", "deep"}) {
+        const int at = merged.indexOf("\"" + marker + "\"");
+        QVERIFY2(at > last, (marker + ": " + merged).constData());
         last = at;
     }
 }
