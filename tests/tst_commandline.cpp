@@ -155,8 +155,9 @@ void TstCommandLine::jsonReport()
     const QJsonArray files = report.value("files").toArray();
     QCOMPARE(files.size(), kSiteFiles.size());
     const QStringList sections{"javascript", "javascript", "css", "css", "html", "html"};
-    const QStringList inputs{"js/app.js", "js/bad.js", "css/site.css", "css/bad.css", "index.html", "bad.html"};
-    const QStringList outputs{"dist/js/app.js", "", "dist/css/site.css", "", "dist/index.html", ""};
+    // A scanned folder's files by name.
+    const QStringList inputs{"js/app.js", "js/bad.js", "css/bad.css", "css/site.css", "index.html", "bad.html"};
+    const QStringList outputs{"dist/js/app.js", "", "", "dist/css/site.css", "dist/index.html", ""};
     for (int i = 0; i < files.size(); ++i) {
         const QJsonObject file = files.at(i).toObject();
         QCOMPARE(file.keys(),
