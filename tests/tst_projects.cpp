@@ -266,7 +266,7 @@ void TstProjects::openFillsSectionsAndPages()
 
     TCTreeSection *js = sectionOf(&window, TCLanguageId::Javascript);
     QCOMPARE(js->fileSet().files(), (QStringList{folder + "/js/app.js", folder + "/gone.js",
-                                                 folder + "/js/vendor/b.js", folder + "/js/vendor/a.js"}));
+                                                 folder + "/js/vendor/a.js", folder + "/js/vendor/b.js"}));
     QCOMPARE(js->sourceFolders(), QStringList{folder + "/js/vendor"});
     auto *jsPage = qobject_cast<TCJSPage *>(pageOf(&window, TCLanguageId::Javascript));
     QVERIFY(jsPage->isMerged());
@@ -393,7 +393,7 @@ void TstProjects::siteFolderFillsEverySection()
     QCOMPARE(sectionOf(&window, TCLanguageId::Javascript)->fileSet().files(), QStringList{folder + "/js/app.js"});
     QCOMPARE(sectionOf(&window, TCLanguageId::Css)->fileSet().files(), QStringList{folder + "/css/site.css"});
     QCOMPARE(sectionOf(&window, TCLanguageId::Html)->fileSet().files(),
-             (QStringList{folder + "/index.html", folder + "/about.htm"}));
+             (QStringList{folder + "/about.htm", folder + "/index.html"}));
     const TCProject project = window.projects()->windowProject();
     for (const TCLanguageId language : TCProject::languages()) {
         QCOMPARE(sectionOf(&window, language)->sourceFolders(), QStringList{folder});
