@@ -36,6 +36,12 @@ private slots:
     void compiledWithErrors();
     void upToDateEntriesNameTheirOutput();
     void missingFolderInTheReport();
+    void killedProgram_data();
+    void killedProgram();
+    void reportNotWritten_data();
+    void reportNotWritten();
+    void outputsOutsideTheProject_data();
+    void outputsOutsideTheProject();
 
 private:
     QString site(const QString &name) const { return m_dir.filePath(name); }
@@ -118,9 +124,9 @@ void TstCommandLine::threeSectionsWithFailures()
     const ProgramRun run = TCFixtures::runProgram({"--run", "site.tcproj"}, folder);
     QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 1, qPrintable(run.describe()));
     // One line per file, in section order, each file in its run order; the scan takes a
-    // folder's files last name first.
-    QCOMPARE(fileLines(run), (QStringList{"js/app.js compiled", "js/bad.js failed", "css/site.css compiled",
-                                          "css/bad.css failed", "index.html compiled", "bad.html failed"}));
+    // folder's files by name.
+    QCOMPARE(fileLines(run), (QStringList{"js/app.js compiled", "js/bad.js failed", "css/bad.css failed",
+                                          "css/site.css compiled", "index.html compiled", "bad.html failed"}));
     const QStringList out = lines(run.standardOutput);
     // Under each failed file, what its tool said about it.
     for (const QString &failed : QStringList{"js/bad.js", "css/bad.css", "bad.html"}) {
@@ -158,8 +164,9 @@ void TstCommandLine::jsonReport()
     const QJsonArray files = report.value("files").toArray();
     QCOMPARE(files.size(), kSiteFiles.size());
     const QStringList sections{"javascript", "javascript", "css", "css", "html", "html"};
-    const QStringList inputs{"js/app.js", "js/bad.js", "css/site.css", "css/bad.css", "index.html", "bad.html"};
-    const QStringList outputs{"dist/js/app.js", "", "dist/css/site.css", "", "dist/index.html", ""};
+    // A scanned folder's files by name.
+    const QStringList inputs{"js/app.js", "js/bad.js", "css/bad.css", "css/site.css", "index.html", "bad.html"};
+    const QStringList outputs{"dist/js/app.js", "", "", "dist/css/site.css", "dist/index.html", ""};
     for (int i = 0; i < files.size(); ++i) {
         const QJsonObject file = files.at(i).toObject();
         QCOMPARE(file.keys(),
@@ -530,6 +537,128 @@ void TstCommandLine::missingFolderInTheReport()
     QCOMPARE(gone.value("status").toString(), QString("missing"));
     QCOMPARE(gone.value("messages").toArray(), QJsonArray{"the folder does not exist"});
     QCOMPARE(files.at(1).toObject().value("status").toString(), QString("compiled"));
+}
+
+void TstCommandLine::killedProgram_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("killed") << int(SIGKILL);
+    QTest::newRow("terminal closed") << int(SIGHUP);
+}
+
+void TstCommandLine::killedProgram()
+{
+    QFETCH(int, signal);
+    const QString folder = site(QStringLiteral("killed/%1").arg(signal));
+    TCFixtures::writeSources(folder + "/js", {"slow1.js", "slow2.js", "slow3.js"});
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({"tcProject": 1, "javascript": {"folders": ["js"],
+        "output": "dist", "compiler": "closure", "options": {"closure": {"compilationLevel": "ADVANCED_OPTIMIZATIONS"}}}})");
+    auto workingFolders = [&] {
+        return QDir(folder + "/dist").entryList({".tc-*"}, QDir::Dirs | QDir::Hidden);
+    };
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(TCFixtures::program(), {"--run", "site.tcproj"});
+    QVERIFY(process.waitForStarted());
+    QList<qint64> tools;
+    QTRY_VERIFY_WITH_TIMEOUT(!(tools = childProcesses(process.processId(), "java")).isEmpty()
+                                 && !workingFolders().isEmpty(), 120000);
+    // Ended with no chance to stop its tools or clean up.
+    QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    // The tools end with it.
+    for (const qint64 tool : tools)
+        QTRY_VERIFY2_WITH_TIMEOUT(!alive(tool), qPrintable(QString::number(tool)), 30000);
+    QVERIFY(!workingFolders().isEmpty());
+
+    // The next run into the folder removes what the killed one left.
+    TCFixtures::writeFile(folder + "/site.tcproj",
+                          R"({"tcProject": 1, "javascript": {"folders": ["js"], "output": "dist"}})");
+    const ProgramRun next = TCFixtures::runProgram({"--run", "site.tcproj", "--force"}, folder);
+    QVERIFY2(next.exitCode == 0, qPrintable(next.describe()));
+    QCOMPARE(workingFolders(), QStringList());
+}
+
+void TstCommandLine::reportNotWritten_data()
+{
+    QTest::addColumn<QString>("redirect"); // of standard output, as a shell writes it
+    QTest::addColumn<QString>("why");
+    QTest::newRow("disk full") << "> /dev/full" << "No space left on device";
+    QTest::newRow("closed") << ">&-" << "it is closed";
+}
+
+void TstCommandLine::reportNotWritten()
+{
+    QFETCH(QString, redirect);
+    QFETCH(QString, why);
+    const QString folder = site(QString("report/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder, {"js/app.js"});
+    TCFixtures::writeFile(folder + "/site.tcproj",
+                          R"({"tcProject": 1, "javascript": {"files": ["js/app.js"], "output": "dist"}})");
+    for (const QString &mode : {QStringLiteral("--json"), QStringLiteral("--force")}) {
+        QProcess shell;
+        shell.setWorkingDirectory(folder);
+        shell.start("sh", {"-c", "exec \"$0\" --run site.tcproj " + mode + " " + redirect, TCFixtures::program()});
+        QVERIFY(shell.waitForFinished(300000));
+        const QByteArray errors = shell.readAllStandardError();
+        // Every file compiled, but nobody learns it from the report: that is no success.
+        QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 3,
+                 qPrintable(QString("exit %1: %2").arg(shell.exitCode()).arg(QString::fromUtf8(errors))));
+        QVERIFY2(errors.contains("The report could not be written to standard output: " + why.toUtf8()),
+                 errors.constData());
+        QVERIFY(QFileInfo(folder + "/dist/app.js").size() > 0);
+    }
+}
+
+void TstCommandLine::outputsOutsideTheProject_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outside"); // the refused output, below the test's folder; empty: none
+    QTest::addColumn<bool>("homeWritten");
+
+    const QByteArray html = R"("html": {"files": [".bashrc"], "output": "../fakehome"})";
+    const QStringList run{"--run", "site.tcproj"};
+    QTest::newRow("output folder") << html << run << 2 << "fakehome" << false;
+    QTest::newRow("allowed") << html << (run + QStringList{"--allow-outside"}) << 0 << "" << true;
+    QTest::newRow("watching") << html << QStringList{"--watch", "site.tcproj"} << 2 << "fakehome" << false;
+    QTest::newRow("merged file")
+        << QByteArray(R"("javascript": {"files": ["app.js"], "mergeInto": "../fakehome/all.js"})") << run << 2
+        << "fakehome/all.js" << false;
+    // "link" in the project's folder leads to the fake home.
+    QTest::newRow("through a link") << QByteArray(R"("html": {"files": [".bashrc"], "output": "link"})") << run << 2
+                                    << "site/link" << false;
+    QTest::newRow("inside") << QByteArray(R"("html": {"files": [".bashrc"], "output": "dist"})") << run << 0 << ""
+                            << false;
+}
+
+void TstCommandLine::outputsOutsideTheProject()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, outside);
+    QFETCH(bool, homeWritten);
+    const QString folder = site(QString("outside/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder + "/site", {".bashrc", "app.js"});
+    const QString home = TCFixtures::writeFile(folder + "/fakehome/.bashrc", "HOME FILE");
+    QVERIFY(QFile::link(folder + "/fakehome", folder + "/site/link"));
+    TCFixtures::writeFile(folder + "/site/site.tcproj", "{\"tcProject\": 1, " + section + "}");
+
+    const ProgramRun run = TCFixtures::runProgram(arguments, folder + "/site");
+    QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == status, qPrintable(run.describe()));
+    if (!outside.isEmpty()) {
+        // The refusal names the path and the way to allow it.
+        QVERIFY2(run.standardError.contains("the output \"" + (folder + "/" + outside).toUtf8()
+                                            + "\" lies outside the project's folder"),
+                 qPrintable(run.describe()));
+        QVERIFY2(run.standardError.contains("--allow-outside"), qPrintable(run.describe()));
+        QCOMPARE(run.standardOutput, QByteArray());
+    }
+    QCOMPARE(TCFixtures::readFile(home) != "HOME FILE", homeWritten);
+    QVERIFY(!QFileInfo::exists(folder + "/fakehome/all.js"));
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

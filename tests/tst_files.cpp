@@ -299,8 +299,9 @@ void TstFiles::walkOrder()
     QVERIFY(makeTree(dir.path(), {"a.js", "b.js", "x/x1.js", "y/y1.js", "y/z/z1.js", "y/z/z2.js"}));
 
     const TCFileSet set = TCFileLister::listFiles(nullptr, dir.path(), TCFileType::Javascript);
-    QCOMPARE(set.files(), under(dir.path(), {"b.js", "a.js", "y/y1.js", "y/z/z2.js",
-                                                "y/z/z1.js", "x/x1.js"}));
+    // A folder's files by ascending name, then its sub-folders, each the same way.
+    QCOMPARE(set.files(), under(dir.path(), {"a.js", "b.js", "x/x1.js", "y/y1.js",
+                                                "y/z/z1.js", "y/z/z2.js"}));
     QCOMPARE(set.root(), dir.path());
     QCOMPARE(set.fromFolder(), true);
     QCOMPARE(set.type(), int(TCFileType::Javascript));
@@ -640,7 +641,7 @@ void TstFiles::repickSameFolder()
                                                "want to reload entries?"});
         QCOMPARE(answerer.titles(), QStringList{"Open Folder"});
     }
-    QCOMPARE(section.fileSet().files(), under(w, {"b.js", "a.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"a.js", "b.js"}));
     QCOMPARE(section.tree()->topLevelItem(0), top);
     QCOMPARE(childTexts(top), (QStringList{"a.js", "b.js"}));
     QCOMPARE(footerText(section), QStringLiteral("2 files"));
@@ -648,14 +649,14 @@ void TstFiles::repickSameFolder()
     ModalAnswerer answerer(QMessageBox::Yes);
     section.addFolder(w, false);
     QCOMPARE(answerer.count(), 1);
-    QCOMPARE(section.fileSet().files(), under(w, {"c.js", "b.js", "a.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"a.js", "b.js", "c.js"}));
     QCOMPARE(footerText(section), QStringLiteral("3 files"));
 
     // A refresh rescans without asking.
     QVERIFY(QFile::remove(w + "/c.js"));
     QMetaObject::invokeMethod(section.findChild<QPushButton *>("refresh"), "click");
     QCOMPARE(answerer.count(), 1);
-    QCOMPARE(section.fileSet().files(), under(w, {"b.js", "a.js"}));
+    QCOMPARE(section.fileSet().files(), under(w, {"a.js", "b.js"}));
 }
 
 void TstFiles::collapseKeepsRefreshRereads()

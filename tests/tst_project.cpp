@@ -23,6 +23,8 @@ private slots:
     void closureCharset();
     void unknownKeysAreKeptAndWarned();
     void pathsRelativeToTheProject();
+    void pathsAsWritten_data();
+    void pathsAsWritten();
     void failedSaveKeepsTheOldFile();
     void sourcesInRunOrder();
     void requestTakesTheTablesArguments();
@@ -299,14 +301,81 @@ void TstProject::pathsRelativeToTheProject()
     QCOMPARE(js.output, folder + "/site/dist");
     QCOMPARE(js.options.value(TCToolId::Closure).value("externs").toStringList(),
              QStringList{folder + "/site/externs/x.js"});
-    // Written relative when under the project's folder, absolute otherwise.
-    const QJsonObject saved = QJsonDocument::fromJson(project.toJson()).object().value("javascript").toObject();
+    // Written as the file spelled them: relative stays relative, absolute stays absolute.
+    QJsonObject saved = QJsonDocument::fromJson(project.toJson()).object().value("javascript").toObject();
     QCOMPARE(saved.value("files").toArray().toVariantList(),
-             (QVariantList{"js/a.js", folder + "/shared/b.js", "js/c.js"}));
+             (QVariantList{"js/a.js", "../shared/b.js", folder + "/site/js/c.js"}));
     QCOMPARE(saved.value("folders").toArray().toVariantList(), QVariantList{"."});
     const QJsonObject closure = saved.value("options").toObject().value("closure").toObject();
     QCOMPARE(closure.value("externs").toArray().toVariantList(), QVariantList{"externs/x.js"});
     QCOMPARE(closure.value("flagFile"), QJsonValue("/etc/flags"));
+    // A path the file did not hold: relative when under the project's folder, absolute otherwise.
+    Section changed = js;
+    changed.files = QStringList{folder + "/site/js/new.js", folder + "/other/d.js"};
+    project.setSection(changed);
+    saved = QJsonDocument::fromJson(project.toJson()).object().value("javascript").toObject();
+    QCOMPARE(saved.value("files").toArray().toVariantList(), (QVariantList{"js/new.js", folder + "/other/d.js"}));
+}
+
+void TstProject::pathsAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("section"); // %DIR% is the test's folder
+    QTest::addColumn<QString>("movedTo");    // the project saved again there, below the test's folder
+    QTest::addColumn<QStringList>("movedPaths");
+
+    QTest::newRow("leaving the project's folder")
+        << QByteArray(R"("javascript": {"files": ["../shared/lib.js", "js/app.js"], "output": "../public/js",
+                         "options": {"closure": {"externs": ["../shared/externs.js"]}}})")
+        << "elsewhere/deeper/site.tcproj"
+        << QStringList{"../../shared/lib.js", "../../site/js/app.js", "../../public/js", "../../shared/externs.js"};
+    QTest::newRow("absolute, also under the project's folder")
+        << QByteArray(R"("javascript": {"files": ["%DIR%/site/js/app.js", "%DIR%/shared/lib.js"], "output": "%DIR%/site/dist",
+                         "options": {"closure": {"externs": ["%DIR%/site/externs.js"]}}})")
+        << "elsewhere/site.tcproj"
+        << QStringList{"%DIR%/site/js/app.js", "%DIR%/shared/lib.js", "%DIR%/site/dist", "%DIR%/site/externs.js"};
+    QTest::newRow("merged outside")
+        << QByteArray(R"("javascript": {"files": ["./js/app.js", "js/../js/b.js"], "mergeInto": "../public/all.js"})")
+        << "site/sub/site.tcproj" << QStringList{"../js/app.js", "../js/b.js", "../../public/all.js"};
+}
+
+void TstProject::pathsAsWritten()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QString, movedTo);
+    QFETCH(QStringList, movedPaths);
+    const QString folder = m_dir.filePath(QString("written/") + QTest::currentDataTag());
+    const QByteArray text = projectText(QByteArray(section).replace("%DIR%", folder.toUtf8()));
+    const QString path = TCFixtures::writeFile(folder + "/site/site.tcproj", text);
+    TCProject project;
+    QString error;
+    QVERIFY2(project.load(path, &error), qPrintable(error));
+
+    // Every path as the file spelled it.
+    auto paths = [](const QByteArray &json) {
+        const QJsonObject js = QJsonDocument::fromJson(json).object().value("javascript").toObject();
+        QStringList list;
+        for (const QJsonValue &file : js.value("files").toArray())
+            list << file.toString();
+        list << js.value(js.contains("mergeInto") ? "mergeInto" : "output").toString();
+        for (const QJsonValue &file : js.value("options").toObject().value("closure").toObject().value("externs").toArray())
+            list << file.toString();
+        return list;
+    };
+    QCOMPARE(paths(project.toJson()), paths(text));
+    // Saved and opened again: the same bytes.
+    QVERIFY2(project.save(path, &error), qPrintable(error));
+    const QByteArray saved = TCFixtures::readFile(path);
+    TCProject again;
+    QVERIFY2(again.load(path, &error), qPrintable(error));
+    QCOMPARE(again.toJson(), saved);
+    QVERIFY2(again.save(path, &error), qPrintable(error));
+    QCOMPARE(TCFixtures::readFile(path), saved);
+
+    // Saved elsewhere, relative ones lead to the same files from there.
+    const QString moved = folder + "/" + movedTo;
+    QVERIFY(QDir().mkpath(QFileInfo(moved).path()));
+    QVERIFY2(again.save(moved, &error), qPrintable(error));
+    QCOMPARE(paths(TCFixtures::readFile(moved)), movedPaths.replaceInStrings("%DIR%", folder));
 }
 
 void TstProject::failedSaveKeepsTheOldFile()

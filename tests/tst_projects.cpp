@@ -12,6 +12,7 @@
 #include "pages/tcoptionpage.h"
 #include "widgets/tccompiler.h"
 #include "widgets/tcpagewidget.h"
+#include "widgets/tcoutsideconsent.h"
 #include "widgets/tcprojectcontroller.h"
 #include "widgets/tcrightwidget.h"
 #include "widgets/tctoolbar.h"
@@ -68,6 +69,8 @@ private slots:
     void manyMissingFiles();
     void windowRunEqualsCommandLine_data();
     void windowRunEqualsCommandLine();
+    void outsideAskedOncePerProject_data();
+    void outsideAskedOncePerProject();
 
 private:
     QTemporaryDir m_dir;
@@ -306,7 +309,7 @@ void TstProjects::openFillsSectionsAndPages()
 
     TCTreeSection *js = sectionOf(&window, TCLanguageId::Javascript);
     QCOMPARE(js->fileSet().files(), (QStringList{folder + "/js/app.js", folder + "/gone.js",
-                                                 folder + "/js/vendor/b.js", folder + "/js/vendor/a.js"}));
+                                                 folder + "/js/vendor/a.js", folder + "/js/vendor/b.js"}));
     QCOMPARE(js->sourceFolders(), QStringList{folder + "/js/vendor"});
     auto *jsPage = qobject_cast<TCJSPage *>(pageOf(&window, TCLanguageId::Javascript));
     QVERIFY(jsPage->isMerged());
@@ -438,7 +441,7 @@ void TstProjects::siteFolderFillsEverySection()
     QCOMPARE(sectionOf(&window, TCLanguageId::Javascript)->fileSet().files(), QStringList{folder + "/js/app.js"});
     QCOMPARE(sectionOf(&window, TCLanguageId::Css)->fileSet().files(), QStringList{folder + "/css/site.css"});
     QCOMPARE(sectionOf(&window, TCLanguageId::Html)->fileSet().files(),
-             (QStringList{folder + "/index.html", folder + "/about.htm"}));
+             (QStringList{folder + "/about.htm", folder + "/index.html"}));
     const TCProject project = window.projects()->windowProject();
     for (const TCLanguageId language : TCProject::languages()) {
         QCOMPARE(sectionOf(&window, language)->sourceFolders(), QStringList{folder});
@@ -925,6 +928,53 @@ void TstProjects::windowRunEqualsCommandLine()
         QVERIFY2(fromWindow.contains(file), qPrintable(file));
     for (auto it = fromWindow.begin(); it != fromWindow.end(); ++it)
         QVERIFY2(it.value() == fromCommandLine.value(it.key()), qPrintable(it.key()));
+}
+
+void TstProjects::outsideAskedOncePerProject_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("questions"); // after two runs
+    QTest::newRow("allowed") << int(QMessageBox::Yes) << 1;
+    // Refused, nothing is remembered: the next run asks again.
+    QTest::newRow("refused") << int(QMessageBox::No) << 2;
+}
+
+void TstProjects::outsideAskedOncePerProject()
+{
+    QFETCH(int, answer);
+    QFETCH(int, questions);
+    QSettings().remove("outsideAllowedProjects");
+    const QString folder = m_dir.filePath(QString("outside/") + QTest::currentDataTag());
+    TCFixtures::writeSources(folder + "/site", {"index.html"});
+    const QString home = TCFixtures::writeFile(folder + "/home/index.html", "HOME FILE");
+    const QByteArray text = R"({"tcProject": 1, "html": {"files": ["index.html"], "output": "../home"}})";
+    const QString project = TCFixtures::writeFile(folder + "/site/site.tcproj", text);
+
+    TCCompiler window;
+    QVERIFY(window.projects()->openProject(project));
+    go(&window, TCPage::Html);
+    ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
+    for (int run = 1; run <= 2; ++run) {
+        if (answer == QMessageBox::Yes) {
+            ViewerHandler viewer([](CompileResultViewer *results) { results->close(); });
+            tcPostEvent(&window, new TCCompileEvent(TCCompileState::Start));
+            QTRY_VERIFY_WITH_TIMEOUT(viewer.done(), 300000);
+        } else {
+            window.rightWidget()->logWidget()->clear();
+            tcPostEvent(&window, new TCCompileEvent(TCCompileState::Start));
+            QTRY_VERIFY_WITH_TIMEOUT(window.rightWidget()->logWidget()->currentPage()->toPlainText().contains(
+                                         "Nothing was compiled: the output"),
+                                     60000);
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+    QCOMPARE(answerer.count(), questions);
+    QVERIFY2(answerer.texts().first().contains(folder + "/home") && answerer.texts().first().contains("outside"),
+             qPrintable(answerer.texts().first()));
+    QCOMPARE(TCFixtures::readFile(home) != "HOME FILE", answer == QMessageBox::Yes);
+    // The answer is the user's, kept in the settings; the project file is as it was.
+    QCOMPARE(TCOutsideConsent::allowedProjects().size(), answer == QMessageBox::Yes ? 1 : 0);
+    QCOMPARE(TCFixtures::readFile(project), text);
 }
 
 QTEST_MAIN(TstProjects)

@@ -1,8 +1,10 @@
 // The run without a window: what it does with the real tools, under a plain QCoreApplication
 // with no platform plug-in at all.
 #include "core/compileresult.h"
+#include "core/tcfolderwalk.h"
 #include "core/tcjavastart.h"
 #include "core/tcinlineblocks.h"
+#include "core/tclivefolder.h"
 #include "core/tcmergedwriter.h"
 #include "core/tcoutputcheck.h"
 #include "core/tcoutputrules.h"
@@ -179,6 +181,59 @@ CompileResult esbuildRun(TCRunRequest request, bool batching, int *starts, QStri
     });
 }
 
+// Mounts source on target with --bind, or says why it cannot; unmounted when it goes.
+class BindMount {
+public:
+    BindMount(const QString &source, const QString &target) : m_target(target)
+    {
+#ifndef Q_OS_WIN
+        if (geteuid() != 0)
+            m_why = QStringLiteral("a bind mount needs root");
+        else if (QProcess::execute(QStringLiteral("mount"), {"--bind", source, target}) != 0)
+            m_why = QStringLiteral("no bind mount could be made here");
+#else
+        m_why = QStringLiteral("no bind mounts here");
+#endif
+    }
+    ~BindMount()
+    {
+        if (m_why.isEmpty())
+            QProcess::execute(QStringLiteral("umount"), {m_target});
+    }
+    QString why() const { return m_why; }
+
+private:
+    QString m_target;
+    QString m_why;
+};
+
+// Mounts a small tmpfs on folder; empty, or why it cannot.
+QString mountSmallDisk(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder)
+    return QStringLiteral("a full disk is made with a small tmpfs");
+#else
+    if (geteuid() != 0)
+        return QStringLiteral("a full disk is made by mounting a small tmpfs, which needs root");
+    QDir().mkpath(folder);
+    if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) != 0)
+        return QStringLiteral("no tmpfs could be mounted here");
+    return QString();
+#endif
+}
+
+// Fills the disk of folder to within room bytes.
+void fillDisk(const QString &folder, qint64 room)
+{
+    QFile filler(folder + "/filler");
+    filler.open(QIODevice::WriteOnly);
+    const QByteArray block(1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {}
+    filler.close();
+    filler.resize(filler.size() - room);
+}
+
 }
 
 class TstRun : public QObject {
@@ -264,6 +319,14 @@ private slots:
     void stopBatch_data();
     void stopBatch();
     void batchCrash();
+    void sameFileByAnotherPath_data();
+    void sameFileByAnotherPath();
+    void toolReportsFailure_data();
+    void toolReportsFailure();
+    void workingFoldersOfOtherRuns();
+    void namesStartingWithAt_data();
+    void namesStartingWithAt();
+    void scannedFolderOrder();
 };
 
 void TstRun::initTestCase()
@@ -2522,6 +2585,206 @@ void TstRun::batchCrash()
     QStringList expected = names;
     expected.sort();
     QCOMPARE(entriesBelow(out), expected);
+}
+
+void TstRun::sameFileByAnotherPath_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("names");  // below "site"
+    QTest::addColumn<QString>("root");       // the run's root, below the test's folder
+    QTest::addColumn<QString>("mounted");    // mounted on the target, below the test's folder
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("style sheets' folder mounted where the output goes")
+        << Css << Stylesheets << QStringList{"css/main.css"} << "site/css" << "site/css" << "alias/css"
+        << "alias/css" << false << "cannot be used: the output of";
+    QTest::newRow("scripts' folder mounted on the output folder")
+        << Js << Yui << QStringList{"js/a.js", "js/b.js"} << "site/js" << "site/js" << "out" << "out" << false
+        << "cannot be used: the output of";
+    QTest::newRow("source mounted on the merged output")
+        << Js << Closure << QStringList{"js/a.js", "js/b.js"} << "site/js" << "site/js/b.js" << "out/all.js"
+        << "out/all.js" << true << "is one of the source files";
+}
+
+void TstRun::sameFileByAnotherPath()
+{
+    QFETCH(int, page);
+    QFETCH(int, mode);
+    QFETCH(QStringList, names);
+    QFETCH(QString, root);
+    QFETCH(QString, mounted);
+    QFETCH(QString, target);
+    QFETCH(QString, destination);
+    QFETCH(bool, merged);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QStringList files = writeSources(dir.path() + "/site", names);
+    const QString source = dir.path() + "/" + mounted;
+    const QString mountPoint = dir.path() + "/" + target;
+    if (QFileInfo(source).isDir())
+        QVERIFY(QDir().mkpath(mountPoint));
+    else
+        writeFile(mountPoint, QByteArray());
+    const BindMount mount(source, mountPoint);
+    if (!mount.why().isEmpty())
+        QSKIP(qPrintable(mount.why()));
+
+    TCRunRecorder events;
+    const QString output = dir.path() + "/" + destination;
+    const CompileResult result = compileFor(request(page, mode, dir.path() + "/" + root, output, files, {}, merged));
+
+    // Refused before any tool starts, as an output over a source is by its own path.
+    QVERIFY2(result.isError() && result.message().contains(reason) && result.message().contains(output),
+             qPrintable(result.message()));
+    QVERIFY(result.successful().isEmpty() && result.failed().isEmpty());
+    QVERIFY(events.fileDone().isEmpty());
+    for (int i = 0; i < files.size(); ++i)
+        QCOMPARE(readFile(files.at(i)), sourceText(names.at(i)));
+}
+
+void TstRun::toolReportsFailure_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("tool"); // a TCToolId
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("fullDisk"); // the output folder is on a disk with little room
+    QTest::addColumn<QString>("said");  // the tool's line the file fails with
+
+    QByteArray page1;
+    for (int i = 0; i < 3000; ++i)
+        page1 += "<p>  paragraph " + QByteArray::number(i) + "   with   some    text  </p>\n";
+    QTest::newRow("HTML Compressor on a full disk")
+        << Html << int(TCToolId::HtmlCompressor) << "big.html" << "<html><body>\n" + page1 + "</body></html>\n" << true
+        << "ERROR: No space left on device";
+    QTest::newRow("esbuild and a style sheet that does not parse")
+        << Css << int(TCToolId::Esbuild) << "broken.css"
+        << QByteArray(".a{color:red}\n@media (min-width: 600px { .y{color:red} }\n.z{color:blue}\n") << false
+        << "[css-syntax-error]";
+}
+
+void TstRun::toolReportsFailure()
+{
+    QFETCH(int, page);
+    QFETCH(int, tool);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, source);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, said);
+
+    QTemporaryDir dir;
+    const QString disk = dir.path() + "/disk";
+    QDir().mkpath(disk);
+    if (fullDisk) {
+        if (const QString why = mountSmallDisk(disk); !why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+    auto unmount = qScopeGuard([&] {
+        if (fullDisk)
+            QProcess::execute(QStringLiteral("umount"), {disk});
+    });
+    const QString outputs = disk + "/out";
+    writeFile(outputs + "/" + name, "EARLIER");
+    // Room for a little: the tool's output is cut off where the disk ends.
+    if (fullDisk)
+        fillDisk(disk, 8 * 1024);
+    const QString file = writeFile(dir.path() + "/src/" + name, source);
+    TCRunRequest run = request(page, 0, dir.path() + "/src", outputs, {file});
+    run.tool = TCToolId(tool);
+
+    const CompileResult result = compileFor(run);
+
+    // The tool ended with 0, yet the file fails with what the tool said; the earlier output stays.
+    QCOMPARE(result.failed(), QStringList{file});
+    QVERIFY(result.successful().isEmpty());
+    const QString log = result.logText(file);
+    QVERIFY2(log.contains(said) && log.contains(QLatin1String("Not compiled: the tool said")), qPrintable(log));
+    QCOMPARE(readFile(outputs + "/" + name), QByteArray("EARLIER"));
+    QCOMPARE(entriesBelow(outputs), QStringList{name});
+}
+
+void TstRun::workingFoldersOfOtherRuns()
+{
+    QTemporaryDir dir;
+    const QStringList files = writeSources(dir.path() + "/src", {"a.js", "b.js"});
+    const QString out = dir.path() + "/out";
+    // A killed run's folder: unlocked, a piece of output left in it.
+    writeFile(out + "/.tc-Dead01/.tc-live", QByteArray());
+    writeFile(out + "/.tc-Dead01/a.js", "PARTIAL");
+    // A folder still being set up holds no lock file yet.
+    writeFile(out + "/.tc-New001/a.js", "STARTING");
+    // Another run into the same folder, live.
+    TCLiveFolder live(out + "/.tc-XXXXXX");
+    QVERIFY2(live.isValid(), qPrintable(live.errorString()));
+    writeFile(live.filePath("b.js"), "WORKING");
+    const QString liveName = QFileInfo(live.path()).fileName();
+    // The same in the folder of a merged run's pieces.
+    const QString pieces = QStandardPaths::writableLocation(QStandardPaths::DataLocation) + "/temp";
+    writeFile(pieces + "/run-Dead01/.tc-live", QByteArray());
+    writeFile(pieces + "/run-Dead01/piece-1.js", "PARTIAL");
+
+    const CompileResult result = compileFor(request(Js, Yui, dir.path() + "/src", out, files));
+    QCOMPARE(result.successful(), files);
+    QStringList kept{".tc-New001", ".tc-New001/a.js", liveName, liveName + "/.tc-live", liveName + "/b.js", "a.js", "b.js"};
+    kept.sort();
+    QCOMPARE(entriesBelow(out), kept);
+    QCOMPARE(readFile(live.filePath("b.js")), QByteArray("WORKING"));
+
+    const CompileResult merged = compileFor(request(Js, Yui, dir.path() + "/src", out + "/all.js", files, {}, true));
+    QCOMPARE(merged.successful(), files);
+    QCOMPARE(temporaryLeftovers(), QStringList());
+}
+
+void TstRun::namesStartingWithAt_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("name");
+    // Both read an argument that starts with "@" as a file of more arguments.
+    QTest::newRow("Closure Compiler") << Js << Closure << "@at.js";
+    QTest::newRow("Closure Stylesheets") << Css << Stylesheets << "@at.css";
+}
+
+void TstRun::namesStartingWithAt()
+{
+    QFETCH(int, page);
+    QFETCH(int, mode);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QStringList files = writeSources(dir.path() + "/src", {name});
+    const CompileResult result = compileFor(request(page, mode, dir.path() + "/src", dir.path() + "/out", files));
+    QVERIFY2(result.successful() == files, qPrintable(result.logText(files.first())));
+    QVERIFY(QFileInfo(dir.path() + "/out/" + name).size() > 0);
+}
+
+void TstRun::scannedFolderOrder()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/js";
+    // Written in another order than their names': the listing's order must not matter.
+    const QStringList names{"03-app.js", "lib/01-first.js", "01-jquery.js", "lib/00-base/deep.js", "02-plugin.js"};
+    writeSources(root, names);
+    const TCFileSet scanned = TCFolderWalk::scan(root, TCFileType::Javascript);
+    const QStringList inOrder = under(root, {"01-jquery.js", "02-plugin.js", "03-app.js", "lib/01-first.js",
+                                             "lib/00-base/deep.js"});
+    // A folder's files by name, then its sub-folders, each the same way.
+    QCOMPARE(scanned.files(), inOrder);
+
+    const CompileResult result =
+        compileFor(request(Js, Yui, root, dir.path() + "/all.js", scanned.files(), {}, true));
+    QCOMPARE(result.successful(), inOrder);
+    const QByteArray merged = readFile(dir.path() + "/all.js");
+    int last = -1;
+    for (const QByteArray marker : {"jquery", "plugin", "app", "first", "deep"}) {
+        const int at = merged.indexOf("\"" + marker + "\"");
+        QVERIFY2(at > last, (marker + ": " + merged).constData());
+        last = at;
+    }
 }
 
 int main(int argc, char *argv[])

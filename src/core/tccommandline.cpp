@@ -22,7 +22,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@ namespace {
 const QString kRun = QStringLiteral("--run");
 const QString kWatch = QStringLiteral("--watch");
 const QString kForce = QStringLiteral("--force");
+const QString kAllowOutside = QStringLiteral("--allow-outside");
 const QString kOnly = QStringLiteral("--only");
 const QString kJson = QStringLiteral("--json");
 const QString kHelp = QStringLiteral("--help");
@@ -40,6 +44,23 @@ const QString kShortVersion = QStringLiteral("-v");
 
 // A signal handler may only write: the event loop reads the byte and stops the run.
 int s_signalPipe[2] = {-1, -1};
+
+// Standard output was closed when the program started.
+bool s_outputClosed = false;
+
+// A standard stream that was closed gets /dev/null in its place: the next file the program
+// opens would otherwise take its number, and lines meant for the terminal would go into it.
+void fillClosedStreams()
+{
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        if (stream == STDOUT_FILENO)
+            s_outputClosed = true;
+        // The lowest free number: this stream's, as the lower ones are open.
+        ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+}
 
 void onSignal(int)
 {
@@ -106,6 +127,7 @@ bool TCCommandLine::wanted(int argc, char **argv)
         const QString argument = QString::fromLocal8Bit(argv[i]);
         const QString name = argument.section(QLatin1Char('='), 0, 0);
         if (name == kRun || name == kWatch || name == kOnly || argument == kJson || argument == kForce
+            || argument == kAllowOutside
             || argument == kHelp || argument == kVersion
             || kShortHelp.contains(argument) || argument == kShortVersion)
             return true;
@@ -115,10 +137,17 @@ bool TCCommandLine::wanted(int argc, char **argv)
 
 int TCCommandLine::exec(int argc, char **argv)
 {
+    fillClosedStreams();
     QCoreApplication app(argc, argv);
     TCIdentity::apply();
     TCCommandLine commandLine;
-    return commandLine.run(app.arguments().mid(1));
+    const int status = commandLine.run(app.arguments().mid(1));
+    if (commandLine.m_reportLost.isEmpty())
+        return status;
+    commandLine.err(tr("The report could not be written to standard output: %1.").arg(commandLine.m_reportLost)
+                    + QLatin1Char('\n'));
+    // A failure or a stop says more than the lost report; a success it does not.
+    return status == AllCompiled ? ReportLost : status;
 }
 
 TCCommandLine::TCCommandLine(QObject *parent) : QObject(parent)
@@ -140,13 +169,16 @@ QString TCCommandLine::usage()
               "  --watch <project> bring the project up to date, then compile each file\n"
               "                    again when it changes, until Ctrl+C\n"
               "  --only <section>  compile only that section: javascript, css or html\n"
+              "  --allow-outside   let the project write outputs outside its own folder\n"
               "  --json            print one JSON report on standard output instead of lines\n"
               "  --help            show this help\n"
               "  --version         show the version\n"
               "\n"
               "Exit status: 0 every file compiled; 1 a file failed or a listed folder is missing;\n"
-              "2 nothing could run (usage error, unreadable or invalid project); 130 stopped\n"
-              "(Ctrl+C or SIGTERM). --watch ends with 0 on Ctrl+C or SIGTERM.\n");
+              "2 nothing could run (usage error, unreadable or invalid project, an output\n"
+              "outside the project's folder); 3 every file compiled but the report could not\n"
+              "be written; 130 stopped (Ctrl+C or SIGTERM). --watch ends with 0 on Ctrl+C or\n"
+              "SIGTERM.\n");
 }
 
 int TCCommandLine::run(const QStringList &arguments)
@@ -180,6 +212,8 @@ int TCCommandLine::run(const QStringList &arguments)
             value(&watched);
         else if (argument == kForce)
             m_force = true;
+        else if (argument == kAllowOutside)
+            m_allowOutside = true;
         else if (name == kOnly)
             value(&only);
         else if (argument == kJson)
@@ -247,6 +281,15 @@ bool TCCommandLine::loadProject(const QString &path, const QString &only, TCProj
             !why.isEmpty() && (!section.files.isEmpty() || !section.folders.isEmpty())) {
             err(tr("%1: \"%2\": %3 Nothing was compiled.")
                     .arg(QDir::toNativeSeparators(path), TCProject::sectionKey(language), why)
+                + QLatin1Char('\n'));
+            return false;
+        }
+        // A project from someone else's repository must not write over the user's other files.
+        if (!m_allowOutside && !section.output.isEmpty() && !project.holds(section.output)) {
+            err(tr("%1: \"%2\": the output \"%3\" lies outside the project's folder. Nothing was compiled. "
+                   "To write there, give %4.")
+                    .arg(QDir::toNativeSeparators(path), TCProject::sectionKey(language),
+                         QDir::toNativeSeparators(section.output), kAllowOutside)
                 + QLatin1Char('\n'));
             return false;
         }
@@ -878,8 +921,14 @@ void TCCommandLine::out(const QString &text)
 {
     progress(QString());
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
+                         && std::fflush(stdout) == 0;
+    // A reader that stopped reading (a pager closed, "| head") wanted no more of it.
+    if (m_reportLost.isEmpty() && s_outputClosed)
+        m_reportLost = tr("it is closed");
+    else if (m_reportLost.isEmpty() && !written && errno != EPIPE)
+        m_reportLost = QString::fromLocal8Bit(std::strerror(errno));
 }
 
 void TCCommandLine::err(const QString &text)

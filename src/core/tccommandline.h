@@ -26,6 +26,8 @@ public:
         AllCompiled = 0,
         SomeFailed = 1,
         NothingRan = 2, // usage error, unreadable or invalid project
+        // Everything ran, but what it printed could not all be written.
+        ReportLost = 3,
         Interrupted = 130,
         // Watching ends by a signal: that is how it normally ends.
         WatchEnded = 0,
@@ -68,6 +70,9 @@ private:
     void out(const QString &text);
     void err(const QString &text);
 
+    // Why standard output could not be written; empty while it could.
+    QString m_reportLost;
+    bool m_allowOutside = false;
     bool m_json = false;
     bool m_force = false;
     bool m_watching = false;

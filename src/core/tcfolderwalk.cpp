@@ -102,5 +102,12 @@ void TCFolderWalk::listDirectory(const QString &path)
                                      }),
                       entries.end());
     }
+    // Files in ascending name order, then each sub-folder the same way: users order what a
+    // merge joins by naming the files. The walk takes each listing's last entry first.
+    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        if (a.isDir() != b.isDir())
+            return a.isDir();
+        return a.fileName() > b.fileName();
+    });
     m_stack.append(entries);
 }

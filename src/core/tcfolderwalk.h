@@ -6,9 +6,10 @@
 #include <QString>
 
 // Walks a folder tree one entry at a time and collects the files a language's scan takes,
-// in the scan's order: the window's scanning dialog takes a few steps per turn of its event
-// loop, a run without a window walks to the end at once. One walk, so both find the same files,
-// and both learn what it left out (links, unreadable folders, names that are no text).
+// in the scan's order (a folder's files by ascending name, then its sub-folders, each the
+// same way): the window's scanning dialog takes a few steps per turn of its event loop, a run
+// without a window walks to the end at once. One walk, so both find the same files, and both
+// learn what it left out (links, unreadable folders, names that are no text).
 class TCFolderWalk {
 public:
     // The walk leaves out `skipped` (a folder or a file) wherever it meets it.

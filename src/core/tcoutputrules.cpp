@@ -1,13 +1,32 @@
 #include "core/tcoutputrules.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 QString canonicalPath(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() ? info.canonicalFilePath() : QString();
+}
+
+// The file's device and node, links followed; empty when it does not exist.
+QByteArray fileNode(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path)
+    return QByteArray();
+#else
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QByteArray();
+    return QByteArray::number(qulonglong(info.st_dev)) + ':' + QByteArray::number(qulonglong(info.st_ino));
+#endif
 }
 }
 
@@ -18,6 +37,9 @@ TCOutputRules::TCOutputRules(const QString &root, const QString &destination, co
         const QString canonical = canonicalPath(file);
         if (!canonical.isEmpty())
             m_sources.insert(canonical);
+        const QByteArray node = fileNode(file);
+        if (!node.isEmpty())
+            m_sourceNodes.insert(node);
         if (relativePath(root, file).isEmpty())
             m_base = QString();
     }
@@ -87,5 +109,10 @@ QString TCOutputRules::sourceOutput(QString *file) const
 bool TCOutputRules::isSource(const QString &path) const
 {
     const QString canonical = canonicalPath(path);
-    return !canonical.isEmpty() && m_sources.contains(canonical);
+    if (canonical.isEmpty())
+        return false;
+    if (m_sources.contains(canonical))
+        return true;
+    const QByteArray node = fileNode(path);
+    return !node.isEmpty() && m_sourceNodes.contains(node);
 }

@@ -34,7 +34,8 @@ public:
     // A source file that some file's output would be, with the file; empty when none is.
     QString sourceOutput(QString *file = nullptr) const;
 
-    // True when the path names one of the sources, under whatever spelling or link.
+    // True when the path names one of the sources, under whatever spelling or link, or by
+    // another path to the same file: a bind mount, a file system that ignores case.
     bool isSource(const QString &path) const;
 
 private:
@@ -42,6 +43,8 @@ private:
     QString m_destination;
     // Canonical paths of the sources that existed when the run was set up.
     QSet<QString> m_sources;
+    // Their device and node, which every path to the same file shares.
+    QSet<QByteArray> m_sourceNodes;
     QStringList m_files;
     QHash<QString, QString> m_sharedWith;
 };

@@ -3,9 +3,16 @@
 #include "core/tcjavastart.h"
 #include "core/tctools.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // Java decodes its arguments in the encoding of its locale: under a non-UTF-8 one a
@@ -27,7 +34,8 @@ const QByteArray OutOfMemory("java.lang.OutOfMemoryError");
 const QByteArray FatalError("A fatal error has been detected by the Java Runtime Environment");
 }
 
-TCProcess::TCProcess(TCToolId tool, QObject *parent) : QProcess(parent), m_tool(tool)
+TCProcess::TCProcess(TCToolId tool, QObject *parent)
+    : QProcess(parent), m_tool(tool), m_parent(QCoreApplication::applicationPid())
 {
     connect(this, &QProcess::readyReadStandardOutput, this, &TCProcess::__outputReady);
     connect(this, &QProcess::readyReadStandardError, this, &TCProcess::__errorReady);
@@ -83,6 +91,17 @@ void TCProcess::launch(const QStringList &command)
     start(TCTools::javaPath(), command + m_arguments, QIODevice::ReadWrite);
     // Nothing is ever written to a tool: one that reads its input sees the end at once.
     closeWriteChannel();
+}
+
+void TCProcess::setupChildProcess()
+{
+#ifdef Q_OS_LINUX
+    // Killed, or its terminal closed, the program can end no tool itself: the system does.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program ended before the line above took effect.
+    if (qint64(::getppid()) != m_parent)
+        ::_exit(EXIT_FAILURE);
+#endif
 }
 
 void TCProcess::__stdOutput()

@@ -39,6 +39,10 @@ signals:
     // say what to do: it ran out of memory. Emitted before finished().
     void note(const QString &text);
 
+protected:
+    // In the child: the tool ends with this program, however the program ends.
+    void setupChildProcess() override;
+
 private slots:
     void __stdOutput();
     void __stdError();
@@ -54,6 +58,8 @@ private:
     void scan(QByteArray &tail, const QByteArray &data);
 
     TCToolId m_tool;
+    // This program, as the tool's parent must be.
+    qint64 m_parent = 0;
     qint64 m_inputSize = -1;
     QStringList m_arguments;
     // The class-data archive the running start reads or writes; while set, output waits.

@@ -346,18 +346,55 @@ QString TCProject::absolutePath(const QString &path) const
     return QDir::cleanPath(QFileInfo(m_path).absoluteDir().absoluteFilePath(given));
 }
 
+QString TCProject::readPath(const QString &written)
+{
+    const QString path = absolutePath(written);
+    if (!path.isEmpty())
+        m_written.insert(path, written);
+    return path;
+}
+
 QString TCProject::storedPath(const QString &path) const
 {
     if (path.isEmpty() || m_path.isEmpty())
         return path;
     const QString folder = QDir::cleanPath(QFileInfo(m_path).absolutePath());
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Others check the project out elsewhere: a path written relative stays relative, also
+    // one that leaves the project's folder, and an absolute one stays absolute.
+    const auto written = m_written.constFind(clean);
+    if (written != m_written.constEnd()) {
+        if (absolutePath(written.value()) == clean)
+            return written.value();
+        // The project moved: still relative, from where it is now.
+        if (QDir::isRelativePath(QDir::fromNativeSeparators(written.value())))
+            return QDir(folder).relativeFilePath(clean);
+    }
     if (clean == folder)
         return QStringLiteral(".");
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     if (clean.startsWith(prefix))
         return clean.mid(prefix.size());
     return path;
+}
+
+bool TCProject::holds(const QString &path) const
+{
+    // The deepest part that exists, links resolved, then the rest as it is spelled.
+    auto resolved = [](const QString &given) {
+        QString existing = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+        QStringList rest;
+        while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing) {
+            rest.prepend(QFileInfo(existing).fileName());
+            existing = QFileInfo(existing).path();
+        }
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + QLatin1Char('/')
+                               + rest.join(QLatin1Char('/')));
+    };
+    const QString folder = resolved(QFileInfo(m_path).absolutePath());
+    const QString target = resolved(absolutePath(path));
+    return target == folder || target.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
 QString TCProject::fail(const QString &key, const QString &what) const
@@ -383,6 +420,7 @@ bool TCProject::parse(const QByteArray &bytes, QString *error)
     m_warnings.clear();
     m_hasSite = false;
     m_site = Site();
+    m_written.clear();
     const QString file = QDir::toNativeSeparators(m_path);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -460,7 +498,7 @@ bool TCProject::readSection(const QString &key, const QJsonValue &value, Section
                 *error = fail(where, tr("must be a list of paths; it holds %1.").arg(typeName(item)));
                 return false;
             }
-            *paths << absolutePath(item.toString());
+            *paths << readPath(item.toString());
         }
         return true;
     };
@@ -557,7 +595,7 @@ bool TCProject::readOutput(const QString &key, const QJsonValue &output, const Q
                                      .arg(destination.toString()));
         return false;
     }
-    section->output = absolutePath(destination.toString());
+    section->output = readPath(destination.toString());
     section->merged = !merge.isUndefined();
     return true;
 }
@@ -581,7 +619,7 @@ bool TCProject::readSite(const QJsonValue &value, QString *error)
         *error = fail(outputKey, tr("must be a path, not %1.").arg(typeName(output)));
         return false;
     }
-    site.output = absolutePath(output.toString());
+    site.output = readPath(output.toString());
     const QString folder = QDir::cleanPath(QFileInfo(m_path).absolutePath());
     const QString built = QDir::cleanPath(site.output);
     if (!m_path.isEmpty() && (built == folder || folder.startsWith(built + QLatin1Char('/')))) {
@@ -599,7 +637,7 @@ bool TCProject::readSite(const QJsonValue &value, QString *error)
             *error = fail(excludeKey, tr("must be a list of paths; it holds %1.").arg(typeName(item)));
             return false;
         }
-        site.exclude << absolutePath(item.toString());
+        site.exclude << readPath(item.toString());
     }
     const QJsonValue precompress = object.value(QLatin1String(kPrecompressKey));
     const QString precompressKey = key + QLatin1Char('.') + QLatin1String(kPrecompressKey);
@@ -786,7 +824,7 @@ bool TCProject::readValue(const QString &where, const QJsonValue &value, const O
                 *error = fail(where, tr("must be a list of strings; it holds %1.").arg(typeName(item)));
                 return false;
             }
-            items << (option.kind == Kind::Files ? absolutePath(item.toString()) : item.toString());
+            items << (option.kind == Kind::Files ? readPath(item.toString()) : item.toString());
         }
         *result = TCOptionTable::normalized(option, items);
         return true;
@@ -813,7 +851,7 @@ bool TCProject::readValue(const QString &where, const QJsonValue &value, const O
             return false;
         }
     }
-    *result = TCOptionTable::normalized(option, option.kind == Kind::File ? absolutePath(text) : text);
+    *result = TCOptionTable::normalized(option, option.kind == Kind::File ? readPath(text) : text);
     return true;
 }
 

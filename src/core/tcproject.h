@@ -5,6 +5,7 @@
 #include "core/tcrunrequest.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -16,8 +17,9 @@
 
 // A site's settings in one file that lives with the site: per language the files and
 // folders to compile, where the outputs go, the tool and every tool's options by the keys
-// of TCOptionTable. Paths are held absolute and written relative to the project's folder
-// when they lie under it. Keys the program does not know are kept and written back.
+// of TCOptionTable. Paths are held absolute and written back as the file spelled them; a
+// new one is written relative to the project's folder when it lies under it. Keys the
+// program does not know are kept and written back.
 class TCProject {
     Q_DECLARE_TR_FUNCTIONS(TCProject)
 
@@ -101,8 +103,11 @@ public:
 
     // A path as the project holds it: absolute, from one written relative to the project.
     QString absolutePath(const QString &path) const;
-    // A path as the file holds it: relative to the project's folder when it lies under it.
+    // A path as the file holds it: as it was written when the project was read, else
+    // relative to the project's folder when it lies under it.
     QString storedPath(const QString &path) const;
+    // Whether the path lies in the project's folder, links followed as far as they exist.
+    bool holds(const QString &path) const;
 
     // What a section runs: the listed files, then each folder's scan, every file once. A
     // folder that does not exist is named in missingFolders. scan lists one folder as the
@@ -127,6 +132,8 @@ private:
     bool readSite(const QJsonValue &value, QString *error);
     bool readSiteOutput(const QString &key, const QJsonValue &output, const QJsonValue &merge, Section *section,
                         QString *error);
+    // A path of the file, made absolute; its spelling is kept for writing it back.
+    QString readPath(const QString &written);
 
     QString m_path;
     QMap<TCLanguageId, Section> m_sections;
@@ -134,4 +141,6 @@ private:
     QStringList m_warnings;
     bool m_hasSite = false;
     Site m_site;
+    // Each path read from the file, absolute, with the spelling the file gave it.
+    QHash<QString, QString> m_written;
 };

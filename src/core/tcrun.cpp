@@ -10,6 +10,7 @@
 #include "core/tctooloutput.h"
 #include "core/tcuserfolder.h"
 #include "core/tcjavastart.h"
+#include "core/tclivefolder.h"
 #include "core/tctools.h"
 #include "core/tcuptodate.h"
 
@@ -38,7 +39,7 @@ struct TCRun::Job {
     QString toolOutput; // where the tool writes it
     // The tool's own folder: it writes there, and only a tool that succeeded has its
     // output and side files moved into place, so an earlier output stays until then.
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TCLiveFolder> folder;
     std::unique_ptr<TCProcess> process;
     TCToolOutput log;
     bool ended = false;
@@ -63,6 +64,9 @@ constexpr int MostBatchFiles = 256;
 // The entries' characters on the tool's command line, well below the shortest system limit
 // (32767 on Windows).
 constexpr int MostBatchCharacters = 24000;
+// The names of a run's working folders: beside the outputs, and for a merged run's pieces.
+constexpr const char *kToolFolderPrefix = ".tc-";
+constexpr const char *kPiecesPrefix = "run-";
 
 // Replaces target by source, even when target is a link: it is never written through.
 bool replaceFile(const QString &source, const QString &target)
@@ -258,10 +262,13 @@ void TCRun::start()
         m_mergedWriter = std::make_unique<TCMergedWriter>(destination);
         QString why;
         const QString temp = tcUserFolder(QStandardPaths::DataLocation, QStringLiteral("temp"), &why);
-        if (temp.isEmpty())
+        if (temp.isEmpty()) {
             m_piecesError = why;
-        else
-            m_pieces = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/run-XXXXXX"));
+        } else {
+            TCLiveFolder::removeDead(temp, QLatin1String(kPiecesPrefix));
+            m_pieces = std::make_unique<TCLiveFolder>(temp + QLatin1Char('/') + QLatin1String(kPiecesPrefix)
+                                                      + QStringLiteral("XXXXXX"));
+        }
         if (m_pieces && !m_pieces->isValid())
             m_piecesError = tr("\"%1\": %2").arg(m_pieces->path(), m_pieces->errorString());
         if (m_request.sourceMap)
@@ -342,9 +349,14 @@ void TCRun::startJob(int index)
         outputArgument = QStringLiteral("output-%1.part").arg(raw->number);
         raw->toolOutput = QFileInfo(raw->toolOutput).absolutePath() + QLatin1Char('/') + outputArgument;
     }
-    const QString input = toolInput(raw, QFileInfo(raw->toolOutput).absolutePath());
+    QString input = toolInput(raw, QFileInfo(raw->toolOutput).absolutePath());
     if (input.isEmpty())
         return;
+    // Java tools read an argument that starts with "@" as a file of more arguments.
+    for (QString *name : {&input, &outputArgument}) {
+        if (name->startsWith(QLatin1Char('@')))
+            name->prepend(QStringLiteral("./"));
+    }
     connect(process, &TCProcess::standardOutput, this, [this, raw](const QByteArray &data) {
         raw->log.append(data, TCToolOutput::StandardOutput);
         emit toolOutput(raw->file, data, false);
@@ -580,8 +592,14 @@ QString TCRun::prepareJob(Job *job)
     QDir().mkpath(output.path());
     if (m_rules.isSource(job->output))
         return tr("Not compiled: the output path \"%1\" is a source file, which is left untouched.").arg(job->output);
+    // What a killed run left in this folder goes before this run adds its own.
+    if (!m_cleanedFolders.contains(output.path())) {
+        m_cleanedFolders.insert(output.path());
+        TCLiveFolder::removeDead(output.path(), QLatin1String(kToolFolderPrefix));
+    }
     // A hidden folder beside the output: putting the output in place is then one rename.
-    job->folder = std::make_unique<QTemporaryDir>(output.path() + QStringLiteral("/.tc-XXXXXX"));
+    job->folder = std::make_unique<TCLiveFolder>(output.path() + QLatin1Char('/') + QLatin1String(kToolFolderPrefix)
+                                                 + QStringLiteral("XXXXXX"));
     if (!job->folder->isValid())
         return tr("Not compiled: no folder for the tool's output could be made in \"%1\" (%2).")
             .arg(output.path(), job->folder->errorString());
@@ -619,6 +637,10 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
             job->log.appendLine(minifyPointer());
         if (const QString option = TCToolChecks::unrecognizedHint(m_request.tool, job->log.text()); !option.isEmpty())
             job->log.appendLine(option);
+    } else if (const QString said = TCToolChecks::reportedFailure(m_request.tool, job->log.text()); !said.isEmpty()) {
+        job->log.appendLine(tr("Not compiled: the tool said \"%1\" and ended as if it had succeeded; whatever it "
+                               "wrote is not used.")
+                                .arg(said));
     } else if (!QFileInfo(job->toolOutput).isFile()) {
         job->log.appendLine(tr("The tool wrote no output."));
     } else if (const QString why = finishOutput(*job); !why.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QProcess>
+#include <QSet>
 
 #include <deque>
 #include <memory>
@@ -14,6 +15,7 @@
 
 class QTemporaryDir;
 class TCBatch;
+class TCLiveFolder;
 class TCMergedWriter;
 class TCOutputCheck;
 class TCProcess;
@@ -116,12 +118,14 @@ private:
     QString m_completionText;
     std::unique_ptr<TCMergedWriter> m_mergedWriter;
     // A merged run's tools write into a folder of their own, gone at the end of the run.
-    std::unique_ptr<QTemporaryDir> m_pieces;
+    std::unique_ptr<TCLiveFolder> m_pieces;
     QString m_piecesError;
     // The output folder as the run found it, to notice it being deleted or replaced.
     QString m_outputFolder;
     QByteArray m_outputFolderId;
     QString m_outputFolderGone;
+    // Folders whose working folders left by killed runs are already removed.
+    QSet<QString> m_cleanedFolders;
     // Files whose pieces are in the merged file: compiled only once it is written.
     QStringList m_mergedFiles;
     bool m_mergedWritten = false;

@@ -195,4 +195,22 @@ bool reportsInlineScriptErrors(TCToolId tool, const QString &log)
     return log.contains(error);
 }
 
+QString reportedFailure(TCToolId tool, const QString &log)
+{
+    // HTML Compressor says every error on a line of its own and exits 0, whatever it left
+    // behind; esbuild keeps the part of a style sheet before a syntax error, with a warning.
+    static const QRegularExpression htmlCompressor(QStringLiteral("^ERROR: .*$"),
+                                                   QRegularExpression::MultilineOption);
+    static const QRegularExpression esbuildCss(QStringLiteral("^.*\\[WARNING\\].*\\[css-syntax-error\\].*$"),
+                                               QRegularExpression::MultilineOption);
+    const QRegularExpression *failure = nullptr;
+    switch (tool) {
+    case TCToolId::HtmlCompressor: failure = &htmlCompressor; break;
+    case TCToolId::Esbuild: failure = &esbuildCss; break;
+    default: return QString();
+    }
+    const QRegularExpressionMatch match = failure->match(log);
+    return match.hasMatch() ? match.captured().trimmed() : QString();
+}
+
 } // namespace TCToolChecks

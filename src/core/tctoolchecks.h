@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <QStringList>
 
 // Checks around tools that damage a file without saying so: the program never edits what a
 // tool wrote, but it must not pass such a result off as compiled.
@@ -35,5 +36,10 @@ QString unrecognizedHint(TCToolId tool, const QString &log);
 // Whether the log of an HTML page's run says the tool could not read an inline script: HTML
 // Compressor hands them to YUI Compressor or Closure Compiler of its time.
 bool reportsInlineScriptErrors(TCToolId tool, const QString &log);
+
+// The line of a tool's log that says the tool failed although it exited 0 (it could not
+// write its output, or could not parse its input and wrote what it had read); empty when
+// none does.
+QString reportedFailure(TCToolId tool, const QString &log);
 
 } // namespace TCToolChecks

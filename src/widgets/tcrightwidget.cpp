@@ -13,11 +13,13 @@
 #include "files/tctreegroup.h"
 #include "files/tctreesection.h"
 #include "pages/tclanguagepage.h"
+#include "widgets/tcoutsideconsent.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tctoolbar.h"
 #include "widgets/tcwidget.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -214,6 +216,11 @@ void TCRightWidget::compile(bool changedOnly)
     files.setDestination(m_pages->outputPath());
     files.setMode(m_pages->compilerId());
     TCRunRequest request = m_pages->runRequest(files);
+    if (!TCOutsideConsent::allowed(this, project, request.destination)) {
+        m_log->append(tr("Nothing was compiled: the output \"%1\" lies outside the project's folder.")
+                          .arg(QDir::toNativeSeparators(request.destination)));
+        return;
+    }
     if (changedOnly) {
         if (project.isEmpty())
             return;

@@ -13,6 +13,7 @@
 #include "core/tcwatcher.h"
 #include "widgets/tccompiler.h"
 #include "widgets/tcprojectcontroller.h"
+#include "widgets/tcoutsideconsent.h"
 #include "widgets/tcrightwidget.h"
 
 #include <QDir>
@@ -64,6 +65,12 @@ bool TCWatchController::start()
     TCProjectController *projects = m_window->projects();
     if (isWatching() || !projects->hasProject() || projects->path().isEmpty())
         return false;
+    const TCProject asked = projects->windowProject();
+    for (const TCLanguageId language : TCProject::languages()) {
+        const QString output = asked.hasSection(language) ? asked.section(language).output : QString();
+        if (!TCOutsideConsent::allowed(m_window, projects->path(), output))
+            return false;
+    }
     m_project = projects->path();
     m_watcher = std::make_unique<TCWatcher>();
     QStringList files;
