@@ -492,7 +492,7 @@ void TstPageTools::toolAcceptsPage_data()
     QTest::newRow("closure stylesheets")
         << int(TCPage::Css)
         << QStringList{"click|Closure Stylesheet",
-                       "set|Copyright Notice:|  (c) 2024 Example\n  All rights reserved.",
+                       "set|Copyright Notice:|/* (c) 2024 Example\n   All rights reserved. */",
                        "click|Allow Unrecognized functions",
                        "click|Allow Unrecognized properties",
                        "set|Allowed non-standard function:|alpha()",
@@ -509,8 +509,9 @@ void TstPageTools::toolAcceptsPage_data()
                        "set|Rename:|CLOSURE",
                        "set|Vendor|WEBKIT"}
         << "style.css" << QString() << QStringList{"style.css.map.js"}
-        // Notice as typed; each define and each excluded class counts on its own.
-        << QStringList{"^  \\(c\\) 2024 Example\n  All rights reserved\\.", "\\.keep-one \\{", "\\.keep-two \\{",
+        // Notice as typed (a comment: the tool puts it before the rules as it is, and the output
+        // must stay valid CSS); each define and each excluded class counts on its own.
+        << QStringList{"^/\\* \\(c\\) 2024 Example\n   All rights reserved\\. \\*/", "\\.keep-one \\{", "\\.keep-two \\{",
                        "#111", "#222", "^(?!.*#333)", "^(?!.*other-name)"};
 
     QTest::newRow("html compressor with yui")

@@ -200,7 +200,7 @@ void TstProject::badProjects_data()
                                                 << "\"tcProject\": version 1e+308 is newer";
     QTest::newRow("column past whole numbers")
         << projectText("\"css\": {" + output + ", \"options\": {\"yui\": {\"lineBreak\": 1e300}}}")
-        << "\"css.options.yui.lineBreak\": must be a column number, not \"1e+300\"";
+        << "\"css.options.yui.lineBreak\": must be a whole number, not \"1e+300\"";
 }
 
 void TstProject::badProjects()

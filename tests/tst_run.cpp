@@ -1481,8 +1481,8 @@ void TstRun::outputCheck_data()
     QTest::newRow("calc()") << css << "site.css" << QByteArray(".a { width: calc(1rem + 2px); }\n")
                             << QByteArray(".a{width:calc(1rem+2px)}")
                             << "Not compiled: calc() lost the blanks around + at line 1, column 19, which browsers "
-                               "need (YUI Compressor breaks calc() expressions). Closure Stylesheets and esbuild on "
-                               "the same page keep them.";
+                               "need (YUI Compressor breaks calc() expressions). esbuild on the same page keeps them, "
+                               "and reads the rest of current CSS too.";
     QTest::newRow("calc() with var()") << css << "site.css" << QByteArray(".a { width: calc(var(--x) - 2px); }\n")
                                        << QByteArray(".a{width:calc(var(--x)-2px)}")
                                        << "calc() lost the blanks around - at line 1, column 23";
@@ -1498,8 +1498,9 @@ void TstRun::outputCheck_data()
         << html << "index.html" << kPage
         << QByteArray("<!DOCTYPE html> <html><head> <style>.a{width:calc(1rem+2px)}</style> "
                       "<script>var total=3;console.log(total);</script> </head><body><p>hi</p></body></html>")
-        << "Not compiled: calc() lost the blanks around + at line 1, column 55. HTML Compressor leaves the inline "
-           "style sheets as they are with \"Compress CSS\" off.";
+        << "Not compiled: calc() lost the blanks around + at line 1, column 55, which browsers need (HTML Compressor "
+           "breaks calc() expressions). minify on the same page keeps them; HTML Compressor leaves the inline style "
+           "sheets as they are with \"Compress CSS\" off.";
     QTest::newRow("page: script cut off")
         << html << "index.html" << kPage
         << QByteArray(kPage).replace("var total = 1 + 2;\n  console.log(total);", "var total = (1 + 2;")
@@ -1616,13 +1617,14 @@ void TstRun::checkedRuns_data()
     QTest::newRow("YUI Compressor, calc()")
         << Css << Yui << QStringList{} << "site.css" << calc << true
         << "Not compiled: calc() lost the blanks around + at line 1, column 19, which browsers need (YUI Compressor "
-           "breaks calc() expressions). Closure Stylesheets and esbuild on the same page keep them.";
+           "breaks calc() expressions). esbuild on the same page keeps them, and reads the rest of current CSS too.";
     QTest::newRow("Closure Stylesheets, calc()") << Css << Stylesheets << QStringList{} << "site.css" << calc << true
                                                  << "";
     QTest::newRow("HTML Compressor, calc() in an embedded style sheet")
         << Html << HtmlTool << QStringList{"--compress-css"} << "index.html" << kPage << true
-        << "Not compiled: calc() lost the blanks around + at line 1, column 55. HTML Compressor leaves the inline "
-           "style sheets as they are with \"Compress CSS\" off.";
+        << "Not compiled: calc() lost the blanks around + at line 1, column 55, which browsers need (HTML Compressor "
+           "breaks calc() expressions). minify on the same page keeps them; HTML Compressor leaves the inline style "
+           "sheets as they are with \"Compress CSS\" off.";
     QTest::newRow("HTML Compressor, scripts compressed")
         << Html << HtmlTool << QStringList{"--compress-js"} << "index.html" << kPage << true << "";
     QTest::newRow("YUI Compressor, calc(), check off") << Css << Yui << QStringList{} << "site.css" << calc << false

@@ -496,7 +496,7 @@ QVector<TCOutputCheck::Problem> TCOutputCheck::problemsOf(const Pair &pair) cons
         if (message.id == QLatin1String("invalid-calc")) {
             calcSaid = true;
             problems << Problem{tr("calc() lost the blanks around %1 %2").arg(calcOperator.match(message.text).captured(1), where),
-                                pair.pageReader != Reader::None ? pair.pageReader : Reader::CalcKeepers};
+                                pair.pageReader != Reader::None ? pair.pageReader : Reader::CalcKeepers, true};
         } else if (pair.script) {
             problems << Problem{tr("%1 does not parse: %2 %3").arg(pair.subject, message.text, where), fault};
         } else {
@@ -512,7 +512,7 @@ QVector<TCOutputCheck::Problem> TCOutputCheck::problemsOf(const Pair &pair) cons
             const int line = lineOf(pair.texts[Output], offset, &column);
             problems << Problem{tr("calc() lost the blanks around %1 %2")
                                     .arg(QString(QLatin1Char(pair.texts[Output].at(offset))), located(pair, line, column)),
-                                pair.pageReader != Reader::None ? pair.pageReader : Reader::CalcKeepers};
+                                pair.pageReader != Reader::None ? pair.pageReader : Reader::CalcKeepers, true};
         }
     }
     if (pair.script && pair.described) {
@@ -550,22 +550,26 @@ QStringList TCOutputCheck::verdict(int index) const
     const Problem &first = problems.first();
     const TCToolSpec &tool = TCTools::entry(pending.item.tool);
     QString line = tr("Not compiled: %1").arg(first.text);
-    if (first.reader == Reader::CalcKeepers && tool.breaksCalc)
+    if (first.calc && tool.breaksCalc)
         line += tr(", which browsers need (%1 breaks calc() expressions)").arg(QLatin1String(tool.name));
     line += QLatin1Char('.');
+    // The page's older tool hands a page's scripts and styles to tools of its time.
+    const bool pageTool = pending.item.tool == TCToolId::HtmlCompressor;
     switch (first.reader) {
     case Reader::Esbuild:
         line += tr(" esbuild on the same page reads this file correctly.");
         break;
     case Reader::CalcKeepers:
-        line += pending.item.tool == TCToolId::Stylesheets
-                  ? tr(" esbuild on the same page keeps them.")
-                  : tr(" Closure Stylesheets and esbuild on the same page keep them.");
+        line += tr(" esbuild on the same page keeps them, and reads the rest of current CSS too.");
         break;
     case Reader::PageScripts:
+        if (pageTool)
+            line += tr(" minify on the same page reads current scripts;");
         line += tr(" HTML Compressor leaves the inline scripts as they are with \"Compress Javascript\" off.");
         break;
     case Reader::PageStyles:
+        if (pageTool)
+            line += first.calc ? tr(" minify on the same page keeps them;") : tr(" minify on the same page reads current style sheets;");
         line += tr(" HTML Compressor leaves the inline style sheets as they are with \"Compress CSS\" off.");
         break;
     case Reader::Unchecked:

@@ -52,6 +52,7 @@ private:
     struct Problem {
         QString text;
         Reader reader = Reader::None;
+        bool calc = false; // calc() lost the blanks around an operator
     };
     struct Pending {
         int id = 0;
