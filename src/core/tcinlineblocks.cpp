@@ -98,20 +98,7 @@ QVector<TCInlineBlocks::Block> TCInlineBlocks::of(const QByteArray &page)
             ++i;
             continue;
         }
-        // The start tag ends at the first ">" outside quotes.
-        int tagEnd = nameEnd;
-        char quote = 0;
-        for (; tagEnd < page.size(); ++tagEnd) {
-            const char c = page.at(tagEnd);
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
+        const int tagEnd = startTagEnd(page, nameEnd);
         if (tagEnd >= page.size())
             break;
         const QByteArray tag = page.mid(nameEnd, tagEnd - nameEnd);

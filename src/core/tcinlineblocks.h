@@ -16,4 +16,25 @@ public:
     };
 
     static QVector<Block> of(const QByteArray &page);
+
+    // Where a start tag whose name ends before `from` ends: its first ">" outside a quoted
+    // value, or the page's size when it has none. For bytes and for characters alike.
+    template <typename Page>
+    static int startTagEnd(const Page &page, int from)
+    {
+        int end = from;
+        decltype(page.at(0) + 0) quote = 0;
+        for (; end < page.size(); ++end) {
+            const auto c = page.at(end);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        return end;
+    }
 };

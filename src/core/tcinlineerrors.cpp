@@ -1,5 +1,7 @@
 #include "core/tcinlineerrors.h"
 
+#include "core/tcinlineblocks.h"
+
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -171,20 +173,7 @@ QVector<TCInlineErrors::Element> TCInlineErrors::elements(const QVector<uint> &p
             ++i;
             continue;
         }
-        // The start tag ends at the first ">" outside a quoted value.
-        int j = i + 1 + int(std::strlen(name));
-        uint quote = 0;
-        for (; j < size; ++j) {
-            const uint c = page.at(j);
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
+        const int j = TCInlineBlocks::startTagEnd(page, i + 1 + int(std::strlen(name)));
         if (j >= size)
             break;
         const int from = j + 1;

@@ -397,6 +397,26 @@ void TCWatcher::rescan(const QString &path, QStringList *changes)
         walk(child, changes);
 }
 
+// Says once that something listed is missing, and once that it appeared again.
+void TCWatcher::notePresence(const QString &path, bool present)
+{
+    if (present && m_missing.remove(path))
+        emit said(tr("%1 appeared.").arg(shown(path)));
+    if (!present && !m_missing.contains(path)) {
+        m_missing.insert(path);
+        emit said(tr("%1 is missing: it is watched for and compiled when it appears.").arg(shown(path)));
+    }
+}
+
+// Watches the nearest folder of the path that exists; true when that is a new watch.
+bool TCWatcher::watchNearestFolder(const QString &path)
+{
+    QString nearest = parentOf(path);
+    while (presenceOf(nearest) == Presence::Gone && parentOf(nearest) != nearest)
+        nearest = parentOf(nearest);
+    return watchFolder(nearest);
+}
+
 // Listed files compared, missing listed folders looked for; whatever is still missing is
 // watched for through the nearest folder that exists.
 void TCWatcher::checkListed(QStringList *changes)
@@ -410,25 +430,15 @@ void TCWatcher::checkListed(QStringList *changes)
             continue;
         const Presence presence = presenceOf(root);
         if (presence == Presence::Folder) {
-            if (!m_ready) {
-                // The first walk takes it.
-                if (m_missing.remove(root))
-                    emit said(tr("%1 appeared.").arg(shown(root)));
-                continue;
-            }
-            walk(root, changes);
-            if (m_missing.remove(root))
-                emit said(tr("%1 appeared.").arg(shown(root)));
+            // Before the first walk ends, that walk takes it.
+            if (m_ready)
+                walk(root, changes);
+            notePresence(root, true);
             continue;
         }
-        if (presence == Presence::Gone && !m_missing.contains(root)) {
-            m_missing.insert(root);
-            emit said(tr("%1 is missing: it is watched for and compiled when it appears.").arg(shown(root)));
-        }
-        QString nearest = parentOf(root);
-        while (presenceOf(nearest) == Presence::Gone && parentOf(nearest) != nearest)
-            nearest = parentOf(nearest);
-        newWatch = watchFolder(nearest) || newWatch;
+        if (presence == Presence::Gone)
+            notePresence(root, false);
+        newWatch = watchNearestFolder(root) || newWatch;
     }
     for (auto it = m_listedState.begin(); it != m_listedState.end(); ++it) {
         const QString &file = it.key();
@@ -437,17 +447,9 @@ void TCWatcher::checkListed(QStringList *changes)
             *changes << file;
             it.value() = now;
         }
-        if (now.size >= 0 && m_missing.remove(file))
-            emit said(tr("%1 appeared.").arg(shown(file)));
-        if (now.size < 0 && !m_missing.contains(file)) {
-            m_missing.insert(file);
-            emit said(tr("%1 is missing: it is watched for and compiled when it appears.").arg(shown(file)));
-        }
+        notePresence(file, now.size >= 0);
         // Every way of saving it (in place, by rename, deleted and written again) shows in its folder.
-        QString nearest = parentOf(file);
-        while (presenceOf(nearest) == Presence::Gone && parentOf(nearest) != nearest)
-            nearest = parentOf(nearest);
-        newWatch = watchFolder(nearest) || newWatch;
+        newWatch = watchNearestFolder(file) || newWatch;
     }
     // What appeared before its new watch was in place is found by looking once more.
     if (newWatch) {

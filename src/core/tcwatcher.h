@@ -78,6 +78,8 @@ private:
     void checkListed(QStringList *changes);
     void watchNearest(const QString &path);
     bool watchFolder(const QString &path);
+    void notePresence(const QString &path, bool present);
+    bool watchNearestFolder(const QString &path);
     void unwatchFolder(const QString &path);
     void touched(const QString &folder, const QString &name, bool written, bool self);
     void readEvents();
