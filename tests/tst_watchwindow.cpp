@@ -50,6 +50,7 @@ private slots:
     void statusShowsWholeCompile_data();
     void statusShowsWholeCompile();
     void sectionWithoutOutputSaysSo();
+    void namedFileRecompiles();
     void watchStops_data();
     void watchStops();
 
@@ -557,6 +558,39 @@ void TstWatchWindow::sectionWithoutOutputSaysSo()
     const QString css = logText(&window);
     QCOMPARE(css.count("The CSS section has no output destination: its files are not watched."), 1);
     QCOMPARE(compiled.count(), 2);
+}
+
+// A file the options name (here Closure Compiler's externs) is watched too: a change to it
+// compiles the section's files again at once.
+void TstWatchWindow::namedFileRecompiles()
+{
+    const QString folder = m_dir.filePath("named");
+    TCFixtures::writeFile(folder + "/js/a.js", "var total = 1 + 2;\nconsole.log(total);\n");
+    TCFixtures::writeFile(folder + "/lib/externs.js", "var outsideName;\n");
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({
+  "tcProject": 1,
+  "javascript": {"files": ["js/a.js"], "output": "out", "compiler": "closure",
+                 "options": {"closure": {"externs": ["lib/externs.js"]}}}
+}
+)");
+    ModalAnswerer answerer(QMessageBox::Ok);
+    TCCompiler window;
+    go(&window, TCPage::Javascript);
+    QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
+    TCWatchController *watch = window.watch();
+    QSignalSpy compiled(watch, &TCWatchController::fileCompiled);
+    compileEntry(&window, "Watch Project")->trigger();
+    QTRY_VERIFY(watch->isWatching());
+    QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 1, 120000);
+    QCOMPARE(compiled.at(0), (QVariantList{folder + "/js/a.js", true}));
+    QTRY_VERIFY_WITH_TIMEOUT(watch->watchedFiles().contains(folder + "/js/a.js"), 60000);
+
+    TCFixtures::writeFile(folder + "/lib/externs.js", "var outsideName;\nvar anotherName;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(compiled.count(), 2, 120000);
+    QCOMPARE(compiled.at(1), (QVariantList{folder + "/js/a.js", true}));
+    compileEntry(&window, "Watch Project")->trigger();
+    QTRY_VERIFY(!watch->isWatching());
+    QCOMPARE(answerer.count(), 0);
 }
 
 void TstWatchWindow::watchStops_data()

@@ -82,6 +82,8 @@ bool TCWatchController::start()
             continue;
         const TCProject::Section section = project.section(language);
         files << section.files;
+        // A file the options name (externs, flag files) is an input of every file of the section.
+        files << TCUpToDate::namedFiles(TCProject::runRequest(section, TCFileSet()).toolArguments);
         folders << section.folders;
         if (!section.output.isEmpty())
             outputs << section.output;
@@ -161,8 +163,14 @@ QList<TCWatchController::Job> TCWatchController::collect(const QSet<QString> *ch
         }
         m_known.insert(page, present);
         request.files = present;
+        // A changed file the options name changes every output of the section.
+        bool namedChanged = false;
+        if (changes) {
+            for (const QString &named : TCUpToDate::namedFiles(request.toolArguments))
+                namedChanged = namedChanged || changes->contains(QDir::cleanPath(named));
+        }
         QStringList files = records.changed(request);
-        if (changes && !request.merged) {
+        if (changes && !request.merged && !namedChanged) {
             QStringList touched;
             for (const QString &file : qAsConst(files)) {
                 if (changes->contains(file))
@@ -171,7 +179,7 @@ QList<TCWatchController::Job> TCWatchController::collect(const QSet<QString> *ch
             files = touched;
         } else if (changes) {
             // A merged output is made of every piece: a changed piece makes all of it again.
-            bool touched = pieceGone;
+            bool touched = pieceGone || namedChanged;
             for (const QString &file : qAsConst(present))
                 touched = touched || changes->contains(file);
             if (!touched)
