@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 using TCFixtures::ViewerHandler;
@@ -480,7 +481,13 @@ void TstProjects::buildSiteFromTheWindow()
     const QString folder = m_dir.filePath("build-site");
     TCFixtures::writeSources(folder, {"js/app.js", "css/site.css", "js/bad.js"});
     TCFixtures::writeFile(folder + "/img/logo.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, '\1'));
-    TCFixtures::writeFile(folder + "/site.tcproj", R"({"tcProject": 1, "site": {"output": "dist"},
+    // Still over the compressed copies' least size once minified, and compressing well.
+    QByteArray big;
+    for (int i = 0; i < 100; ++i)
+        big += "window.entry" + QByteArray::number(i) + " = \"the same words over and over again\";\n";
+    TCFixtures::writeFile(folder + "/js/big.js", big);
+    TCFixtures::writeFile(folder + "/site.tcproj", R"({"tcProject": 1,
+                                                       "site": {"output": "dist", "precompress": ["gzip", "brotli"]},
                                                        "javascript": {}, "css": {}})");
     TCCompiler window;
     QVERIFY(window.projects()->openProject(folder + "/site.tcproj"));
@@ -493,13 +500,41 @@ void TstProjects::buildSiteFromTheWindow()
     }
     QVERIFY(entry && entry->isEnabled());
     QVERIFY(window.rightWidget()->toolBar()->buildSiteButton()->isEnabled());
+    // The size column of each compiled file, with the tool tip that gives the bytes.
+    QMap<QString, QPair<QString, QString>> sizes;
+    TCFixtures::ViewerHandler viewer([&](CompileResultViewer *shown) {
+        auto *page = qobject_cast<CompileResultWidget *>(shown->tabs()->widget(0));
+        for (QTreeWidgetItemIterator it(page->tree()); *it; ++it) {
+            const QString path = (*it)->data(0, Qt::ToolTipRole).toString();
+            sizes.insert(QDir(folder).relativeFilePath(path),
+                         {(*it)->text(CompileResultWidget::OutputColumn),
+                          (*it)->toolTip(CompileResultWidget::OutputColumn)});
+        }
+        shown->close();
+    });
     QVERIFY(window.projects()->buildSite());
+    QVERIFY(viewer.done());
+    QCOMPARE(viewer.tabs(), QStringList({"Successful (3)", "Failed (1)"}));
+    const qint64 output = QFileInfo(folder + "/dist/js/big.js").size();
+    const qint64 gzip = QFileInfo(folder + "/dist/js/big.js.gz").size();
+    const qint64 brotli = QFileInfo(folder + "/dist/js/big.js.br").size();
+    QVERIFY(gzip > 0 && gzip < output && brotli > 0 && brotli < output);
+    QCOMPARE(sizes.value("js/big.js").first, QString("%1 · gz %2 · br %3")
+                                                 .arg(CompileResultWidget::sizeText(output),
+                                                      CompileResultWidget::sizeText(gzip),
+                                                      CompileResultWidget::sizeText(brotli)));
+    const QString bytes = sizes.value("js/big.js").second;
+    QVERIFY2(bytes.contains("gzip " + CompileResult::bytesText(gzip)) && bytes.contains("brotli " + CompileResult::bytesText(brotli)),
+             qPrintable(bytes));
+    // Below the least size: no compressed copy, and none named.
+    QVERIFY(!QFileInfo::exists(folder + "/dist/js/app.js.gz"));
+    QCOMPARE(sizes.value("js/app.js").first, CompileResultWidget::sizeText(QFileInfo(folder + "/dist/js/app.js").size()));
     QCOMPARE(TCFixtures::readFile(folder + "/dist/img/logo.png"), TCFixtures::readFile(folder + "/img/logo.png"));
     QVERIFY(QFileInfo(folder + "/dist/js/app.js").size() < QFileInfo(folder + "/js/app.js").size());
     QVERIFY(QFileInfo::exists(folder + "/dist/css/site.css"));
     QVERIFY(!QFileInfo::exists(folder + "/dist/js/bad.js"));
     const QString log = window.rightWidget()->logWidget()->currentPage()->toPlainText();
-    QVERIFY2(log.contains("Built the site: 2 compiled, 1 failed, 0 up to date, 1 copied, 0 removed."), qPrintable(log));
+    QVERIFY2(log.contains("Built the site: 3 compiled, 1 failed, 0 up to date, 1 copied, 0 removed."), qPrintable(log));
     QVERIFY2(log.contains("bad.js"), qPrintable(log));
 }
 

@@ -196,6 +196,13 @@ void CompileResultWidget::showSizes(QTreeWidgetItem *folder)
         if (source < 0 || output < 0 || !m_index.contains(path))
             continue;
         setSizes(child, source, output, m_result.sizeReport(path));
+        // What a server sends to most browsers: the compressed copies beside the output.
+        QString outputText = child->text(OutputColumn);
+        if (const qint64 gzip = m_result.gzipSize(path); gzip >= 0)
+            outputText += tr(" · gz %1").arg(sizeText(gzip));
+        if (const qint64 brotli = m_result.brotliSize(path); brotli >= 0)
+            outputText += tr(" · br %1").arg(sizeText(brotli));
+        child->setText(OutputColumn, outputText);
         // A file its tool compiled while reporting errors must not pass for a clean one.
         if (const int errors = m_result.errorCount(path)) {
             child->setText(SavingColumn, tr("%1 · compiled with errors (%2)")

@@ -92,6 +92,27 @@ void CompileResult::markPending(const QString &file)
     m_pending.prepend(file);
 }
 
+void CompileResult::setCompressedSizes(const QString &file, qint64 gzipBytes, qint64 brotliBytes)
+{
+    if (gzipBytes < 0 && brotliBytes < 0)
+        m_compressed.remove(file);
+    else
+        m_compressed.insert(file, {gzipBytes, brotliBytes});
+}
+
+void CompileResult::append(const CompileResult &other)
+{
+    m_successful += other.m_successful;
+    m_failed += other.m_failed;
+    m_pending += other.m_pending;
+    m_logs.insert(other.m_logs);
+    m_errorCounts.insert(other.m_errorCounts);
+    m_outputs.insert(other.m_outputs);
+    m_inputDigests.insert(other.m_inputDigests);
+    m_sideFiles.insert(other.m_sideFiles);
+    m_compressed.insert(other.m_compressed);
+}
+
 QString CompileResult::logText(const QString &file) const
 {
     return m_logs.value(file);
@@ -145,7 +166,12 @@ QString CompileResult::sizeReport(const QString &file) const
     const Output output = m_outputs.value(file);
     if (output.sourceSize < 0 || output.size < 0)
         return QString();
-    return sizesText(output.sourceSize, output.size);
+    QString text = sizesText(output.sourceSize, output.size);
+    if (const qint64 gzip = gzipSize(file); gzip >= 0)
+        text += tr(", gzip %1").arg(bytesText(gzip));
+    if (const qint64 brotli = brotliSize(file); brotli >= 0)
+        text += tr(", brotli %1").arg(bytesText(brotli));
+    return text;
 }
 
 QString CompileResult::sizesText(qint64 source, qint64 output)

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +66,14 @@ public:
     QStringList sideFiles(const QString &file) const { return m_sideFiles.value(file); }
     void setSideFiles(const QString &file, const QStringList &paths) { m_sideFiles.insert(file, paths); }
 
+    // The compressed copies written beside a successful file's output; -1 where none was.
+    void setCompressedSizes(const QString &file, qint64 gzipBytes, qint64 brotliBytes);
+    qint64 gzipSize(const QString &file) const { return m_compressed.value(file, {-1, -1}).first; }
+    qint64 brotliSize(const QString &file) const { return m_compressed.value(file, {-1, -1}).second; }
+    // Takes in another run's files with everything recorded for them; the run-wide error,
+    // message, merged file and time stay this result's own.
+    void append(const CompileResult &other);
+
     qint64 elapsedMs() const { return m_elapsedMs; }
     void setElapsedMs(qint64 ms) { m_elapsedMs = ms; }
 
@@ -105,5 +114,6 @@ private:
     QString m_mergedFile;
     QMap<QString, QString> m_inputDigests;
     QMap<QString, QStringList> m_sideFiles;
+    QMap<QString, QPair<qint64, qint64>> m_compressed; // gzip, brotli
     qint64 m_elapsedMs = 0;
 };

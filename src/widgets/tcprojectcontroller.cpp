@@ -3,6 +3,7 @@
 #include "app/tcevents.h"
 #include "app/tclanguage.h"
 #include "app/tcprojectactions.h"
+#include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
 #include "core/tcrun.h"
 #include "core/tcsitebuild.h"
@@ -20,7 +21,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -30,11 +33,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 const QString kRecentKey = QStringLiteral("recentProjects");
@@ -406,7 +411,12 @@ bool TCProjectController::buildSite()
     int upToDate = 0;
     int copied = 0;
     int removed = 0;
+    // Each section's run, whose files the results window lists once the build is over.
+    QList<QPointer<TCRun>> runs;
+    QElapsedTimer clock;
+    clock.start();
     connect(&build, &TCSiteBuild::runStarting, this, [&](TCRun *run) {
+        runs << run;
         connect(run, &TCRun::fileStarted, &progress, [&progress, &project](const QString &file) {
             progress.setLabelText(tr("Compiling %1").arg(project.storedPath(file)));
         });
@@ -459,6 +469,27 @@ bool TCProjectController::buildSite()
     if (project.site().brotli)
         summary += tr(" brotli: %1.").arg(CompileResult::bytesText(brotliBytes));
     log->append(summary);
+
+    CompileResult result;
+    result.setRoot(QDir::cleanPath(QFileInfo(project.path()).absolutePath()));
+    for (const QPointer<TCRun> &run : qAsConst(runs)) {
+        if (run)
+            result.append(run->result());
+    }
+    for (const QString &file : result.successful()) {
+        const TCSiteBuild::Compressed sizes = build.compressed(result.outputPath(file));
+        result.setCompressedSizes(file, sizes.gzipBytes, sizes.brotliBytes);
+    }
+    result.setElapsedMs(clock.elapsed());
+    result.setMessage(summary);
+    // Nothing compiled (all up to date, or only copies): the summary says it all.
+    if (result.allFiles().isEmpty())
+        return true;
+    // Queueing files again means nothing to a build: the next build takes what changed.
+    if (CompileResultViewer::showResult(m_window, result, false) == CompileResultViewer::OpenDestination
+        && !QDesktopServices::openUrl(QUrl::fromLocalFile(project.site().output)))
+        log->append(tr("The output folder \"%1\" could not be opened: the desktop has no program for it.")
+                        .arg(project.site().output));
     return true;
 }
 
