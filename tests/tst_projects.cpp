@@ -8,6 +8,7 @@
 #include "files/tcfiletree.h"
 #include "files/tctreesection.h"
 #include "pages/tcjspage.h"
+#include "pages/tclabelelited.h"
 #include "pages/tcfilepicker.h"
 #include "pages/tcoptionpage.h"
 #include "widgets/tccompiler.h"
@@ -886,6 +887,9 @@ void TstProjects::manyMissingFiles()
     QStringList names;
     for (int i = 0; i < count; ++i)
         names << QStringLiteral("\"js/gone%1.js\"").arg(i);
+    // One listed file is there: the tree shows it, and the footer counts it apart from the rest.
+    TCFixtures::writeSources(folder, {"js/kept.js"});
+    names << QStringLiteral("\"js/kept.js\"");
     const QString path = TCFixtures::writeFile(
         folder + "/site.tcproj",
         QString(R"({"tcProject": 1, "javascript": {"files": [%1], "output": "dist"}})").arg(names.join(", ")).toUtf8());
@@ -900,6 +904,39 @@ void TstProjects::manyMissingFiles()
                  && lines.first().contains(QString("gone%1.js").arg(TCTreeSection::MissingNamed - 1))
                  && !lines.first().contains(QString("gone%1.js").arg(TCTreeSection::MissingNamed)),
              qPrintable(lines.first()));
+
+    // The footer counts what the tree shows, and the missing files apart.
+    TCTreeSection *section = sectionOf(&window, TCLanguageId::Javascript);
+    auto *footer = section->findChild<TCLabelElited *>(QStringLiteral("footer"));
+    QVERIFY(footer);
+    QCOMPARE(footer->text(), QString("1 file, %1 missing").arg(QLocale().toString(count)));
+    QStringList shown;
+    for (QTreeWidgetItemIterator it(section->tree()); *it; ++it) {
+        section->tree()->expandItem(*it);
+        if (!TCFileTree::isFolderItem(*it))
+            shown << (*it)->text(0);
+    }
+    QCOMPARE(shown, QStringList{"kept.js"});
+
+    // The line opens the whole list.
+    QTextEdit *log = window.rightWidget()->logWidget()->currentPage();
+    const QTextCursor line = log->document()->find("listed files do not exist");
+    QVERIFY(!line.isNull());
+    QVERIFY(line.charFormat().isAnchor());
+    ModalAnswerer answerer(QMessageBox::Ok);
+    QString details;
+    answerer.onShown([&details](QMessageBox *box) { details = box->detailedText(); });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.rightWidget()->logWidget()->show();
+    QTest::mouseClick(log->viewport(), Qt::LeftButton, {}, log->cursorRect(line).center());
+    // The box is modal: the click returns once it was answered, each box it opened.
+    QVERIFY2(answerer.count() == 1, qPrintable(answerer.boxes().join(" | ")));
+    const QStringList listed = details.split('\n');
+    QCOMPARE(listed.size(), count);
+    QVERIFY2(listed.first().endsWith(QDir::toNativeSeparators("js/gone0.js")), qPrintable(listed.first()));
+    QVERIFY2(listed.last().endsWith(QDir::toNativeSeparators(QString("js/gone%1.js").arg(count - 1))),
+             qPrintable(listed.last()));
 }
 
 void TstProjects::windowRunEqualsCommandLine_data()

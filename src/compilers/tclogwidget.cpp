@@ -33,7 +33,8 @@ TCLogWidget::TCLogWidget(QWidget *parent) : TCWidget(parent)
         text->setReadOnly(true);
         text->setWordWrapMode(QTextOption::NoWrap);
         text->document()->setMaximumBlockCount(MaximumLines);
-        text->viewport()->installEventFilter(this);
+        // The application-wide filter above sees its clicks already; a second filter
+        // here would report each click twice.
         m_texts.append(text);
         m_live.append(QTextCursor());
         m_pages->addWidget(text);

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTextCodec>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -92,6 +93,7 @@ void TCTreeSection::addFiles(const QStringList &files, bool useFirstFileFolder)
     m_sourceFolders.clear();
     m_sourceExcluded.clear();
     indexFiles();
+    m_missing.clear();
     emit directoryScanCompleted();
     dataChangedHandler();
     emit sourcesChanged();
@@ -118,6 +120,7 @@ void TCTreeSection::addFolder(const QString &path, bool force)
     m_sourceFolders = QStringList{path};
     m_sourceExcluded.clear();
     indexFiles();
+    m_missing.clear();
     emit directoryScanCompleted();
     dataChangedHandler();
     for (const TCFileSet::LeftOut &left : m_fileSet.leftOut())
@@ -147,6 +150,7 @@ void TCTreeSection::setSources(const QStringList &files, const QStringList &fold
     m_sourceFolders = folders;
     m_sourceExcluded = exclude;
     indexFiles();
+    findMissing(files);
     emit directoryScanCompleted();
     dataChangedHandler();
     for (const QString &folder : missing)
@@ -155,18 +159,16 @@ void TCTreeSection::setSources(const QStringList &files, const QStringList &fold
     for (const TCFileSet::LeftOut &left : m_fileSet.leftOut())
         emit leftOut(leftOutMessage(left));
     QStringList absent;
-    for (const QString &file : files) {
-        if (!QFileInfo(file).isFile())
-            absent << QDir::toNativeSeparators(file);
-    }
+    for (const QString &file : qAsConst(m_missing))
+        absent << QDir::toNativeSeparators(file);
     // Thousands of lines would hold the window up for longer than the files take to list.
     if (absent.size() <= MissingNamed) {
         for (const QString &file : qAsConst(absent))
             emit leftOut(tr("The file \"%1\" does not exist: a run fails it.").arg(file));
     } else {
-        emit leftOut(tr("%L1 listed files do not exist: a run fails them. The first are \"%2\".")
-                         .arg(absent.size())
-                         .arg(absent.mid(0, MissingNamed).join(QStringLiteral("\", \""))));
+        emit missingListed(tr("%L1 listed files do not exist: a run fails them. The first are \"%2\".")
+                               .arg(absent.size())
+                               .arg(absent.mid(0, MissingNamed).join(QStringLiteral("\", \""))));
     }
     emit sourcesChanged();
 }
@@ -210,8 +212,10 @@ void TCTreeSection::itemExpandedHandler(QTreeWidgetItem *item)
 void TCTreeSection::refreshHandler()
 {
     // A project's files and folders are read again as the project lists them.
-    if (!m_sourceFolders.isEmpty()
-        && (m_sourceFolders.size() > 1 || !m_sourceFiles.isEmpty() || !m_sourceExcluded.isEmpty()))
+    // Missing files are looked for again, and still counted apart if they are not there.
+    if ((!m_sourceFolders.isEmpty()
+         && (m_sourceFolders.size() > 1 || !m_sourceFiles.isEmpty() || !m_sourceExcluded.isEmpty()))
+        || !m_missing.isEmpty())
         setSources(m_sourceFiles, m_sourceFolders, m_sourceExcluded);
     else if (m_fileSet.fromFolder())
         addFolder(m_fileSet.root(), true);
@@ -246,6 +250,9 @@ void TCTreeSection::removeItemHandler(QTreeWidgetItem *item)
     else
         m_fileSet.removeFile(path);
     indexFiles();
+    m_missing.erase(std::remove_if(m_missing.begin(), m_missing.end(),
+                                   [this](const QString &file) { return !m_index.contains(file); }),
+                    m_missing.end());
     if (m_sourceFolders.isEmpty()) {
         m_sourceFiles = m_fileSet.files();
     } else {
@@ -278,11 +285,42 @@ void TCTreeSection::itemListChangedHandler()
 
 void TCTreeSection::dataChangedHandler()
 {
-    const int count = m_fileSet.count();
-    m_footer->setText(count == 1 ? tr("%L1 file").arg(count) : tr("%L1 files").arg(count));
+    // The footer counts what the tree can show; the missing files follow apart.
+    const int count = m_fileSet.count() - int(m_missing.size());
+    QString text = count == 1 ? tr("%L1 file").arg(count) : tr("%L1 files").arg(count);
+    if (!m_missing.isEmpty())
+        text = tr("%1, %L2 missing").arg(text).arg(m_missing.size());
+    m_footer->setText(text);
 }
 
 void TCTreeSection::indexFiles()
 {
     m_index = TCFileIndex(m_fileSet.files());
+}
+
+void TCTreeSection::findMissing(const QStringList &files)
+{
+    m_missing.clear();
+    QSet<QString> seen;
+    for (const QString &file : files) {
+        if (seen.contains(file) || !m_index.contains(file))
+            continue;
+        seen.insert(file);
+        if (!QFileInfo(file).isFile())
+            m_missing << file;
+    }
+}
+
+void TCTreeSection::showMissing()
+{
+    if (m_missing.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString &file : qAsConst(m_missing))
+        shown << QDir::toNativeSeparators(file);
+    QMessageBox box(QMessageBox::Warning, tr("Missing Files"),
+                    tr("%L1 listed files do not exist: a run fails them.").arg(m_missing.size()), QMessageBox::Ok,
+                    this);
+    box.setDetailedText(shown.join(QLatin1Char('\n')));
+    box.exec();
 }

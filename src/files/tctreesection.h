@@ -46,6 +46,10 @@ public:
     // Scans the section's folders again, so that files added since are in it; a section
     // of files alone stays as it is.
     void rescan();
+    // The listed files that were not there when the section was last filled from its list.
+    QStringList missingFiles() const { return m_missing; }
+    // Every missing file in one box, the list the activity log's line stands for.
+    void showMissing();
 
 public slots:
     void addFiles(const QStringList &files, bool useFirstFileFolder);
@@ -57,6 +61,8 @@ signals:
     void sourcesChanged();
     // Says what a folder scan left out, for the activity log.
     void leftOut(const QString &message);
+    // Too many listed files are missing to name: one line that opens the whole list.
+    void missingListed(const QString &message);
 
 private slots:
     void directoryScanCompletedHandler();
@@ -68,6 +74,7 @@ private slots:
 
 private:
     void indexFiles();
+    void findMissing(const QStringList &files);
     static QString leftOutMessage(const TCFileSet::LeftOut &leftOut);
 
     TCFileSet m_fileSet;
@@ -86,6 +93,9 @@ private:
     QStringList m_sourceFiles;
     QStringList m_sourceFolders;
     QStringList m_sourceExcluded;
+    // Listed files held in the file set that are not on the disk: the tree, filled from
+    // the disk, cannot show them, so the footer counts them apart.
+    QStringList m_missing;
     // The output the section's folders were last scanned without.
     QString m_scannedOutput;
 };

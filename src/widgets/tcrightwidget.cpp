@@ -71,10 +71,23 @@ TCRightWidget::TCRightWidget(QWidget *parent) : QWidget(parent)
         connect(section->tree(), &QTreeWidget::currentItemChanged, this, &TCRightWidget::__treeItemChanged);
         connect(new TCSectionDrop(section), &TCSectionDrop::leftOut, m_log, &TCLogWidget::append);
         connect(section, &TCTreeSection::leftOut, m_log, &TCLogWidget::append);
+        connect(section, &TCTreeSection::missingListed, m_log,
+                [this, i](const QString &message) { m_log->appendMarked(i, message, missingKey(i)); });
         const TCLanguagePage *page = m_pages->languagePage(int(TCLanguage::all().at(i).page));
         section->setOutputPathSource([page] { return page->outputPath(); });
     }
+    connect(m_log, &TCLogWidget::markedLineClicked, this, [this](const QString &key) {
+        for (int i = 0; i < m_sections.size(); ++i) {
+            if (key == missingKey(i))
+                m_sections.at(i)->showMissing();
+        }
+    });
     m_fileInfo->show();
+}
+
+QString TCRightWidget::missingKey(int section)
+{
+    return QStringLiteral("missing-%1").arg(section);
 }
 
 TCTreeSection *TCRightWidget::currentSection() const

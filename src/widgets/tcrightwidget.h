@@ -31,6 +31,8 @@ public:
     TCLogWidget *logWidget() const { return m_log; }
     // The status of the last compile while a project is watched, under the pages.
     TCWatchStatus *watchStatus() const { return m_watchStatus; }
+    // What the activity log's line about a section's missing files says when clicked.
+    static QString missingKey(int section);
     // The open project's path, empty without a saved project: its runs keep up-to-date records.
     void setProjectPathSource(std::function<QString()> source) { m_projectPath = std::move(source); }
     // While a project is watched the watch compiles: no run starts from here.
