@@ -476,24 +476,24 @@ void TCRun::launchBatch(const std::vector<Job *> &jobs)
         schedule();
         return;
     }
-    TCToolBatch spec;
-    spec.language = m_request.language;
-    spec.merged = m_request.merged;
-    spec.sourceMap = m_request.sourceMap;
+    TCToolBatch batchJob;
+    batchJob.language = m_request.language;
+    batchJob.merged = m_request.merged;
+    batchJob.sourceMap = m_request.sourceMap;
     // The tool starts in a folder of its own: its output folder is absolute.
-    spec.folder = QDir(m_request.merged ? m_pieces->path() : m_outputFolder).absolutePath();
+    batchJob.folder = QDir(m_request.merged ? m_pieces->path() : m_outputFolder).absolutePath();
     // Hidden beside the outputs like a single file's tool folder; it holds the links of names
     // the tool would misread.
-    const QString working = spec.folder + (m_request.merged ? QStringLiteral("/batch-XXXXXX") : QStringLiteral("/.tc-XXXXXX"));
+    const QString working = batchJob.folder + (m_request.merged ? QStringLiteral("/batch-XXXXXX") : QStringLiteral("/.tc-XXXXXX"));
     auto batch = std::make_unique<Batch>();
-    batch->tool = std::make_unique<TCBatch>(m_request.tool, m_request.toolArguments, spec, working);
+    batch->tool = std::make_unique<TCBatch>(m_request.tool, m_request.toolArguments, batchJob, working);
     TCBatch *tool = batch->tool.get();
     const QString folder = tool->workingFolder();
     qint64 inputSize = 0;
     for (Job *job : jobs) {
         if (folder.isEmpty()) {
             refuse(job, tr("Not compiled: no folder for the tool could be made in \"%1\" (%2).")
-                            .arg(spec.folder, tool->workingFolderError()));
+                            .arg(batchJob.folder, tool->workingFolderError()));
             continue;
         }
         const QString input = toolInput(job, folder);
@@ -501,7 +501,7 @@ void TCRun::launchBatch(const std::vector<Job *> &jobs)
             continue;
         job->batched = true;
         takeInputDigest(job->file);
-        tool->add(job->file, input, QDir(spec.folder).relativeFilePath(job->toolOutput));
+        tool->add(job->file, input, QDir(batchJob.folder).relativeFilePath(job->toolOutput));
         batch->jobs.push_back(job);
         inputSize += QFileInfo(job->file).size();
     }

@@ -31,6 +31,13 @@ bool isUnder(const QString &path, const QString &folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
+// A folder's entries as the walk takes them: links are never followed.
+QFileInfoList entriesOf(const QString &path)
+{
+    return QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System
+                                    | QDir::NoSymLinks);
+}
+
 QString parentOf(const QString &path)
 {
     return QFileInfo(path).path();
@@ -272,8 +279,7 @@ QStringList TCWatcher::addFolder(const QString &path, QStringList *changes)
     Folder folder;
     folder.id = id;
     QStringList subfolders;
-    const QFileInfoList entries = QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot
-                                                           | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QFileInfoList entries = entriesOf(path);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         const QString child = path + QLatin1Char('/') + name;
@@ -359,8 +365,7 @@ void TCWatcher::rescan(const QString &path, QStringList *changes)
     QSet<QString> files;
     QSet<QString> folders;
     QStringList added;
-    const QFileInfoList entries = QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot
-                                                           | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QFileInfoList entries = entriesOf(path);
     Folder &folder = m_folders[path];
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
