@@ -3,6 +3,9 @@
 #include "tcpagedriver.h"
 
 #include "app/tcevents.h"
+#include "app/tclabelelited.h"
+#include "app/tclineframe.h"
+#include "app/tcscrollarea.h"
 #include "core/tcrun.h"
 #include "pages/tccsspage.h"
 #include "pages/tcfilepicker.h"
@@ -10,11 +13,8 @@
 #include "pages/tchtmlpage.h"
 #include "pages/tcjspage.h"
 #include "pages/tcoptionpage.h"
-#include "pages/tclabelelited.h"
 #include "pages/tcphppage.h"
-#include "pages/tcscrollarea.h"
 #include "pages/tcsubwidget.h"
-#include "widgets/tclineframe.h"
 #include "widgets/tcpagewidget.h"
 
 #include <QCheckBox>

@@ -6,9 +6,7 @@
 
 #include "app/tcevents.h"
 #include "app/tclanguage.h"
-#include "compilers/tccsscompiler.h"
-#include "compilers/tchtmlcompiler.h"
-#include "compilers/tcjavascriptcompiler.h"
+#include "compilers/tcrundialogs.h"
 #include "core/tcfileset.h"
 #include "core/tctoolchecks.h"
 #include "pages/tccsspage.h"
@@ -227,7 +225,7 @@ struct Pages {
         request.files = sources;
         options.describeRun(request);
         *arguments = request.toolArguments;
-        return TCLanguage::forPage(unsigned(page))->compile(nullptr, request);
+        return TCRunDialogs::compile(nullptr, request);
     }
 };
 

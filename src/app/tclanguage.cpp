@@ -1,31 +1,27 @@
 #include "app/tclanguage.h"
 
 #include "app/tcevents.h"
-#include "compilers/tccsscompiler.h"
-#include "compilers/tchtmlcompiler.h"
-#include "compilers/tcjavascriptcompiler.h"
 #include "core/tcfileset.h"
 
 #include <QHash>
 
 const QVector<TCLanguage> &TCLanguage::all()
 {
-    // The window's page and run dialog for each of the core's languages, in page order.
+    // The window's page for each of the core's languages, in page order.
     struct Entry {
         int fileType;
         unsigned int page;
-        TCLanguage::Compile compile;
     };
     static const Entry entries[] = {
-        {TCFileType::Javascript, TCPage::Javascript, &TCJavascriptCompiler::compile},
-        {TCFileType::Css, TCPage::Css, &TCCSSCompiler::compile},
-        {TCFileType::Html, TCPage::Html, &TCHTMLCompiler::compile},
-        {TCFileType::Php, TCPage::Php, nullptr},
+        {TCFileType::Javascript, TCPage::Javascript},
+        {TCFileType::Css, TCPage::Css},
+        {TCFileType::Html, TCPage::Html},
+        {TCFileType::Php, TCPage::Php},
     };
     static const QVector<TCLanguage> languages = [] {
         QVector<TCLanguage> list;
         for (const Entry &entry : entries)
-            list << TCLanguage{*TCLanguageInfo::forFileType(entry.fileType), entry.page, entry.compile};
+            list << TCLanguage{*TCLanguageInfo::forFileType(entry.fileType), entry.page};
         return list;
     }();
     return languages;

@@ -1,6 +1,6 @@
 #include "compilers/compileresultviewer.h"
+#include "app/tclineframe.h"
 #include "files/tcfiletree.h"
-#include "widgets/tclineframe.h"
 
 #include <QAction>
 #include <QHBoxLayout>

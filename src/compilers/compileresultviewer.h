@@ -1,7 +1,7 @@
 #pragma once
-#include "core/compileresult.h"
+#include "app/tcdialog.h"
 #include "compilers/compileresultwidget.h"
-#include "widgets/tcdialog.h"
+#include "core/compileresult.h"
 
 class QAction;
 class QHBoxLayout;

@@ -1,8 +1,8 @@
 #pragma once
+#include "app/tcwidget.h"
 #include "core/compileresult.h"
-#include "files/tcfileindex.h"
 #include "core/tcfileset.h"
-#include "widgets/tcwidget.h"
+#include "files/tcfileindex.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -1,9 +1,9 @@
 #include "compilers/tclogwidget.h"
 #include "app/tcevents.h"
+#include "app/tcheaderwidget.h"
 #include "app/tclanguage.h"
-#include "widgets/tcheaderwidget.h"
-#include "widgets/tclineframe.h"
-#include "widgets/tcsizegrip.h"
+#include "app/tclineframe.h"
+#include "app/tcsizegrip.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #include "compilers/tcrootcompiler.h"
 
 #include "app/tcevents.h"
+#include "app/tclabelelited.h"
 #include "compilers/tcrunevents.h"
 #include "core/tcprocess.h"
 #include "core/tcrun.h"
-#include "pages/tclabelelited.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
+#include "app/tcdialog.h"
 #include "core/compileresult.h"
 #include "core/tcrunrequest.h"
-#include "widgets/tcdialog.h"
 
 #include <QStringList>
 

@@ -31,13 +31,6 @@ bool isUnder(const QString &path, const QString &folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
-// A folder's entries as the walk takes them: links are never followed.
-QFileInfoList entriesOf(const QString &path)
-{
-    return QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System
-                                    | QDir::NoSymLinks);
-}
-
 QString parentOf(const QString &path)
 {
     return QFileInfo(path).path();
@@ -259,6 +252,16 @@ void TCWatcher::unwatchFolder(const QString &path)
         m_fallback->removePath(path);
 }
 
+// A folder's entries as the walk takes them: links are never followed, ignored paths left out.
+QFileInfoList TCWatcher::entriesOf(const QString &path) const
+{
+    QFileInfoList entries = QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden
+                                                     | QDir::System | QDir::NoSymLinks);
+    const auto ignored = [&](const QFileInfo &entry) { return isIgnored(path + QLatin1Char('/') + entry.fileName()); };
+    entries.erase(std::remove_if(entries.begin(), entries.end(), ignored), entries.end());
+    return entries;
+}
+
 // Watches the folder, then lists it: its files and the folders still to walk.
 QStringList TCWatcher::addFolder(const QString &path, QStringList *changes)
 {
@@ -283,8 +286,6 @@ QStringList TCWatcher::addFolder(const QString &path, QStringList *changes)
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         const QString child = path + QLatin1Char('/') + name;
-        if (isIgnored(child))
-            continue;
         if (entry.isDir()) {
             folder.folders.insert(name);
             subfolders << child;
@@ -370,8 +371,6 @@ void TCWatcher::rescan(const QString &path, QStringList *changes)
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         const QString child = path + QLatin1Char('/') + name;
-        if (isIgnored(child))
-            continue;
         if (entry.isDir()) {
             folders.insert(name);
             if (!m_folders.contains(child))

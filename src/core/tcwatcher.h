@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -69,6 +70,7 @@ private:
     static Presence presenceOf(const QString &path, QByteArray *id = nullptr);
     static State stateOf(const QString &path);
     bool isIgnored(const QString &path) const;
+    QFileInfoList entriesOf(const QString &path) const;
     bool isRoot(const QString &path) const;
     void walkSlice();
     QStringList addFolder(const QString &path, QStringList *changes);

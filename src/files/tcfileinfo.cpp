@@ -1,10 +1,10 @@
 #include "files/tcfileinfo.h"
 
 #include "app/tcevents.h"
-#include "pages/tclabelelited.h"
-#include "pages/tcscrollarea.h"
-#include "widgets/tcheaderwidget.h"
-#include "widgets/tclineframe.h"
+#include "app/tcheaderwidget.h"
+#include "app/tclabelelited.h"
+#include "app/tclineframe.h"
+#include "app/tcscrollarea.h"
 
 #include <QDateTime>
 #include <QEvent>

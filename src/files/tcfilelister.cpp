@@ -1,6 +1,6 @@
 #include "files/tcfilelister.h"
 
-#include "pages/tclabelelited.h"
+#include "app/tclabelelited.h"
 
 #include <QCloseEvent>
 #include <QDir>

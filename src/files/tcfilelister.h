@@ -1,7 +1,7 @@
 #pragma once
+#include "app/tcdialog.h"
 #include "core/tcfileset.h"
 #include "core/tcfolderwalk.h"
-#include "widgets/tcdialog.h"
 
 
 class QLabel;

@@ -1,13 +1,13 @@
 #include "files/tctreesection.h"
 
+#include "app/tcheaderwidget.h"
+#include "app/tclabelelited.h"
+#include "app/tclineframe.h"
 #include "core/tclanguageinfo.h"
 #include "core/tcproject.h"
 #include "files/tcfilelister.h"
 #include "files/tcfiletree.h"
 #include "files/tcoverlay.h"
-#include "pages/tclabelelited.h"
-#include "widgets/tcheaderwidget.h"
-#include "widgets/tclineframe.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
-#include "files/tcfileindex.h"
+#include "app/tcwidget.h"
 #include "core/tcfileset.h"
-#include "widgets/tcwidget.h"
+#include "files/tcfileindex.h"
 
 #include <QString>
 

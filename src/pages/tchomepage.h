@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/tcwidget.h"
+#include "app/tcwidget.h"
 
 class QVBoxLayout;
 

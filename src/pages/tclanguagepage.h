@@ -1,6 +1,6 @@
 #pragma once
+#include "app/tcwidget.h"
 #include "core/tcrunrequest.h"
-#include "widgets/tcwidget.h"
 
 #include <QString>
 #include <QStringList>

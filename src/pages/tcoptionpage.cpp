@@ -1,9 +1,9 @@
 #include "pages/tcoptionpage.h"
 #include "app/tcevents.h"
 
-#include "pages/tclabelelited.h"
-#include "pages/tcscrollarea.h"
-#include "widgets/tclineframe.h"
+#include "app/tclabelelited.h"
+#include "app/tclineframe.h"
+#include "app/tcscrollarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>

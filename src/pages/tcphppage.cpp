@@ -1,8 +1,8 @@
 #include "pages/tcphppage.h"
 
-#include "pages/tclabelelited.h"
-#include "pages/tcscrollarea.h"
-#include "widgets/tclineframe.h"
+#include "app/tclabelelited.h"
+#include "app/tclineframe.h"
+#include "app/tcscrollarea.h"
 
 #include <QVBoxLayout>
 

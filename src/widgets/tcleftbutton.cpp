@@ -1,5 +1,5 @@
 #include "widgets/tcleftbutton.h"
-#include "widgets/tcwidget.h"
+#include "app/tcwidget.h"
 
 #include <QLabel>
 #include <QMouseEvent>

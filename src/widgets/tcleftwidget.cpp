@@ -1,9 +1,9 @@
 #include "widgets/tcleftwidget.h"
 #include "app/tcevents.h"
 #include "app/tclanguage.h"
+#include "app/tclineframe.h"
+#include "app/tcwidget.h"
 #include "widgets/tcleftbutton.h"
-#include "widgets/tclineframe.h"
-#include "widgets/tcwidget.h"
 
 #include <QVBoxLayout>
 

@@ -2,11 +2,13 @@
 #include "app/tcevents.h"
 #include "app/tclanguage.h"
 #include "app/tcprojectactions.h"
-#include "compilers/tcwatchstatus.h"
-#include "core/tcuptodate.h"
-#include "core/compileresult.h"
+#include "app/tcwidget.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
+#include "compilers/tcrundialogs.h"
+#include "compilers/tcwatchstatus.h"
+#include "core/compileresult.h"
+#include "core/tcuptodate.h"
 #include "files/tcfileinfo.h"
 #include "files/tcfiletree.h"
 #include "files/tcsectiondrop.h"
@@ -16,7 +18,6 @@
 #include "widgets/tcoutsideconsent.h"
 #include "widgets/tcpagewidget.h"
 #include "widgets/tctoolbar.h"
-#include "widgets/tcwidget.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -250,8 +251,8 @@ void TCRightWidget::compile(bool changedOnly)
     m_log->append(m_startMessage);
 
     CompileResult result;
-    if (language && language->compile)
-        result = language->compile(this, request);
+    if (language)
+        result = TCRunDialogs::compile(this, request);
     if (!project.isEmpty()) {
         TCUpToDate records(project);
         records.recordRun(request, result);

@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/tcdialog.h"
+#include "app/tcdialog.h"
 
 class QLabel;
 class QPushButton;

@@ -1,8 +1,8 @@
 #include "widgets/tctoolbar.h"
 #include "app/tcevents.h"
 #include "app/tcprojectactions.h"
+#include "app/tcwidget.h"
 #include "widgets/tctoolbutton.h"
-#include "widgets/tcwidget.h"
 
 TCToolBar::TCToolBar(QWidget *parent) : QToolBar(parent)
 {

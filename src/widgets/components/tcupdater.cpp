@@ -1,7 +1,7 @@
 #include "widgets/components/tcupdater.h"
 #include "app/tcconstants.h"
+#include "app/tclineframe.h"
 #include "widgets/components/tcnetwork.h"
-#include "widgets/tclineframe.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

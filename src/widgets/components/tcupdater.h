@@ -1,6 +1,6 @@
 #pragma once
+#include "app/tcdialog.h"
 #include "widgets/components/tcmanifest.h"
-#include "widgets/tcdialog.h"
 
 #include <QFile>
 #include <QNetworkRequest>

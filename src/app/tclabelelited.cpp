@@ -1,4 +1,4 @@
-#include "pages/tclabelelited.h"
+#include "app/tclabelelited.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "pages/tcscrollarea.h"
+#include "app/tcscrollarea.h"
 
 TCScrollArea::TCScrollArea(QWidget *parent) : QScrollArea(parent)
 {

@@ -1,4 +1,4 @@
-#include "widgets/tcwidget.h"
+#include "app/tcwidget.h"
 
 #include <QPainter>
 #include <QStyleOption>

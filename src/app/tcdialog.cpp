@@ -1,4 +1,4 @@
-#include "widgets/tcdialog.h"
+#include "app/tcdialog.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "widgets/tcheaderwidget.h"
+#include "app/tcheaderwidget.h"
 
 #include <QHBoxLayout>
 

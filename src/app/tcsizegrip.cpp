@@ -1,5 +1,5 @@
-#include "widgets/tcsizegrip.h"
-#include "widgets/tcwidget.h"
+#include "app/tcsizegrip.h"
+#include "app/tcwidget.h"
 
 #include <QMouseEvent>
 

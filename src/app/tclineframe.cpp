@@ -1,4 +1,4 @@
-#include "widgets/tclineframe.h"
+#include "app/tclineframe.h"
 
 TCLineFrame::TCLineFrame(QWidget *parent) : QFrame(parent)
 {

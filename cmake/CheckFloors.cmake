@@ -1,0 +1,27 @@
+# Fails when a folder of the sources includes a header of a folder that stands above it:
+# the core at the bottom, the window's ground (app) on it, then the pages and the file lists,
+# the run dialogs, and the window on top.
+# cmake -DSOURCES=<src> -P CheckFloors.cmake
+cmake_policy(SET CMP0057 NEW)
+set(below_core "")
+set(below_app core)
+set(below_pages core app)
+set(below_files core app)
+set(below_compilers core app files)
+set(below_widgets core app files pages compilers)
+set(checked 0)
+foreach(folder core app pages files compilers widgets)
+    file(GLOB_RECURSE folder_files ${SOURCES}/${folder}/*.h ${SOURCES}/${folder}/*.cpp)
+    set(allowed ${folder} ${below_${folder}})
+    foreach(path ${folder_files})
+        math(EXPR checked "${checked} + 1")
+        file(STRINGS ${path} includes REGEX "^#include \"[a-z]+/")
+        foreach(line ${includes})
+            string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" included "${line}")
+            if(NOT included IN_LIST allowed)
+                message(FATAL_ERROR "${path} reaches up into ${included}/: ${line}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+message(STATUS "every include stands on a lower floor (${checked} files checked)")
