@@ -678,6 +678,7 @@ QVector<TCOptionTable::Line> TCOptionTable::layout(Language language, Tool tool,
     for (const Option *option : options(language, tool)) {
         if (section != QLatin1String(option->section) || option->kind == Kind::Switch)
             continue;
+        // A field under its label stands apart from the check boxes around it.
         const bool field = option->kind != Kind::Flag;
         result.append({option, !result.isEmpty() && (field || afterField)});
         afterField = field;

@@ -23,6 +23,7 @@ private:
     void switchCompiler(int compilerId);
     // The document type's choice and the options of each type.
     void buildCompressorGroup(QVBoxLayout *layout);
+    // Above minify's options: which of them a file's type brings.
     void buildMinifyNote(QVBoxLayout *layout);
     void buildHtmlGroup();
     void buildJavascriptBox();
