@@ -502,6 +502,30 @@ QVector<Option> minifyOptions()
     };
 }
 
+// Between two keys of a group's order: a spacing sets them apart.
+constexpr const char *kGap = "";
+
+// A group a page shows in an order of its own rather than the arguments'.
+struct GroupOrder {
+    Language language;
+    Tool tool;
+    const char *section;
+    QVector<const char *> keys; // top to bottom
+};
+
+const QVector<GroupOrder> &groupOrders()
+{
+    // The character set goes first among the arguments but is read beside the languages.
+    static const QVector<GroupOrder> table{
+        {Js, Closure, kRoot,
+         {"acceptConstKeyword", "angularPass", kGap, "compilationLevel", kGap, "createNameMapFiles", "createSourceMap",
+          "debug", kGap, "defines", kGap, "externs", kGap, "extraAnnotationNames", kGap, "flagFile", kGap,
+          "formatting", kGap, "generateExports", kGap, "languageIn", kGap, "languageOut", kGap, "charset", kGap,
+          "processCommonJsModules", "processJqueryPrimitives"}},
+    };
+    return table;
+}
+
 // The entries of a comma-separated list, without blanks around them or empty ones.
 QStringList commaEntries(const QString &list)
 {
@@ -628,6 +652,38 @@ const TCOptionTable::Option *TCOptionTable::option(Language language, Tool tool,
             return option;
     }
     return nullptr;
+}
+
+QVector<TCOptionTable::Line> TCOptionTable::layout(Language language, Tool tool, const QString &section)
+{
+    QVector<Line> result;
+    for (const GroupOrder &order : groupOrders()) {
+        if (order.language != language || order.tool != tool || section != QLatin1String(order.section))
+            continue;
+        bool apart = false;
+        for (const char *key : order.keys) {
+            if (!*key) {
+                apart = true;
+                continue;
+            }
+            const Option *row = option(language, tool, section, QString::fromLatin1(key));
+            Q_ASSERT_X(row, "TCOptionTable::layout", key);
+            if (row)
+                result.append({row, apart});
+            apart = false;
+        }
+        return result;
+    }
+    bool afterField = false;
+    for (const Option *option : options(language, tool)) {
+        if (section != QLatin1String(option->section) || option->kind == Kind::Switch)
+            continue;
+        // A field under its label stands apart from the check boxes around it.
+        const bool field = option->kind != Kind::Flag;
+        result.append({option, !result.isEmpty() && (field || afterField)});
+        afterField = field;
+    }
+    return result;
 }
 
 QVariant TCOptionTable::defaultValue(const Option &option)

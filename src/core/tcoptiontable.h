@@ -88,6 +88,12 @@ public:
         // Why a value cannot be given to the tool, or empty; a value that fails is never sent.
         QString (*check)(const QString &value) = nullptr;
     };
+    // A line of a tool's group on a page: the option, and whether a spacing sets it apart from
+    // the line above.
+    struct Line {
+        const Option *option;
+        bool apart;
+    };
 
     // In the order of the pages' tool choices.
     static const QVector<ToolEntry> &tools();
@@ -97,6 +103,11 @@ public:
     static const QVector<Option> &options();
     static QVector<const Option *> options(Language language, Tool tool);
     static const Option *option(Language language, Tool tool, const QString &section, const QString &key);
+    // The options of a tool's section ("" for its own map) top to bottom as its group on a page
+    // shows them, Switch options left out (what each choice shows is the page's): in the
+    // group's own order where the table gives one, else in argument order with a field under
+    // its label set apart from the check boxes around it.
+    static QVector<Line> layout(Language language, Tool tool, const QString &section);
 
     static QVariant defaultValue(const Option &option);
     static QVariantMap defaults(Language language, Tool tool);

@@ -33,33 +33,17 @@ QHBoxLayout *grouped(QHBoxLayout *row, QObject *owner)
 
 TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), Language::Html, parent)
 {
-    QVBoxLayout *form = formLayout();
-    m_htmlCompressorGroup = newGroup(&m_htmlCompressorLayout);
-    m_minifyGroup = newGroup(&m_minifyLayout);
-    m_htmlGroup = newGroup(&m_htmlLayout);
-    m_xmlGroup = newGroup(&m_xmlLayout);
-
-    form->addSpacing(m_spacing);
-    m_destinationLabel = addLabel(form, tr("Destination:"));
-    m_outputFolder = addPicker(form, TCFilePicker::SelectFolder, tr("Output Folder"));
+    formLayout()->addSpacing(m_spacing);
+    m_outputFolder = addOutputFolder();
     addOutputCheck();
     addSeparator();
 
-    form->addLayout(newToolRow([this](int compilerId) { switchTool(compilerId); }));
-    form->addSpacing(m_spacing);
-
-    m_htmlCompressorLayout->addLayout(grouped(addSwitch(kTool, "", "documentType", "type", {HtmlDocuments, XmlDocuments},
-                                                        [this](int type) { switchType(type); }),
-                                              this));
-    m_htmlCompressorLayout->addSpacing(m_spacing);
-
-    buildHtmlGroup();
-    buildXmlGroup();
-    m_htmlCompressorLayout->addWidget(m_htmlGroup);
-    m_htmlCompressorLayout->addWidget(m_xmlGroup);
-    buildMinifyGroup();
-    form->addWidget(m_htmlCompressorGroup);
-    form->addWidget(m_minifyGroup);
+    addToolChoice([this](Tool tool, QVBoxLayout *layout) {
+        if (tool == kTool)
+            buildCompressorGroup(layout);
+        else if (tool == Tool::Minify)
+            buildMinifyNote(layout);
+    });
 
     connect(m_compressJs, &QCheckBox::toggled, m_jsBox, &TCSubWidget::setVisible);
     connect(m_compressCss, &QCheckBox::toggled, m_cssBox, &TCSubWidget::setVisible);
@@ -72,53 +56,46 @@ TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), 
     setTool(kTool);
 }
 
-void TCHTMLPage::buildMinifyGroup()
+void TCHTMLPage::buildCompressorGroup(QVBoxLayout *layout)
 {
-    QVBoxLayout *layout = m_minifyLayout;
-    const Tool minify = Tool::Minify;
+    m_htmlGroup = newGroup(&m_htmlLayout);
+    m_xmlGroup = newGroup(&m_xmlLayout);
+    layout->addLayout(grouped(addSwitch(kTool, "", "documentType", "type", {HtmlDocuments, XmlDocuments},
+                                       [this](int type) { switchType(type); }),
+                              this));
+    layout->addSpacing(m_spacing);
+
+    buildHtmlGroup();
+    addOptions(m_xmlLayout, kTool, kXml);
+    layout->addWidget(m_htmlGroup);
+    layout->addWidget(m_xmlGroup);
+}
+
+void TCHTMLPage::buildMinifyNote(QVBoxLayout *layout)
+{
     addLabel(layout, tr("minify reads each file's type from its name: .xml files as XML, .svg files as SVG, the "
                         "others as HTML."),
              true);
     layout->addSpacing(m_spacing);
-    for (const char *key : {"keepComments", "keepConditionalComments", "keepDefaultAttrVals", "keepDocumentTags",
-                            "keepEndTags", "keepQuotes", "keepWhitespace", "keepVarNames"})
-        addOption(layout, minify, key);
-    for (const char *key : {"cssPrecision", "jsPrecision", "svgPrecision"}) {
-        layout->addSpacing(m_spacing);
-        addOption(layout, minify, key);
-    }
-    layout->addSpacing(m_spacing);
-    addOption(layout, minify, "keepXmlWhitespace");
-    addOption(layout, minify, "keepSvgComments");
 }
 
 void TCHTMLPage::buildHtmlGroup()
 {
-    QVBoxLayout *layout = m_htmlLayout;
-    for (const char *key : {"preserveComments", "preserveMultiSpaces", "preserveLineBreaks", "removeIntertagSpaces",
-                            "removeQuotes", "simpleDoctype", "removeStyleAttr", "removeLinkAttr", "removeScriptAttr",
-                            "removeFormAttr", "removeInputAttr", "simpleBoolAttr", "removeJsProtocol",
-                            "removeHttpProtocol", "removeHttpsProtocol"})
-        addOption(layout, kTool, kHtml, key);
-    layout->addSpacing(m_spacing);
-
-    addOption(layout, kTool, kHtml, "removeSurroundingSpaces");
-    layout->addSpacing(m_spacing);
-
-    m_compressJs = static_cast<QCheckBox *>(addOption(layout, kTool, kHtml, "compressJs").field);
-    buildJavascriptBox();
-    layout->addWidget(m_jsBox);
-    m_compressCss = static_cast<QCheckBox *>(addOption(layout, kTool, kHtml, "compressCss").field);
-    buildCssBox();
-    layout->addWidget(m_cssBox);
-    addOption(layout, kTool, kHtml, "preservePhp");
-    addOption(layout, kTool, kHtml, "preserveServerScript");
-    addOption(layout, kTool, kHtml, "preserveSsi");
-    layout->addSpacing(m_spacing);
-
-    const OptionWidgets rules = addOption(layout, kTool, kHtml, "preserveRules");
-    rules.label->setWordWrap(true);
-    static_cast<TCFilePicker *>(rules.field)->setFilter(tr("Plain Text (*.txt)"));
+    addOptions(m_htmlLayout, kTool, kHtml, [this](const QString &key, const OptionWidgets &widgets) {
+        // The options of embedded scripts and styles open under the check box that compresses them.
+        if (key == QLatin1String("compressJs")) {
+            m_compressJs = static_cast<QCheckBox *>(widgets.field);
+            buildJavascriptBox();
+            m_htmlLayout->addWidget(m_jsBox);
+        } else if (key == QLatin1String("compressCss")) {
+            m_compressCss = static_cast<QCheckBox *>(widgets.field);
+            buildCssBox();
+            m_htmlLayout->addWidget(m_cssBox);
+        } else if (key == QLatin1String("preserveRules")) {
+            widgets.label->setWordWrap(true);
+            static_cast<TCFilePicker *>(widgets.field)->setFilter(tr("Plain Text (*.txt)"));
+        }
+    });
 }
 
 void TCHTMLPage::buildJavascriptBox()
@@ -132,15 +109,14 @@ void TCHTMLPage::buildJavascriptBox()
     m_jsBox->addSpacing(m_spacing);
 
     m_yuiGroup = newGroup(&m_yuiLayout);
-    addYuiScriptOptions(m_yuiLayout, kTool, kScriptYui).label->setWordWrap(true);
+    addOptions(m_yuiLayout, kTool, kScriptYui, [](const QString &, const OptionWidgets &widgets) {
+        if (widgets.label)
+            widgets.label->setWordWrap(true);
+    });
     m_jsBox->addWidget(m_yuiGroup);
 
     m_closureGroup = newGroup(&m_closureLayout);
-    addOption(m_closureLayout, kTool, kScriptClosure, "compilationLevel");
-    m_closureLayout->addSpacing(m_spacing);
-    addOption(m_closureLayout, kTool, kScriptClosure, "externs");
-    m_closureLayout->addSpacing(m_spacing);
-    addOption(m_closureLayout, kTool, kScriptClosure, "customExternsOnly");
+    addOptions(m_closureLayout, kTool, kScriptClosure);
     m_jsBox->addWidget(m_closureGroup);
 }
 
@@ -149,25 +125,12 @@ void TCHTMLPage::buildCssBox()
     m_cssBox = new TCSubWidget;
     m_cssBox->setTitle(tr("CSS Compression"));
     m_cssBox->addSpacing(m_spacing);
-    addOption(qobject_cast<QBoxLayout *>(m_cssBox->layout()), kTool, kStyle, "lineBreak");
-}
-
-void TCHTMLPage::buildXmlGroup()
-{
-    addOption(m_xmlLayout, kTool, kXml, "preserveComments");
-    addOption(m_xmlLayout, kTool, kXml, "preserveIntertagSpaces");
+    addOptions(qobject_cast<QBoxLayout *>(m_cssBox->layout()), kTool, kStyle);
 }
 
 QString TCHTMLPage::outputPath() const
 {
     return m_outputFolder->value().toString();
-}
-
-void TCHTMLPage::switchTool(int compilerId)
-{
-    m_compilerId = compilerId;
-    showGroup({{TCCompilerId::HtmlCompressor, m_htmlCompressorGroup}, {TCCompilerId::Minify, m_minifyGroup}},
-              compilerId);
 }
 
 void TCHTMLPage::switchType(int type)

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class QCheckBox;
-class QLabel;
 class QVBoxLayout;
 class TCSubWidget;
 
@@ -16,32 +15,25 @@ class TCHTMLPage : public TCOptionPage {
 public:
     explicit TCHTMLPage(QWidget *parent = nullptr);
     QString outputPath() const override;
-    int compilerId() const override { return m_compilerId; }
 
 private:
     enum DocumentType { HtmlDocuments = 0, XmlDocuments = 1 };
 
-    void switchTool(int compilerId);
     void switchType(int type);
     void switchCompiler(int compilerId);
-    void buildMinifyGroup();
+    // The document type's choice and the options of each type.
+    void buildCompressorGroup(QVBoxLayout *layout);
+    // Above minify's options: which of them a file's type brings.
+    void buildMinifyNote(QVBoxLayout *layout);
     void buildHtmlGroup();
     void buildJavascriptBox();
     void buildCssBox();
-    void buildXmlGroup();
 
-    int m_compilerId = TCCompilerId::HtmlCompressor;
-
-    TCWidget *m_htmlCompressorGroup = nullptr;
-    QVBoxLayout *m_htmlCompressorLayout = nullptr;
-    TCWidget *m_minifyGroup = nullptr;
-    QVBoxLayout *m_minifyLayout = nullptr;
     TCWidget *m_htmlGroup = nullptr;
     QVBoxLayout *m_htmlLayout = nullptr;
     TCWidget *m_xmlGroup = nullptr;
     QVBoxLayout *m_xmlLayout = nullptr;
 
-    QLabel *m_destinationLabel = nullptr;
     TCFilePicker *m_outputFolder = nullptr;
 
     QCheckBox *m_compressJs = nullptr;

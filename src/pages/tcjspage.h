@@ -17,7 +17,6 @@ class TCJSPage : public TCOptionPage {
 public:
     explicit TCJSPage(QWidget *parent = nullptr);
     QString outputPath() const override;
-    int compilerId() const override { return m_compilerId; }
     // All files go into one output file.
     bool isMerged() const;
     // As a click on "Compile into one file" does.
@@ -29,25 +28,10 @@ private slots:
     void switchDestinationType(bool oneFile);
 
 private:
-    void switchCompiler(int compilerId);
-    void buildYuiGroup();
-    void buildClosureGroup();
-
-    int m_compilerId = TCCompilerId::Yui;
-
     QHBoxLayout *m_destinationRow = nullptr;
     QLabel *m_destinationLabel = nullptr;
     QCheckBox *m_oneFile = nullptr;
     QStackedWidget *m_destinationStack = nullptr;
     TCFilePicker *m_outputFolder = nullptr;
     TCFilePicker *m_outputFile = nullptr;
-
-    QHBoxLayout *m_compilerRow = nullptr;
-
-    TCWidget *m_yuiGroup = nullptr;
-    QVBoxLayout *m_yuiLayout = nullptr;
-    TCWidget *m_closureGroup = nullptr;
-    QVBoxLayout *m_closureLayout = nullptr;
-    TCWidget *m_esbuildGroup = nullptr;
-    QVBoxLayout *m_esbuildLayout = nullptr;
 };

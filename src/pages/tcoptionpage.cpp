@@ -71,6 +71,14 @@ TCOptionPage::TCOptionPage(const QString &title, Language language, QWidget *par
     m_formLayout = new QVBoxLayout(m_form);
     m_formLayout->setAlignment(Qt::AlignTop);
     m_scrollLayout->addWidget(m_form);
+
+    // The first tool until one is chosen, as the tool row lists them.
+    for (const TCOptionTable::ToolEntry &entry : TCOptionTable::tools()) {
+        if (entry.language == m_language) {
+            m_compilerId = compilerIdOf(entry.tool);
+            break;
+        }
+    }
 }
 
 void TCOptionPage::addSeparator()
@@ -88,6 +96,12 @@ void TCOptionPage::addOutputCheck()
                                  "longer parses, lost its exports or broke calc() fails, and the earlier output "
                                  "stays."));
     m_formLayout->addWidget(m_checkOutput);
+}
+
+TCFilePicker *TCOptionPage::addOutputFolder()
+{
+    addLabel(m_formLayout, tr("Destination:"));
+    return addPicker(m_formLayout, TCFilePicker::SelectFolder, tr("Output Folder"));
 }
 
 bool TCOptionPage::checksOutput() const
@@ -137,14 +151,34 @@ QHBoxLayout *TCOptionPage::newChoiceRow(const QString &label, const char *proper
     return row;
 }
 
-QHBoxLayout *TCOptionPage::newToolRow(const std::function<void(int)> &chosen)
+void TCOptionPage::addToolChoice(const std::function<void(Tool, QVBoxLayout *)> &fill)
 {
+    QVector<Tool> tools;
     QVector<QPair<QString, int>> choices;
     for (const TCOptionTable::ToolEntry &entry : TCOptionTable::tools()) {
-        if (entry.language == m_language)
+        if (entry.language == m_language) {
+            tools.append(entry.tool);
             choices.append({TCOptionTable::tr(entry.text), compilerIdOf(entry.tool)});
+        }
     }
-    return newChoiceRow(tr("Compiler: "), "compiler", choices, &m_toolButtons, chosen);
+    m_formLayout->addLayout(newChoiceRow(tr("Compiler: "), "compiler", choices, &m_toolButtons,
+                                         [this](int compilerId) { chooseTool(compilerId); }));
+    m_formLayout->addSpacing(m_spacing);
+    for (const Tool tool : tools) {
+        QVBoxLayout *layout = nullptr;
+        TCWidget *group = newGroup(&layout);
+        if (fill)
+            fill(tool, layout);
+        addOptions(layout, tool, "");
+        m_formLayout->addWidget(group);
+        m_toolGroups.append({compilerIdOf(tool), group});
+    }
+}
+
+void TCOptionPage::chooseTool(int compilerId)
+{
+    m_compilerId = compilerId;
+    showGroup(m_toolGroups, compilerId);
 }
 
 void TCOptionPage::showGroup(const QVector<QPair<int, QWidget *>> &groups, int choice)
@@ -218,10 +252,8 @@ const TCOptionTable::Option &TCOptionPage::row(Tool tool, const char *section, c
     return *option;
 }
 
-TCOptionPage::OptionWidgets TCOptionPage::addOption(QBoxLayout *layout, Tool tool, const char *section,
-                                                    const char *key)
+TCOptionPage::OptionWidgets TCOptionPage::addOption(QBoxLayout *layout, const TCOptionTable::Option &option)
 {
-    const TCOptionTable::Option &option = row(tool, section, key);
     Q_ASSERT(option.kind != TCOptionTable::Kind::Switch);
     OptionWidgets widgets;
     QWidget *tipped = nullptr;
@@ -314,38 +346,28 @@ QHBoxLayout *TCOptionPage::addSwitch(Tool tool, const char *section, const char 
     return choiceRow;
 }
 
-TCOptionPage::OptionWidgets TCOptionPage::addYuiScriptOptions(QVBoxLayout *layout, Tool tool, const char *section)
+void TCOptionPage::addOptions(QBoxLayout *layout, Tool tool, const char *section,
+                              const std::function<void(const QString &key, const OptionWidgets &widgets)> &added)
 {
-    addOption(layout, tool, section, "noMunge");
-    addOption(layout, tool, section, "preserveSemicolons");
-    addOption(layout, tool, section, "disableOptimizations");
-    layout->addSpacing(m_spacing);
-    return addOption(layout, tool, section, "lineBreak");
-}
-
-void TCOptionPage::addEsbuildOptions(QVBoxLayout *layout)
-{
-    const Tool esbuild = Tool::Esbuild;
-    bool afterField = false;
     QMap<QString, QCheckBox *> boxes;
-    for (const TCOptionTable::Option *option : TCOptionTable::options(m_language, esbuild)) {
-        // A field under its label stands apart from the check boxes around it.
-        const bool field = option->kind != TCOptionTable::Kind::Flag;
-        if ((field || afterField) && layout->count() > 0)
+    for (const TCOptionTable::Line &line : TCOptionTable::layout(m_language, tool, QString::fromLatin1(section))) {
+        const TCOptionTable::Option &option = *line.option;
+        if (line.apart)
             layout->addSpacing(m_spacing);
-        afterField = field;
-        const OptionWidgets widgets = addOption(layout, esbuild, option->section, option->key);
+        const OptionWidgets widgets = addOption(layout, option);
+        const QString key = QString::fromLatin1(option.key);
         if (auto *box = qobject_cast<QCheckBox *>(widgets.field))
-            boxes.insert(QLatin1String(option->key), box);
-        QCheckBox *condition = option->when.key ? boxes.value(QLatin1String(option->when.key)) : nullptr;
-        if (!condition)
-            continue;
-        for (QWidget *widget : {static_cast<QWidget *>(widgets.label), widgets.field}) {
-            if (!widget)
-                continue;
-            widget->setEnabled(condition->isChecked());
-            connect(condition, &QCheckBox::toggled, widget, &QWidget::setEnabled);
+            boxes.insert(key, box);
+        const TCOptionTable::Condition &when = option.when;
+        QCheckBox *condition = when.key && !when.value && QLatin1String(when.section) == QLatin1String(section)
+            ? boxes.value(QString::fromLatin1(when.key))
+            : nullptr;
+        if (condition && !option.refusal) {
+            widgets.field->setEnabled(condition->isChecked());
+            connect(condition, &QCheckBox::toggled, widgets.field, &QWidget::setEnabled);
         }
+        if (added)
+            added(key, widgets);
     }
 }
 

@@ -31,6 +31,7 @@ public:
     using Tool = TCOptionTable::Tool;
 
     Language language() const { return m_language; }
+    int compilerId() const override { return m_compilerId; }
     // The tool of the chosen compiler id.
     Tool tool() const;
     // Chooses the tool as a click on its button does; false for a tool the page does not offer.
@@ -60,16 +61,20 @@ protected:
     void addSeparator();
     // The ticked "Check the output" box, under the destination.
     void addOutputCheck();
+    // The "Destination:" label and the picker of the folder the outputs go into.
+    TCFilePicker *addOutputFolder();
 
     // A borderless container for the options of one tool or document type.
     static TCWidget *newGroup(QVBoxLayout **layout);
+    // The "Compiler: " row choosing among the tools of the page's language, and under it a
+    // group per tool of which only the chosen tool's shows. fill puts into a tool's group what
+    // the table cannot say, above the options the table lays out for the tool.
+    void addToolChoice(const std::function<void(Tool, QVBoxLayout *)> &fill = {});
     // A left-aligned row of the label and radio buttons carrying their number in property;
     // a click on one hands its number to chosen.
     QHBoxLayout *newChoiceRow(const QString &label, const char *property,
                               const QVector<QPair<QString, int>> &choices,
                               QVector<QRadioButton *> *buttons, const std::function<void(int)> &chosen);
-    // The "Compiler: " row choosing among the tools of the page's language by compiler id.
-    QHBoxLayout *newToolRow(const std::function<void(int)> &chosen);
     // Shows only the group that belongs to the choice.
     static void showGroup(const QVector<QPair<int, QWidget *>> &groups, int choice);
 
@@ -77,21 +82,15 @@ protected:
         QLabel *label = nullptr;
         QWidget *field = nullptr;
     };
-    // The option's label (if its row has one for a field) and field, from its row, into
-    // layout. An option the bundled tool refuses keeps its place but is disabled and says why.
-    OptionWidgets addOption(QBoxLayout *layout, Tool tool, const char *section, const char *key);
-    OptionWidgets addOption(QBoxLayout *layout, Tool tool, const char *key) { return addOption(layout, tool, "", key); }
+    // The options of a tool's section as the table lays them out, into layout; an option that
+    // only counts with a box ticked is enabled with it. added hears of each option as it comes,
+    // so that what belongs under it can follow it.
+    void addOptions(QBoxLayout *layout, Tool tool, const char *section,
+                    const std::function<void(const QString &key, const OptionWidgets &widgets)> &added = {});
     // A Switch option as a choice row whose buttons carry numbers in property, in the order
     // of the row's choices.
     QHBoxLayout *addSwitch(Tool tool, const char *section, const char *key, const char *property,
                            const QVector<int> &numbers, const std::function<void(int)> &chosen);
-
-    // YUI Compressor's options for JavaScript, as the JavaScript page and the HTML page's
-    // JavaScript box offer them; returns the line break's widgets.
-    OptionWidgets addYuiScriptOptions(QVBoxLayout *layout, Tool tool, const char *section);
-    // esbuild's options of the page's language, in the table's order; an option that only
-    // counts with a box ticked is enabled with it.
-    void addEsbuildOptions(QVBoxLayout *layout);
 
     static QLabel *addLabel(QBoxLayout *layout, const QString &text, bool wordWrap = false);
     static TCFilePicker *addPicker(QBoxLayout *layout, TCFilePicker::Mode mode,
@@ -107,6 +106,10 @@ private:
     };
 
     const TCOptionTable::Option &row(Tool tool, const char *section, const char *key) const;
+    // The option's label (if its row has one for a field) and field, from its row, into
+    // layout. An option the bundled tool refuses keeps its place but is disabled and says why.
+    OptionWidgets addOption(QBoxLayout *layout, const TCOptionTable::Option &option);
+    void chooseTool(int compilerId);
     static QVariant read(const Field &field);
     static void write(const Field &field, const QVariant &value);
     // For a column number: anything but digits would fail every file with the tool's usage text.
@@ -116,8 +119,10 @@ private:
     static void markProblem(QLineEdit *edit, const TCOptionTable::Option &option);
 
     Language m_language;
+    int m_compilerId = -1;
     QVector<Field> m_fields;
     QVector<QRadioButton *> m_toolButtons;
+    QVector<QPair<int, QWidget *>> m_toolGroups; // by compiler id
     QCheckBox *m_checkOutput = nullptr;
 
     QVBoxLayout *m_pageLayout = nullptr;
