@@ -87,8 +87,8 @@ QJsonObject TCCommandReport::entry(const QJsonValue &section, const QJsonValue &
     };
 }
 
-void TCCommandReport::file(const TCProject &project, const TCProject::Section &section, const QString &file,
-                           const TCRun *run, const QString &why)
+void TCCommandReport::fileEnded(const TCProject &project, const TCProject::Section &section, const QString &file,
+                                const TCRun *run, const QString &why)
 {
     const CompileResult *result = run ? &run->result() : nullptr;
     const QString output = result && why.isEmpty() ? result->outputPath(file) : QString();

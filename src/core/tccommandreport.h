@@ -28,8 +28,8 @@ public:
     static QString clockTime();
 
     // A file compiled by the run, or failed: by the run's result, or for the reason why.
-    void file(const TCProject &project, const TCProject::Section &section, const QString &file, const TCRun *run,
-              const QString &why);
+    void fileEnded(const TCProject &project, const TCProject::Section &section, const QString &file,
+                   const TCRun *run, const QString &why);
     void upToDate(const TCProject &project, const TCProject::Section &section, const QString &file,
                   const QString &output);
     void missingFolder(const TCProject &project, const TCProject::Section &section, const QString &folder);

@@ -163,10 +163,10 @@ bool TCCommandRun::runSection(const TCProject &project, const TCProject::Section
             const QString current = listed.at(next++);
             if (missing.contains(current)) {
                 // A folder listed among the files would be scanned in the folders' list.
-                m_report.file(project, section, current, nullptr,
-                              QFileInfo(current).isDir()
-                                  ? tr("is a folder, not a file: folders to scan belong in \"folders\"")
-                                  : tr("missing"));
+                m_report.fileEnded(project, section, current, nullptr,
+                                   QFileInfo(current).isDir()
+                                       ? tr("is a folder, not a file: folders to scan belong in \"folders\"")
+                                       : tr("missing"));
                 continue;
             }
             if (upToDate.contains(current) && current != file) {
@@ -174,7 +174,7 @@ bool TCCommandRun::runSection(const TCProject &project, const TCProject::Section
                 continue;
             }
             if (current == file) {
-                m_report.file(project, section, file, run, why);
+                m_report.fileEnded(project, section, file, run, why);
                 return;
             }
         }

@@ -30,7 +30,7 @@ int TCCommandSite::build()
         });
         QObject::connect(run, &TCRun::fileRecorded, m_run, [this, &report, run, section](const QString &file) {
             if (!m_run->stopCame())
-                report.file(m_project, section, file, run, QString());
+                report.fileEnded(m_project, section, file, run, QString());
         });
         QObject::connect(run, &TCRun::ended, m_run, [this] { m_run->setRun(nullptr); });
     });
@@ -38,7 +38,7 @@ int TCCommandSite::build()
         report.upToDate(m_project, m_project.section(language), file, build.outputOf(file));
     });
     QObject::connect(&build, &TCSiteBuild::missing, m_run, [&](TCLanguageId language, const QString &file) {
-        report.file(m_project, m_project.section(language), file, nullptr, tr("missing"));
+        report.fileEnded(m_project, m_project.section(language), file, nullptr, tr("missing"));
     });
     QObject::connect(&build, &TCSiteBuild::copied, m_run, [&](const QString &source, const QString &output) {
         ++m_copied;
