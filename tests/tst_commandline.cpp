@@ -241,6 +241,23 @@ void TstCommandLine::runs_data()
                                                 << QStringList() << "the project has no html section" << "";
     QTest::newRow("no project") << QByteArray() << QStringList{"--json"} << 2 << QStringList()
                                 << "Nothing to run: give a project with --run." << "";
+    // The arguments' mistakes, said in the program's words rather than the parser's.
+    QTest::newRow("value after =")
+        << project(good + R"(, "css": {"folders": ["css"], "output": "dist/css"})") << (run + QStringList{"--only=css"})
+        << 0 << QStringList{"css/site.css compiled"} << "" << "";
+    QTest::newRow("value left out") << project(good) << (run + QStringList{"--only"}) << 2 << QStringList()
+                                    << "--only needs a value." << "";
+    QTest::newRow("option in the value's place") << project(good) << QStringList{"--run", "--json", "site.tcproj"} << 2
+                                                 << QStringList() << "--run needs a value." << "";
+    QTest::newRow("option given twice") << project(good) << (run + run) << 2 << QStringList()
+                                        << "--run is given twice." << "";
+    QTest::newRow("switch given a value") << project(good) << (run + QStringList{"--json=yes"}) << 2 << QStringList()
+                                          << "Unknown option --json=yes." << "";
+    QTest::newRow("end of options") << project(good) << (run + QStringList{"--"}) << 2 << QStringList()
+                                    << "Unknown option --." << "";
+    QTest::newRow("project without --run") << project(good) << QStringList{"site.tcproj", "--json"} << 2
+                                           << QStringList()
+                                           << "Unexpected argument \"site.tcproj\": a project to run follows --run." << "";
     // A project's mistakes, said as what they are.
     QTest::newRow("folder among the files")
         << project(R"("css": {"files": ["css"], "output": "dist"})") << run << 1 << QStringList{"css failed"} << ""
