@@ -7,6 +7,25 @@ namespace {
 
 constexpr int kIndent = 2;
 
+// An object's or a list's items, one a line, a level deeper than its brackets; an empty one on one line.
+template <typename WriteItem>
+void writeItems(QByteArray &out, int count, char open, char close, int depth, WriteItem writeItem)
+{
+    out += open;
+    if (count == 0) {
+        out += close;
+        return;
+    }
+    const QByteArray inner(kIndent * (depth + 1), ' ');
+    out += '\n';
+    for (int i = 0; i < count; ++i) {
+        out += inner;
+        writeItem(i);
+        out += i + 1 < count ? ",\n" : "\n";
+    }
+    out += QByteArray(kIndent * depth, ' ') + close;
+}
+
 } // namespace
 
 TCOrderedJson::Entry TCOrderedJson::nested(const QString &key, const Object &object)
@@ -30,22 +49,14 @@ QByteArray TCOrderedJson::text(const Object &object)
 
 void TCOrderedJson::writeObject(QByteArray &out, const Object &object, int depth)
 {
-    if (object.isEmpty()) {
-        out += "{}";
-        return;
-    }
-    const QByteArray inner(kIndent * (depth + 1), ' ');
-    out += "{\n";
-    for (int i = 0; i < object.size(); ++i) {
+    writeItems(out, object.size(), '{', '}', depth, [&](int i) {
         const Entry &entry = object.at(i);
-        out += inner + scalar(entry.key) + ": ";
+        out += scalar(entry.key) + ": ";
         if (entry.object)
             writeObject(out, *entry.object, depth + 1);
         else
             writeValue(out, entry.value, depth + 1);
-        out += i + 1 < object.size() ? ",\n" : "\n";
-    }
-    out += QByteArray(kIndent * depth, ' ') + '}';
+    });
 }
 
 void TCOrderedJson::writeValue(QByteArray &out, const QJsonValue &value, int depth)
@@ -56,18 +67,7 @@ void TCOrderedJson::writeValue(QByteArray &out, const QJsonValue &value, int dep
         writeObject(out, ordered, depth);
     } else if (value.isArray()) {
         const QJsonArray array = value.toArray();
-        if (array.isEmpty()) {
-            out += "[]";
-            return;
-        }
-        const QByteArray inner(kIndent * (depth + 1), ' ');
-        out += "[\n";
-        for (int i = 0; i < array.size(); ++i) {
-            out += inner;
-            writeValue(out, array.at(i), depth + 1);
-            out += i + 1 < array.size() ? ",\n" : "\n";
-        }
-        out += QByteArray(kIndent * depth, ' ') + ']';
+        writeItems(out, array.size(), '[', ']', depth, [&](int i) { writeValue(out, array.at(i), depth + 1); });
     } else {
         out += scalar(value);
     }
