@@ -69,6 +69,8 @@ public:
     // The languages a project has a section for, in file order, and their keys.
     static QVector<TCLanguageId> languages();
     static QString sectionKey(TCLanguageId language);
+    // The tools a section of the language compiles with, the first the one it starts with.
+    static QVector<const TCOptionTable::ToolEntry *> tools(TCLanguageId language);
     // Whether the section may put every output into one file.
     static bool canMerge(TCLanguageId language);
     static bool languageOfKey(const QString &key, TCLanguageId *language);
@@ -92,10 +94,10 @@ public:
     void removeSite() { m_hasSite = false; }
 
     // False with the reason (the file, the key and for a syntax error the line) when the
-    // file cannot be read or holds anything that would change what a run does.
+    // file cannot be read or holds anything that would change what a run does. TCProjectReader reads.
     bool load(const QString &path, QString *error);
     bool parse(const QByteArray &bytes, QString *error);
-    // The file's bytes: fixed key order, two spaces of indentation.
+    // The file's bytes: fixed key order, two spaces of indentation. TCProjectWriter writes.
     QByteArray toJson() const;
     // Writes a temporary file beside the project and renames it over it: a failed save
     // leaves the old file whole. False with the reason.
@@ -122,18 +124,9 @@ public:
     static TCRunRequest runRequest(const Section &section, const TCFileSet &files);
 
 private:
-    bool readSection(const QString &key, const QJsonValue &value, Section *section, QString *error);
-    bool readOptions(const QJsonObject &object, Section *section, QString *error);
-    bool readValue(const QString &where, const QJsonValue &value, const TCOptionTable::Option &option,
-                   QVariant *result, QString *error);
-    QString fail(const QString &key, const QString &what) const;
-    bool readOutput(const QString &key, const QJsonValue &output, const QJsonValue &merge, Section *section,
-                    QString *error);
-    bool readSite(const QJsonValue &value, QString *error);
-    bool readSiteOutput(const QString &key, const QJsonValue &output, const QJsonValue &merge, Section *section,
-                        QString *error);
-    // A path of the file, made absolute; its spelling is kept for writing it back.
-    QString readPath(const QString &written);
+    // The reader fills the project from the file; the writer writes back what it kept.
+    friend class TCProjectReader;
+    friend class TCProjectWriter;
 
     QString m_path;
     QMap<TCLanguageId, Section> m_sections;
