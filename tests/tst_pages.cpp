@@ -3,9 +3,6 @@
 #include "tcpagedriver.h"
 
 #include "app/tcevents.h"
-#include "app/tclabelelited.h"
-#include "app/tclineframe.h"
-#include "app/tcscrollarea.h"
 #include "core/tcrun.h"
 #include "pages/tccsspage.h"
 #include "pages/tcfilepicker.h"
@@ -13,8 +10,11 @@
 #include "pages/tchtmlpage.h"
 #include "pages/tcjspage.h"
 #include "pages/tcoptionpage.h"
+#include "app/tclabelelited.h"
 #include "pages/tcphppage.h"
+#include "app/tcscrollarea.h"
 #include "pages/tcsubwidget.h"
+#include "app/tclineframe.h"
 #include "widgets/tcpagewidget.h"
 
 #include <QCheckBox>

@@ -1,27 +1,27 @@
 // Projects in the window: what opening fills, what saving writes, the unsaved mark and its
 // question, and a window run against the command line's.
 #include "app/tcevents.h"
-#include "app/tclabelelited.h"
 #include "app/tclanguage.h"
 #include "app/tcprojectactions.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
 #include "files/tcfiletree.h"
 #include "files/tctreesection.h"
-#include "pages/tcfilepicker.h"
 #include "pages/tcjspage.h"
+#include "app/tclabelelited.h"
+#include "pages/tcfilepicker.h"
 #include "pages/tcoptionpage.h"
-#include "tcfixtures.h"
-#include "tcmodal.h"
-#include "tcpagedriver.h"
-#include "tcurlsink.h"
 #include "widgets/tccompiler.h"
-#include "widgets/tcoutsideconsent.h"
 #include "widgets/tcpagewidget.h"
+#include "widgets/tcoutsideconsent.h"
 #include "widgets/tcprojectcontroller.h"
 #include "widgets/tcrightwidget.h"
 #include "widgets/tctoolbar.h"
 #include "widgets/tctoolbutton.h"
+#include "tcfixtures.h"
+#include "tcmodal.h"
+#include "tcpagedriver.h"
+#include "tcurlsink.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -1050,5 +1050,5 @@ void TstProjects::outsideAskedOncePerProject()
 }
 
 QTEST_MAIN(TstProjects)
-#include "moc_tcurlsink.cpp"
 #include "tst_projects.moc"
+#include "moc_tcurlsink.cpp"

@@ -1,13 +1,12 @@
 #include "app/tcapplication.h"
 #include "app/tcconstants.h"
-#include "app/tcdialog.h"
 #include "app/tcevents.h"
 #include "app/tcprojectactions.h"
-#include "app/tcsizegrip.h"
 #include "core/tcfileset.h"
 #include "pages/tcjspage.h"
 #include "widgets/tcabout.h"
 #include "widgets/tccompiler.h"
+#include "app/tcdialog.h"
 #include "widgets/tchelpdialog.h"
 #include "widgets/tcleftbutton.h"
 #include "widgets/tcleftwidget.h"
@@ -15,6 +14,7 @@
 #include "widgets/tcpagewidget.h"
 #include "widgets/tcrightwidget.h"
 #include "widgets/tcsharedialog.h"
+#include "app/tcsizegrip.h"
 #include "widgets/tctoolbar.h"
 #include "widgets/tctoolbutton.h"
 
@@ -755,5 +755,5 @@ int main(int argc, char *argv[])
     TstShell test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "moc_tcurlsink.cpp"
 #include "tst_shell.moc"
+#include "moc_tcurlsink.cpp"

@@ -1,16 +1,16 @@
 #include "app/tcapplication.h"
 #include "app/tcconstants.h"
 #include "app/tcevents.h"
-#include "app/tclabelelited.h"
+#include "core/compileresult.h"
 #include "compilers/compileresultviewer.h"
 #include "compilers/tclogwidget.h"
 #include "compilers/tcrootcompiler.h"
-#include "core/compileresult.h"
-#include "core/tcfileset.h"
 #include "files/tcfileinfo.h"
+#include "core/tcfileset.h"
 #include "files/tcfiletree.h"
 #include "files/tctreegroup.h"
 #include "files/tctreesection.h"
+#include "app/tclabelelited.h"
 #include "widgets/tccompiler.h"
 #include "widgets/tchelpdialog.h"
 #include "widgets/tcpagewidget.h"
@@ -719,5 +719,5 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "moc_tcurlsink.cpp"
 #include "tst_workspace.moc"
+#include "moc_tcurlsink.cpp"
