@@ -3,6 +3,7 @@
 #include "core/tcfileset.h"
 #include "files/tcfiletree.h"
 #include "files/tctreesection.h"
+#include "tcbenchfigures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,10 +16,12 @@
 #include <QTreeWidgetItem>
 #include <QVector>
 
-#include <algorithm>
 #include <ctime>
 
 namespace {
+using TCBenchFigures::median;
+using TCBenchFigures::ms;
+
 QTextStream out(stdout);
 
 bool writeFile(const QString &path)
@@ -116,16 +119,6 @@ private:
     std::clock_t m_cpu = 0;
 };
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-QString ms(double value)
-{
-    return QString::number(value, 'f', 1) + QStringLiteral(" ms");
-}
 }
 
 int main(int argc, char *argv[])

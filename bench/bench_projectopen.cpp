@@ -2,6 +2,7 @@
 // with none of them there, and prints both times.
 #include "widgets/tccompiler.h"
 #include "widgets/tcprojectcontroller.h"
+#include "tcbenchfigures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,9 +12,10 @@
 #include <QTextStream>
 #include <QVector>
 
-#include <algorithm>
-
 namespace {
+using TCBenchFigures::median;
+using TCBenchFigures::ms;
+
 QTextStream out(stdout);
 
 constexpr int ListedFiles = 20000;
@@ -41,17 +43,6 @@ QString makeProject(const QString &root, bool present)
                                 .arg(names.join(QStringLiteral(", ")))
                                 .toUtf8();
     return writeFile(path, text) ? path : QString();
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-QString ms(double value)
-{
-    return QString::number(value, 'f', 1) + QStringLiteral(" ms");
 }
 }
 

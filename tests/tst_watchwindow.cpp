@@ -55,7 +55,8 @@ private slots:
     void watchStops();
 
 private:
-    QString site(const QString &name);
+    // Two scripts and a project that compiles them into out/, or merges them into out/all.js.
+    QString site(const QString &name, bool merged = false);
 
     QTemporaryDir m_dir;
     OpenUrlSink m_urls;
@@ -66,6 +67,12 @@ namespace {
 const char *const kProject = R"({
   "tcProject": 1,
   "javascript": {"folders": ["js"], "output": "out", "compiler": "esbuild"}
+}
+)";
+
+const char *const kMergedProject = R"({
+  "tcProject": 1,
+  "javascript": {"folders": ["js"], "mergeInto": "out/all.js", "compiler": "esbuild"}
 }
 )";
 
@@ -164,11 +171,11 @@ void TstWatchWindow::initTestCase()
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
 }
 
-QString TstWatchWindow::site(const QString &name)
+QString TstWatchWindow::site(const QString &name, bool merged)
 {
     const QString folder = m_dir.filePath(name);
     TCFixtures::writeSources(folder, {"js/a.js", "js/b.js"});
-    TCFixtures::writeFile(folder + "/site.tcproj", kProject);
+    TCFixtures::writeFile(folder + "/site.tcproj", merged ? kMergedProject : kProject);
     return folder;
 }
 
@@ -319,13 +326,7 @@ void TstWatchWindow::watchCompilesEachChange()
 
 void TstWatchWindow::watchRebuildsMergedFile()
 {
-    const QString folder = m_dir.filePath("merged");
-    TCFixtures::writeSources(folder, {"js/a.js", "js/b.js"});
-    TCFixtures::writeFile(folder + "/site.tcproj", R"({
-  "tcProject": 1,
-  "javascript": {"folders": ["js"], "mergeInto": "out/all.js", "compiler": "esbuild"}
-}
-)");
+    const QString folder = site("merged", true);
     ModalAnswerer answerer(QMessageBox::Ok);
     TCCompiler window;
     go(&window, TCPage::Javascript);
@@ -429,13 +430,7 @@ void TstWatchWindow::lastGoodBundleKept_data()
 void TstWatchWindow::lastGoodBundleKept()
 {
     QFETCH(bool, watching);
-    const QString folder = m_dir.filePath(QString("goodbundle/") + QTest::currentDataTag());
-    TCFixtures::writeSources(folder, {"js/a.js", "js/b.js"});
-    TCFixtures::writeFile(folder + "/site.tcproj", R"({
-  "tcProject": 1,
-  "javascript": {"folders": ["js"], "mergeInto": "out/all.js", "compiler": "esbuild"}
-}
-)");
+    const QString folder = site(QString("goodbundle/") + QTest::currentDataTag(), true);
     ModalAnswerer answerer(QMessageBox::Ok);
     TCCompiler window;
     go(&window, TCPage::Javascript);
