@@ -5,6 +5,7 @@
 #include "app/tclineframe.h"
 #include "app/tcscrollarea.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -140,8 +141,12 @@ QHBoxLayout *TCOptionPage::newChoiceRow(const QString &label, const char *proper
     row->setAlignment(Qt::AlignLeft);
     row->setSpacing(m_spacing);
     row->addWidget(new QLabel(label));
+    // One choice per row: left to their parent widget, the row's buttons would share it with
+    // every radio button beside them, and a project's choice could tick none.
+    auto *group = new QButtonGroup(this);
     for (const auto &choice : choices) {
         auto *button = new QRadioButton(choice.first);
+        group->addButton(button);
         button->setProperty(property, choice.second);
         button->setCursor(Qt::PointingHandCursor);
         row->addWidget(button);
