@@ -20,4 +20,6 @@ struct TCLanguage : TCLanguageInfo {
     static int indexOfPage(unsigned int page);
     // The core's tool for one of the pages' compiler ids.
     static TCToolId toolOf(int compilerId);
+    // The pages' compiler id of a tool, or -1.
+    static int compilerIdOf(TCToolId tool);
 };
