@@ -51,6 +51,15 @@ const TCLanguage *TCLanguage::forFileType(int type)
     return nullptr;
 }
 
+const TCLanguage *TCLanguage::forId(TCLanguageId id)
+{
+    for (const TCLanguage &language : all()) {
+        if (language.id == id)
+            return &language;
+    }
+    return nullptr;
+}
+
 namespace {
 // The pages' compiler ids and the core's tools.
 struct CompilerTool {

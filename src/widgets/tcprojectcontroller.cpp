@@ -56,15 +56,6 @@ QString projectFilter()
     return TCProjectController::tr("TC Compiler Projects (*.%1)").arg(QLatin1String(TCProject::Suffix));
 }
 
-const TCLanguage *languageOf(TCLanguageId id)
-{
-    for (const TCLanguage &language : TCLanguage::all()) {
-        if (language.id == id)
-            return &language;
-    }
-    return nullptr;
-}
-
 // The destination field in use: the output file of a merged page, else the output folder.
 // The options' own pickers choose files, never a folder or a name to save as.
 TCFilePicker *outputPicker(TCOptionPage *page, bool merged)
@@ -97,14 +88,14 @@ TCProjectController::TCProjectController(TCCompiler *window, QMenu *recentMenu)
 
 TCOptionPage *TCProjectController::page(TCLanguageId language) const
 {
-    const TCLanguage *info = languageOf(language);
+    const TCLanguage *info = TCLanguage::forId(language);
     return info ? qobject_cast<TCOptionPage *>(m_window->rightWidget()->pageWidget()->languagePage(int(info->page)))
                 : nullptr;
 }
 
 TCTreeSection *TCProjectController::section(TCLanguageId language) const
 {
-    const TCLanguage *info = languageOf(language);
+    const TCLanguage *info = TCLanguage::forId(language);
     return info ? m_window->rightWidget()->section(TCLanguage::indexOfPage(info->page)) : nullptr;
 }
 
@@ -260,7 +251,7 @@ QString TCProjectController::refusal(const QString &path) const
     const QString shown = QDir::toNativeSeparators(path);
     const TCProject project = windowProject();
     for (const TCLanguageId language : TCProject::languages()) {
-        const TCLanguage *info = languageOf(language);
+        const TCLanguage *info = TCLanguage::forId(language);
         TCTreeSection *tree = section(language);
         if (!project.hasSection(language) || !info || !tree)
             continue;
