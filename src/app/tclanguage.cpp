@@ -3,7 +3,6 @@
 #include "app/tcevents.h"
 #include "core/tcfileset.h"
 
-#include <QHash>
 
 const QVector<TCLanguage> &TCLanguage::all()
 {
@@ -52,15 +51,45 @@ const TCLanguage *TCLanguage::forFileType(int type)
     return nullptr;
 }
 
+const TCLanguage *TCLanguage::forId(TCLanguageId id)
+{
+    for (const TCLanguage &language : all()) {
+        if (language.id == id)
+            return &language;
+    }
+    return nullptr;
+}
+
+namespace {
+// The pages' compiler ids and the core's tools.
+struct CompilerTool {
+    int compilerId;
+    TCToolId tool;
+};
+constexpr CompilerTool kCompilerTools[] = {
+    {TCCompilerId::Yui, TCToolId::Yui},
+    {TCCompilerId::Closure, TCToolId::Closure},
+    {TCCompilerId::Stylesheets, TCToolId::Stylesheets},
+    {TCCompilerId::HtmlCompressor, TCToolId::HtmlCompressor},
+    {TCCompilerId::Esbuild, TCToolId::Esbuild},
+    {TCCompilerId::Minify, TCToolId::Minify},
+};
+}
+
 TCToolId TCLanguage::toolOf(int compilerId)
 {
-    static const QHash<int, TCToolId> tools{
-        {TCCompilerId::Yui, TCToolId::Yui},
-        {TCCompilerId::Closure, TCToolId::Closure},
-        {TCCompilerId::Stylesheets, TCToolId::Stylesheets},
-        {TCCompilerId::HtmlCompressor, TCToolId::HtmlCompressor},
-        {TCCompilerId::Esbuild, TCToolId::Esbuild},
-        {TCCompilerId::Minify, TCToolId::Minify},
-    };
-    return tools.value(compilerId, TCToolId::Yui);
+    for (const CompilerTool &entry : kCompilerTools) {
+        if (entry.compilerId == compilerId)
+            return entry.tool;
+    }
+    return TCToolId::Yui;
+}
+
+int TCLanguage::compilerIdOf(TCToolId tool)
+{
+    for (const CompilerTool &entry : kCompilerTools) {
+        if (entry.tool == tool)
+            return entry.compilerId;
+    }
+    return -1;
 }

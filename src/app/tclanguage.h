@@ -16,8 +16,11 @@ struct TCLanguage : TCLanguageInfo {
     // Null when no language has that page or file type.
     static const TCLanguage *forPage(unsigned int page);
     static const TCLanguage *forFileType(int type);
+    static const TCLanguage *forId(TCLanguageId id);
     // The position in all(), or -1.
     static int indexOfPage(unsigned int page);
     // The core's tool for one of the pages' compiler ids.
     static TCToolId toolOf(int compilerId);
+    // The pages' compiler id of a tool, or -1.
+    static int compilerIdOf(TCToolId tool);
 };

@@ -15,7 +15,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSet>
 #include <QTextCodec>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -301,11 +300,9 @@ void TCTreeSection::indexFiles()
 void TCTreeSection::findMissing(const QStringList &files)
 {
     m_missing.clear();
-    QSet<QString> seen;
-    for (const QString &file : files) {
-        if (seen.contains(file) || !m_index.contains(file))
-            continue;
-        seen.insert(file);
+    QStringList listed = files;
+    listed.removeDuplicates();
+    for (const QString &file : qAsConst(listed)) {
         if (!QFileInfo(file).isFile())
             m_missing << file;
     }

@@ -2,11 +2,9 @@
 
 #include "pages/tcsubwidget.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,18 +15,6 @@ constexpr const char *kScriptYui = "yui";
 constexpr const char *kScriptClosure = "closure";
 constexpr const char *kStyle = "css";
 constexpr TCOptionTable::Tool kTool = TCOptionTable::Tool::HtmlCompressor;
-
-// One choice among the row's radio buttons: without a group of their own they would share
-// one with every radio button beside them, and a project's choice could tick none.
-QHBoxLayout *grouped(QHBoxLayout *row, QObject *owner)
-{
-    auto *group = new QButtonGroup(owner);
-    for (int i = 0; i < row->count(); ++i) {
-        if (auto *button = qobject_cast<QRadioButton *>(row->itemAt(i)->widget()))
-            group->addButton(button);
-    }
-    return row;
-}
 }
 
 TCHTMLPage::TCHTMLPage(QWidget *parent) : TCOptionPage(tr("HTML/XML Minifier"), Language::Html, parent)
@@ -60,9 +46,8 @@ void TCHTMLPage::buildCompressorGroup(QVBoxLayout *layout)
 {
     m_htmlGroup = newGroup(&m_htmlLayout);
     m_xmlGroup = newGroup(&m_xmlLayout);
-    layout->addLayout(grouped(addSwitch(kTool, "", "documentType", "type", {HtmlDocuments, XmlDocuments},
-                                       [this](int type) { switchType(type); }),
-                              this));
+    layout->addLayout(addSwitch(kTool, "", "documentType", "type", {HtmlDocuments, XmlDocuments},
+                                [this](int type) { switchType(type); }));
     layout->addSpacing(m_spacing);
 
     buildHtmlGroup();

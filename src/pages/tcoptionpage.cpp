@@ -1,10 +1,12 @@
 #include "pages/tcoptionpage.h"
 #include "app/tcevents.h"
+#include "app/tclanguage.h"
 
 #include "app/tclabelelited.h"
 #include "app/tclineframe.h"
 #include "app/tcscrollarea.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -24,25 +26,6 @@ constexpr int kFormWidth = 450;
 // Lines of a list (defines, names) and of a notice, as the user sees them before scrolling.
 constexpr int kListHeight = 70;
 constexpr int kNoticeHeight = 120;
-
-// The pages' compiler ids and the table's tools.
-const QVector<QPair<int, TCOptionTable::Tool>> kToolIds{
-    {TCCompilerId::Yui, TCOptionTable::Tool::Yui},
-    {TCCompilerId::Closure, TCOptionTable::Tool::Closure},
-    {TCCompilerId::Stylesheets, TCOptionTable::Tool::Stylesheets},
-    {TCCompilerId::HtmlCompressor, TCOptionTable::Tool::HtmlCompressor},
-    {TCCompilerId::Esbuild, TCOptionTable::Tool::Esbuild},
-    {TCCompilerId::Minify, TCOptionTable::Tool::Minify},
-};
-
-int compilerIdOf(TCOptionTable::Tool tool)
-{
-    for (const auto &id : kToolIds) {
-        if (id.second == tool)
-            return id.first;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -75,7 +58,7 @@ TCOptionPage::TCOptionPage(const QString &title, Language language, QWidget *par
     // The first tool until one is chosen, as the tool row lists them.
     for (const TCOptionTable::ToolEntry &entry : TCOptionTable::tools()) {
         if (entry.language == m_language) {
-            m_compilerId = compilerIdOf(entry.tool);
+            m_compilerId = TCLanguage::compilerIdOf(entry.tool);
             break;
         }
     }
@@ -140,8 +123,12 @@ QHBoxLayout *TCOptionPage::newChoiceRow(const QString &label, const char *proper
     row->setAlignment(Qt::AlignLeft);
     row->setSpacing(m_spacing);
     row->addWidget(new QLabel(label));
+    // One choice per row: left to their parent widget, the row's buttons would share it with
+    // every radio button beside them, and a project's choice could tick none.
+    auto *group = new QButtonGroup(this);
     for (const auto &choice : choices) {
         auto *button = new QRadioButton(choice.first);
+        group->addButton(button);
         button->setProperty(property, choice.second);
         button->setCursor(Qt::PointingHandCursor);
         row->addWidget(button);
@@ -158,7 +145,7 @@ void TCOptionPage::addToolChoice(const std::function<void(Tool, QVBoxLayout *)> 
     for (const TCOptionTable::ToolEntry &entry : TCOptionTable::tools()) {
         if (entry.language == m_language) {
             tools.append(entry.tool);
-            choices.append({TCOptionTable::tr(entry.text), compilerIdOf(entry.tool)});
+            choices.append({TCOptionTable::tr(entry.text), TCLanguage::compilerIdOf(entry.tool)});
         }
     }
     m_formLayout->addLayout(newChoiceRow(tr("Compiler: "), "compiler", choices, &m_toolButtons,
@@ -171,7 +158,7 @@ void TCOptionPage::addToolChoice(const std::function<void(Tool, QVBoxLayout *)> 
             fill(tool, layout);
         addOptions(layout, tool, "");
         m_formLayout->addWidget(group);
-        m_toolGroups.append({compilerIdOf(tool), group});
+        m_toolGroups.append({TCLanguage::compilerIdOf(tool), group});
     }
 }
 
@@ -193,17 +180,13 @@ void TCOptionPage::showGroup(const QVector<QPair<int, QWidget *>> &groups, int c
 
 TCOptionPage::Tool TCOptionPage::tool() const
 {
-    for (const auto &id : kToolIds) {
-        if (id.first == compilerId())
-            return id.second;
-    }
-    return Tool::HtmlCompressor;
+    return TCLanguage::toolOf(compilerId());
 }
 
 bool TCOptionPage::setTool(Tool tool)
 {
     for (QRadioButton *button : qAsConst(m_toolButtons)) {
-        if (button->property("compiler").toInt() == compilerIdOf(tool)) {
+        if (button->property("compiler").toInt() == TCLanguage::compilerIdOf(tool)) {
             button->click();
             return true;
         }

@@ -7,7 +7,6 @@
 #include "compilers/tclogwidget.h"
 #include "core/tcrun.h"
 #include "core/tcsitebuild.h"
-#include "core/tcfolderwalk.h"
 #include "core/tcoutputrules.h"
 #include "files/tctreesection.h"
 #include "pages/tcfilepicker.h"
@@ -57,15 +56,6 @@ QString projectFilter()
     return TCProjectController::tr("TC Compiler Projects (*.%1)").arg(QLatin1String(TCProject::Suffix));
 }
 
-const TCLanguage *languageOf(TCLanguageId id)
-{
-    for (const TCLanguage &language : TCLanguage::all()) {
-        if (language.id == id)
-            return &language;
-    }
-    return nullptr;
-}
-
 // The destination field in use: the output file of a merged page, else the output folder.
 // The options' own pickers choose files, never a folder or a name to save as.
 TCFilePicker *outputPicker(TCOptionPage *page, bool merged)
@@ -98,14 +88,14 @@ TCProjectController::TCProjectController(TCCompiler *window, QMenu *recentMenu)
 
 TCOptionPage *TCProjectController::page(TCLanguageId language) const
 {
-    const TCLanguage *info = languageOf(language);
+    const TCLanguage *info = TCLanguage::forId(language);
     return info ? qobject_cast<TCOptionPage *>(m_window->rightWidget()->pageWidget()->languagePage(int(info->page)))
                 : nullptr;
 }
 
 TCTreeSection *TCProjectController::section(TCLanguageId language) const
 {
-    const TCLanguage *info = languageOf(language);
+    const TCLanguage *info = TCLanguage::forId(language);
     return info ? m_window->rightWidget()->section(TCLanguage::indexOfPage(info->page)) : nullptr;
 }
 
@@ -176,6 +166,12 @@ bool TCProjectController::openProject(const QString &path)
         }
         return false;
     }
+    adopt(project);
+    return true;
+}
+
+void TCProjectController::adopt(const TCProject &project)
+{
     m_project = project;
     TCLogWidget *log = m_window->rightWidget()->logWidget();
     // The earlier project's lines would read as this one's.
@@ -189,7 +185,6 @@ bool TCProjectController::openProject(const QString &path)
     remember(project.path());
     updateTitle();
     emit projectChanged(true);
-    return true;
 }
 
 void TCProjectController::newProject()
@@ -226,6 +221,11 @@ bool TCProjectController::saveAs(const QString &path)
         QMessageBox::critical(m_window, tr("Save Project"), why, QMessageBox::Ok);
         return false;
     }
+    return write(path);
+}
+
+bool TCProjectController::write(const QString &path)
+{
     const bool ownFile = !m_project.path().isEmpty() && samePath(path) == samePath(m_project.path());
     if (ownFile && changedOnDisk() && !confirmOverwrite())
         return false;
@@ -251,7 +251,7 @@ QString TCProjectController::refusal(const QString &path) const
     const QString shown = QDir::toNativeSeparators(path);
     const TCProject project = windowProject();
     for (const TCLanguageId language : TCProject::languages()) {
-        const TCLanguage *info = languageOf(language);
+        const TCLanguage *info = TCLanguage::forId(language);
         TCTreeSection *tree = section(language);
         if (!project.hasSection(language) || !info || !tree)
             continue;
@@ -270,8 +270,10 @@ QString TCProjectController::refusal(const QString &path) const
                 .arg(shown, info->logTitle());
         if (state.merged)
             continue;
+        // The outputs as a run places them: a listed file outside the root moves every one.
+        const TCOutputRules rules(request.root, request.destination, request.files);
         for (const QString &file : request.files) {
-            if (samePath(TCOutputRules::outputPath(request.root, request.destination, file)) == target)
+            if (samePath(rules.outputPath(file)) == target)
                 return tr("\"%1\" is one of the project's %2 outputs: a project is never saved over an output.")
                     .arg(shown, info->logTitle());
         }
@@ -279,10 +281,19 @@ QString TCProjectController::refusal(const QString &path) const
     return QString();
 }
 
-void TCProjectController::rememberDisk()
+bool TCProjectController::readDisk(QByteArray *bytes) const
 {
     QFile file(m_project.path());
-    m_disk = !m_project.path().isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (m_project.path().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return true;
+}
+
+void TCProjectController::rememberDisk()
+{
+    if (!readDisk(&m_disk))
+        m_disk.clear();
     if (!m_fileWatcher->files().isEmpty())
         m_fileWatcher->removePaths(m_fileWatcher->files());
     if (!m_project.path().isEmpty() && QFileInfo::exists(m_project.path()))
@@ -291,11 +302,9 @@ void TCProjectController::rememberDisk()
 
 bool TCProjectController::changedOnDisk() const
 {
-    if (m_project.path().isEmpty())
-        return false;
-    QFile file(m_project.path());
     // A file that is gone holds no one's edits: saving makes it again.
-    return file.open(QIODevice::ReadOnly) && file.readAll() != m_disk;
+    QByteArray bytes;
+    return readDisk(&bytes) && bytes != m_disk;
 }
 
 bool TCProjectController::confirmOverwrite()
@@ -319,9 +328,7 @@ bool TCProjectController::confirmOverwrite()
     if (box.clickedButton() != overwrite)
         return false;
     // The edits seen now are the ones the user chose to write over.
-    QFile file(m_project.path());
-    if (file.open(QIODevice::ReadOnly))
-        m_disk = file.readAll();
+    readDisk(&m_disk);
     return true;
 }
 
@@ -349,19 +356,20 @@ void TCProjectController::checkDisk()
         log->append(tr("The project file was changed outside the window and cannot be read now: %1").arg(error));
         return;
     }
-    if (reloadFromDisk())
-        log->append(tr("The project file was changed outside the window and was read again."));
+    reloadFromDisk(&project);
+    log->append(tr("The project file was changed outside the window and was read again."));
 }
 
-bool TCProjectController::reloadFromDisk()
+void TCProjectController::reloadFromDisk(const TCProject *read)
 {
     // The same project, read again: a watch goes on with what the file says now.
     const bool watching = m_window->watch()->isWatching();
-    if (!openProject(m_project.path()))
-        return false;
+    if (read)
+        adopt(*read);
+    else if (!openProject(m_project.path()))
+        return;
     if (watching)
         m_window->watch()->start();
-    return true;
 }
 
 void TCProjectController::addSiteFolder(const QString &folder)
@@ -562,7 +570,7 @@ void TCProjectController::promptSaveAs()
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;
-    saveAs(path);
+    write(path);
 }
 
 void TCProjectController::promptSiteFolder()

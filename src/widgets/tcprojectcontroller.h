@@ -56,6 +56,12 @@ protected:
 
 private:
     void apply(const TCProject &project);
+    // saveAs once the path is known not to be a source or an output.
+    bool write(const QString &path);
+    // Shows a project that was read: its pages, its warnings in a cleared log, its title.
+    void adopt(const TCProject &project);
+    // The project file's bytes; false when there is none to read.
+    bool readDisk(QByteArray *bytes) const;
     // What the project file on disk holds now, as last read or written by the window.
     void rememberDisk();
     bool changedOnDisk() const;
@@ -63,7 +69,8 @@ private:
     // to go on writing over it.
     bool confirmOverwrite();
     void checkDisk();
-    bool reloadFromDisk();
+    // The project's file read again, or the project already read from it.
+    void reloadFromDisk(const TCProject *read = nullptr);
     void promptOpen();
     void promptSaveAs();
     void promptSiteFolder();

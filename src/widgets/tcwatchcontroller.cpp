@@ -65,9 +65,9 @@ bool TCWatchController::start()
     TCProjectController *projects = m_window->projects();
     if (isWatching() || !projects->hasProject() || projects->path().isEmpty())
         return false;
-    const TCProject asked = projects->windowProject();
+    const TCProject project = projects->windowProject();
     for (const TCLanguageId language : TCProject::languages()) {
-        const QString output = asked.hasSection(language) ? asked.section(language).output : QString();
+        const QString output = project.hasSection(language) ? project.section(language).output : QString();
         if (!TCOutsideConsent::allowed(m_window, projects->path(), output))
             return false;
     }
@@ -76,7 +76,6 @@ bool TCWatchController::start()
     QStringList files;
     QStringList folders;
     QStringList outputs;
-    const TCProject project = projects->windowProject();
     for (const TCLanguageId language : TCProject::languages()) {
         if (!project.hasSection(language))
             continue;
@@ -127,11 +126,7 @@ QList<TCWatchController::Job> TCWatchController::collect(const QSet<QString> *ch
     TCLogWidget *log = m_window->rightWidget()->logWidget();
     for (const TCLanguageId language : TCProject::languages()) {
         const TCProject::Section section = project.section(language);
-        const TCLanguage *info = nullptr;
-        for (const TCLanguage &candidate : TCLanguage::all()) {
-            if (candidate.id == language)
-                info = &candidate;
-        }
+        const TCLanguage *info = TCLanguage::forId(language);
         if (!project.hasSection(language) || !info || !info->isOffered())
             continue;
         const int page = TCLanguage::indexOfPage(info->page);
