@@ -20,13 +20,12 @@ bool isInputOf(const TCProject::Section &section, const QString &path)
 {
     if (section.files.contains(path))
         return true;
-    for (const TCLanguageInfo &language : TCLanguageInfo::all()) {
-        if (language.id != section.language || !QDir::match(language.nameFilters, QFileInfo(path).fileName()))
-            continue;
-        for (const QString &folder : section.folders) {
-            if (path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
-                return true;
-        }
+    const TCLanguageInfo *language = TCLanguageInfo::forLanguage(section.language);
+    if (!language || !QDir::match(language->nameFilters, QFileInfo(path).fileName()))
+        return false;
+    for (const QString &folder : section.folders) {
+        if (path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
+            return true;
     }
     return false;
 }
