@@ -24,9 +24,10 @@ namespace {
 // is put in place. Paths here are absolute, so such a folder shows as this anywhere in one.
 const QLatin1String kRunFolder("/.tc-");
 
+// Asked for every entry a walk or a rescan lists: it makes no new string.
 bool isUnder(const QString &path, const QString &folder)
 {
-    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+    return path.startsWith(folder) && (path.size() == folder.size() || path.at(folder.size()) == QLatin1Char('/'));
 }
 
 QString parentOf(const QString &path)
