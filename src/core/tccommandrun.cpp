@@ -146,8 +146,7 @@ bool TCCommandRun::runSection(const TCProject &project, const TCProject::Section
         // Outputs are placed relative to what the run's files share: the changed ones alone
         // run only when they share the same.
         if (changed.size() < present.size()
-            && TCOutputRules(request.root, request.destination, changed).base()
-                   == TCOutputRules(request.root, request.destination, present).base()) {
+            && TCOutputRules(request.root, request.destination, changed).base() == placed.base()) {
             const QSet<QString> compiled(changed.begin(), changed.end());
             for (const QString &file : qAsConst(present)) {
                 if (!compiled.contains(file))
