@@ -2,7 +2,6 @@
 
 #include "core/tccommandline.h"
 #include "core/tccommandrun.h"
-#include "core/tcfolderwalk.h"
 #include "core/tclanguageinfo.h"
 #include "core/tcuptodate.h"
 #include "core/tcwatcher.h"
@@ -151,18 +150,16 @@ void TCCommandWatch::compileChanges(const QStringList &changed)
                     break;
                 continue;
             }
-            const QStringList sources = TCProject::sources(section, &TCFolderWalk::scan).files();
+            // The run scans the section's sources and takes those of the subset.
             QSet<QString> subset;
             for (const QString &file : qAsConst(files)) {
                 if (QFileInfo(file).isFile()) {
-                    if (sources.contains(file))
-                        subset.insert(file);
+                    subset.insert(file);
                 } else if (isInputOf(section, file)) {
                     report.out(tr("[%1] %2  deleted; its output is left as it was\n")
                                    .arg(TCCommandReport::clockTime(), m_project.storedPath(file)));
                 }
             }
-            subset.remove(QString());
             if (!subset.isEmpty() && !m_run->runSection(m_project, section, &subset))
                 break;
         }
