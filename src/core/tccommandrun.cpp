@@ -114,6 +114,10 @@ bool TCCommandRun::runSection(const TCProject &project, const TCProject::Section
     const QString key = TCProject::sectionKey(section.language);
     QStringList missingFolders;
     TCFileSet files = TCProject::sources(section, &TCFolderWalk::scan, &missingFolders);
+    const QStringList sources = files.files();
+    const auto inSubset = [subset](const QString &file) { return subset->contains(file); };
+    if (subset && std::none_of(sources.begin(), sources.end(), inSubset))
+        return true;
     for (const QString &folder : missingFolders)
         m_report.missingFolder(project, section, folder);
     // What the scans met and could not take is named: a run must not pass over a file in silence.
@@ -123,7 +127,7 @@ bool TCCommandRun::runSection(const TCProject &project, const TCProject::Section
     QStringList listed;
     QStringList present;
     QSet<QString> missing;
-    for (const QString &file : files.files()) {
+    for (const QString &file : sources) {
         // A merged output is made of every piece: a change to one compiles them all.
         if (subset && !section.merged && !subset->contains(file))
             continue;
@@ -146,8 +150,7 @@ bool TCCommandRun::runSection(const TCProject &project, const TCProject::Section
         // Outputs are placed relative to what the run's files share: the changed ones alone
         // run only when they share the same.
         if (changed.size() < present.size()
-            && TCOutputRules(request.root, request.destination, changed).base()
-                   == TCOutputRules(request.root, request.destination, present).base()) {
+            && TCOutputRules(request.root, request.destination, changed).base() == placed.base()) {
             const QSet<QString> compiled(changed.begin(), changed.end());
             for (const QString &file : qAsConst(present)) {
                 if (!compiled.contains(file))

@@ -27,7 +27,8 @@ public:
     // The sections to run, or false with the reason printed.
     bool loadProject(const QString &path, const QString &only, TCProject *project,
                      QVector<TCProject::Section> *sections);
-    // Runs one section, or only the files of it in subset; false when it was interrupted.
+    // Runs one section, or only the files of it in subset (nothing when subset holds none of
+    // them); false when it was interrupted.
     bool runSection(const TCProject &project, const TCProject::Section &section,
                     const QSet<QString> *subset = nullptr);
 

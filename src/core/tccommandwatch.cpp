@@ -2,7 +2,6 @@
 
 #include "core/tccommandline.h"
 #include "core/tccommandrun.h"
-#include "core/tcfolderwalk.h"
 #include "core/tclanguageinfo.h"
 #include "core/tcuptodate.h"
 #include "core/tcwatcher.h"
@@ -20,13 +19,12 @@ bool isInputOf(const TCProject::Section &section, const QString &path)
 {
     if (section.files.contains(path))
         return true;
-    for (const TCLanguageInfo &language : TCLanguageInfo::all()) {
-        if (language.id != section.language || !QDir::match(language.nameFilters, QFileInfo(path).fileName()))
-            continue;
-        for (const QString &folder : section.folders) {
-            if (path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
-                return true;
-        }
+    const TCLanguageInfo *language = TCLanguageInfo::forLanguage(section.language);
+    if (!language || !QDir::match(language->nameFilters, QFileInfo(path).fileName()))
+        return false;
+    for (const QString &folder : section.folders) {
+        if (path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
+            return true;
     }
     return false;
 }
@@ -152,18 +150,16 @@ void TCCommandWatch::compileChanges(const QStringList &changed)
                     break;
                 continue;
             }
-            const QStringList sources = TCProject::sources(section, &TCFolderWalk::scan).files();
+            // The run scans the section's sources and takes those of the subset.
             QSet<QString> subset;
             for (const QString &file : qAsConst(files)) {
                 if (QFileInfo(file).isFile()) {
-                    if (sources.contains(file))
-                        subset.insert(file);
+                    subset.insert(file);
                 } else if (isInputOf(section, file)) {
                     report.out(tr("[%1] %2  deleted; its output is left as it was\n")
                                    .arg(TCCommandReport::clockTime(), m_project.storedPath(file)));
                 }
             }
-            subset.remove(QString());
             if (!subset.isEmpty() && !m_run->runSection(m_project, section, &subset))
                 break;
         }

@@ -25,11 +25,24 @@ const QVector<TCLanguageInfo> &TCLanguageInfo::all()
     return languages;
 }
 
-const TCLanguageInfo *TCLanguageInfo::forFileType(int type)
+namespace {
+template <typename Matches>
+const TCLanguageInfo *firstLanguage(Matches matches)
 {
-    for (const TCLanguageInfo &language : all()) {
-        if (language.fileType == type)
+    for (const TCLanguageInfo &language : TCLanguageInfo::all()) {
+        if (matches(language))
             return &language;
     }
     return nullptr;
+}
+}
+
+const TCLanguageInfo *TCLanguageInfo::forFileType(int type)
+{
+    return firstLanguage([type](const TCLanguageInfo &language) { return language.fileType == type; });
+}
+
+const TCLanguageInfo *TCLanguageInfo::forLanguage(TCLanguageId id)
+{
+    return firstLanguage([id](const TCLanguageInfo &language) { return language.id == id; });
 }

@@ -35,6 +35,8 @@ struct TCLanguageInfo {
     static const QVector<TCLanguageInfo> &all();
     // Null when no language has that file type.
     static const TCLanguageInfo *forFileType(int type);
+    // Null for a language the list does not hold.
+    static const TCLanguageInfo *forLanguage(TCLanguageId id);
 
     Q_DECLARE_TR_FUNCTIONS(TCLanguage)
 };

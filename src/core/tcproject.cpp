@@ -52,11 +52,8 @@ const SiteTool kSiteTools[] = {
 
 int fileTypeOf(TCLanguageId language)
 {
-    for (const TCLanguageInfo &info : TCLanguageInfo::all()) {
-        if (info.id == language)
-            return info.fileType;
-    }
-    return TCFileType::AnyFile;
+    const TCLanguageInfo *info = TCLanguageInfo::forLanguage(language);
+    return info ? info->fileType : int(TCFileType::AnyFile);
 }
 
 } // namespace

@@ -46,15 +46,6 @@ bool isUnder(const QString &path, const QString &folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
-const TCLanguageInfo *languageInfo(TCLanguageId language)
-{
-    for (const TCLanguageInfo &info : TCLanguageInfo::all()) {
-        if (info.id == language)
-            return &info;
-    }
-    return nullptr;
-}
-
 bool isMinified(const QString &path)
 {
     for (const QString &suffix : kMinifiedSuffixes) {
@@ -167,7 +158,7 @@ void TCSiteBuild::plan()
         TCFileSet set(TCFileType::AnyFile);
         // A section that names nothing compiles the language's files of the whole site.
         if (section.files.isEmpty() && section.folders.isEmpty()) {
-            const TCLanguageInfo *info = languageInfo(language);
+            const TCLanguageInfo *info = TCLanguageInfo::forLanguage(language);
             for (const QString &file : site) {
                 if (info && QDir::match(info->nameFilters, QFileInfo(file).fileName()))
                     set.addFile(file);

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/tcrecordfile.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,7 @@ class TCSiteRecord {
 public:
     explicit TCSiteRecord(const QString &projectPath);
 
-    QString recordsPath() const { return m_path; }
+    QString recordsPath() const { return m_record.path(); }
 
     // Whether output is what the build last made from source, and neither changed since.
     // made false: the build decided to write nothing there (a compressed copy that would
@@ -30,6 +32,6 @@ public:
     bool save();
 
 private:
-    QString m_path;
+    TCRecordFile m_record;
     QJsonObject m_files;
 };

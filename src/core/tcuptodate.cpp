@@ -3,21 +3,19 @@
 #include "core/tcoutputcheck.h"
 #include "core/tcoutputrules.h"
 #include "core/tctools.h"
-#include "core/tcuserfolder.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
 // Records of another version are not read: what they hold may mean something else.
 constexpr int kRecordsVersion = 2;
+const QString kFiles = QStringLiteral("files");
+const QString kTools = QStringLiteral("tools");
 
 QString textDigest(const QStringList &parts)
 {
@@ -27,16 +25,6 @@ QString textDigest(const QStringList &parts)
         hash.addData("\0", 1);
     }
     return QString::fromLatin1(hash.result().toHex());
-}
-
-// A file as it lies now: its size and time, which a change by hand moves.
-QJsonObject fileState(const QString &output)
-{
-    const QFileInfo info(output);
-    if (!info.isFile())
-        return QJsonObject();
-    return {{QStringLiteral("size"), double(info.size())},
-            {QStringLiteral("time"), double(info.lastModified().toMSecsSinceEpoch())}};
 }
 }
 
@@ -64,20 +52,11 @@ QStringList TCUpToDate::namedFiles(const QStringList &arguments)
 }
 
 TCUpToDate::TCUpToDate(const QString &projectPath)
+    : m_record(projectPath, QStringLiteral(".json"), kRecordsVersion)
 {
-    const QString folder = tcUserFolder(QStandardPaths::CacheLocation, QStringLiteral("records"));
-    const QByteArray key =
-        QCryptographicHash::hash(QFileInfo(projectPath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1);
-    if (!folder.isEmpty())
-        m_path = folder + QLatin1Char('/') + QString::fromLatin1(key.toHex().left(24)) + QStringLiteral(".json");
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
-    if (saved.value(QStringLiteral("version")).toInt() != kRecordsVersion)
-        return;
-    m_files = saved.value(QStringLiteral("files")).toObject();
-    m_tools = saved.value(QStringLiteral("tools")).toObject();
+    const QJsonObject saved = m_record.read();
+    m_files = saved.value(kFiles).toObject();
+    m_tools = saved.value(kTools).toObject();
 }
 
 QString TCUpToDate::toolDigest(TCToolId tool) const
@@ -90,7 +69,7 @@ QString TCUpToDate::toolDigest(TCToolId tool) const
 
 QString TCUpToDate::programDigest(const QString &program) const
 {
-    const QJsonObject state = fileState(program);
+    const QJsonObject state = TCRecordFile::fileState(program);
     const QJsonObject known = m_tools.value(program).toObject();
     if (!state.isEmpty() && known.value(QStringLiteral("size")) == state.value(QStringLiteral("size"))
         && known.value(QStringLiteral("time")) == state.value(QStringLiteral("time")))
@@ -128,7 +107,7 @@ QString TCUpToDate::mergedKey(const QString &output)
 }
 
 bool TCUpToDate::holds(const QJsonObject &record, const Settings &settings, const QString &file,
-                       const QString &output) const
+                       const QJsonObject &outputState) const
 {
     if (record.isEmpty() || record.value(QStringLiteral("tool")).toString() != settings.tool
         || record.value(QStringLiteral("toolDigest")).toString() != settings.toolDigest
@@ -136,29 +115,29 @@ bool TCUpToDate::holds(const QJsonObject &record, const Settings &settings, cons
         || record.value(QStringLiteral("named")).toObject() != settings.named)
         return false;
     const QJsonObject made = record.value(QStringLiteral("output")).toObject();
-    if (made.isEmpty() || made != fileState(output))
+    if (made.isEmpty() || made != outputState)
         return false;
     const QJsonObject side = record.value(QStringLiteral("side")).toObject();
     for (auto it = side.constBegin(); it != side.constEnd(); ++it) {
-        if (it.value().toObject() != fileState(it.key()))
+        if (it.value().toObject() != TCRecordFile::fileState(it.key()))
             return false;
     }
     return record.value(QStringLiteral("input")).toString() == digestOf(file);
 }
 
-QJsonObject TCUpToDate::recordOf(const Settings &settings, const QString &file, const QString &output,
+QJsonObject TCUpToDate::recordOf(const Settings &settings, const QString &file, const QJsonObject &outputState,
                                  const CompileResult &result) const
 {
     QJsonObject side;
     for (const QString &path : result.sideFiles(file))
-        side.insert(path, fileState(path));
+        side.insert(path, TCRecordFile::fileState(path));
     return {{QStringLiteral("input"), result.inputDigest(file)},
             {QStringLiteral("side"), side},
             {QStringLiteral("tool"), settings.tool},
             {QStringLiteral("toolDigest"), settings.toolDigest},
             {QStringLiteral("arguments"), settings.arguments},
             {QStringLiteral("named"), settings.named},
-            {QStringLiteral("output"), fileState(output)}};
+            {QStringLiteral("output"), outputState}};
 }
 
 QStringList TCUpToDate::changed(const TCRunRequest &request) const
@@ -171,9 +150,9 @@ QStringList TCUpToDate::changed(const TCRunRequest &request) const
         if (m_files.value(mergedKey(request.destination)).toObject().value(QStringLiteral("pieces"))
             != QJsonArray::fromStringList(request.files))
             return request.files;
+        const QJsonObject outputState = TCRecordFile::fileState(request.destination);
         for (const QString &file : request.files) {
-            if (!holds(m_files.value(keyOf(file, request.destination)).toObject(), settings, file,
-                       request.destination))
+            if (!holds(m_files.value(keyOf(file, request.destination)).toObject(), settings, file, outputState))
                 return request.files;
         }
         return QStringList();
@@ -182,7 +161,7 @@ QStringList TCUpToDate::changed(const TCRunRequest &request) const
     QStringList files;
     for (const QString &file : request.files) {
         const QString output = rules.outputPath(file);
-        if (!holds(m_files.value(keyOf(file, output)).toObject(), settings, file, output))
+        if (!holds(m_files.value(keyOf(file, output)).toObject(), settings, file, TCRecordFile::fileState(output)))
             files << file;
     }
     return files;
@@ -193,14 +172,15 @@ void TCUpToDate::recordRun(const TCRunRequest &request, const CompileResult &res
     const Settings settings = settingsOf(request);
     if (request.merged) {
         // The merged output is written once, from every piece: recorded only when all went in.
-        bool whole = result.successful().size() == request.files.size() && !result.isError()
-                  && QFileInfo(request.destination).isFile();
+        const QJsonObject outputState = TCRecordFile::fileState(request.destination);
+        bool whole =
+            result.successful().size() == request.files.size() && !result.isError() && !outputState.isEmpty();
         for (const QString &file : request.files)
             whole = whole && !result.inputDigest(file).isEmpty();
         for (const QString &file : request.files) {
             if (whole)
                 m_files.insert(keyOf(file, request.destination),
-                               recordOf(settings, file, request.destination, result));
+                               recordOf(settings, file, outputState, result));
             else
                 m_files.remove(keyOf(file, request.destination));
         }
@@ -217,7 +197,7 @@ void TCUpToDate::recordRun(const TCRunRequest &request, const CompileResult &res
     for (const QString &file : request.files) {
         const QString output = rules.outputPath(file);
         if (compiled.contains(file) && !result.inputDigest(file).isEmpty())
-            m_files.insert(keyOf(file, output), recordOf(settings, file, output, result));
+            m_files.insert(keyOf(file, output), recordOf(settings, file, TCRecordFile::fileState(output), result));
         else
             m_files.remove(keyOf(file, output));
     }
@@ -225,12 +205,5 @@ void TCUpToDate::recordRun(const TCRunRequest &request, const CompileResult &res
 
 bool TCUpToDate::save()
 {
-    if (m_path.isEmpty())
-        return false;
-    QSaveFile file(m_path);
-    const QJsonObject saved{{QStringLiteral("version"), kRecordsVersion},
-                            {QStringLiteral("files"), m_files},
-                            {QStringLiteral("tools"), m_tools}};
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(saved).toJson(QJsonDocument::Compact)) >= 0
-        && file.commit();
+    return m_record.write({{kFiles, m_files}, {kTools, m_tools}});
 }

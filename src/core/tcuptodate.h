@@ -1,5 +1,6 @@
 #pragma once
 #include "core/compileresult.h"
+#include "core/tcrecordfile.h"
 #include "core/tcrunrequest.h"
 
 #include <QHash>
@@ -20,7 +21,7 @@ public:
     explicit TCUpToDate(const QString &projectPath);
 
     // Where the records of the project lie.
-    QString recordsPath() const { return m_path; }
+    QString recordsPath() const { return m_record.path(); }
 
     // The request's files that need compiling, in its order. A merged output is up to date
     // only when every piece is: then none, otherwise all of them.
@@ -47,14 +48,15 @@ private:
     Settings settingsOf(const TCRunRequest &request) const;
     static QString keyOf(const QString &file, const QString &output);
     static QString mergedKey(const QString &output);
+    // outputState: the output's TCRecordFile::fileState() now, taken once for a merged output.
     bool holds(const QJsonObject &record, const Settings &settings, const QString &file,
-               const QString &output) const;
-    QJsonObject recordOf(const Settings &settings, const QString &file, const QString &output,
+               const QJsonObject &outputState) const;
+    QJsonObject recordOf(const Settings &settings, const QString &file, const QJsonObject &outputState,
                          const CompileResult &result) const;
     QString toolDigest(TCToolId tool) const;
     QString programDigest(const QString &program) const;
 
-    QString m_path;
+    TCRecordFile m_record;
     QJsonObject m_files;
     // The programs' digests by path, with the size and time they were taken at: a tool's
     // archive is read again only when it changed.

@@ -20,15 +20,14 @@
 #endif
 
 namespace {
-// The run's own folders beside an output: what a tool writes before it is put in place.
-bool isRunFolder(const QString &name)
-{
-    return name.startsWith(QLatin1String(".tc-"));
-}
+// The run's own folders beside an output, named ".tc-" and more: what a tool writes before it
+// is put in place. Paths here are absolute, so such a folder shows as this anywhere in one.
+const QLatin1String kRunFolder("/.tc-");
 
+// Asked for every entry a walk or a rescan lists: it makes no new string.
 bool isUnder(const QString &path, const QString &folder)
 {
-    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+    return path.startsWith(folder) && (path.size() == folder.size() || path.at(folder.size()) == QLatin1Char('/'));
 }
 
 QString parentOf(const QString &path)
@@ -170,10 +169,8 @@ bool TCWatcher::isRoot(const QString &path) const
 
 bool TCWatcher::isIgnored(const QString &path) const
 {
-    for (const QString &part : path.split(QLatin1Char('/'))) {
-        if (isRunFolder(part))
-            return true;
-    }
+    if (path.contains(kRunFolder))
+        return true;
     for (const QString &folder : m_ignored) {
         if (!isUnder(path, folder))
             continue;
