@@ -1,17 +1,17 @@
 #include "core/tcbatch.h"
 
+#include "core/tclivefolder.h"
 #include "core/tcprocess.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 TCBatch::TCBatch(TCToolId tool, const QStringList &pageArguments, const TCToolBatch &batch,
                  const QString &workingTemplate, QObject *parent)
     : QObject(parent), m_tool(tool), m_pageArguments(pageArguments), m_batch(batch)
 {
-    m_working = std::make_unique<QTemporaryDir>(workingTemplate);
+    m_working = std::make_unique<TCLiveFolder>(workingTemplate);
 }
 
 TCBatch::~TCBatch()
@@ -37,6 +37,7 @@ void TCBatch::add(const QString &file, const QString &input, const QString &outp
     m_batch.outputs << output;
     // The tool names a file by its absolute path with links resolved; the others cost nothing.
     const QFileInfo source(file);
+    m_inputSize += source.size();
     for (const QString &name : {source.absoluteFilePath(), source.canonicalFilePath(),
                                 QDir::cleanPath(QDir(workingFolder()).absoluteFilePath(input))}) {
         if (!name.isEmpty() && !m_names.contains(name))
@@ -54,6 +55,7 @@ void TCBatch::start()
     m_process = std::make_unique<TCProcess>(m_tool);
     TCProcess *process = m_process.get();
     process->setWorkingDirectory(workingFolder());
+    process->setInputSize(m_inputSize);
     connect(process, &TCProcess::standardOutput, this, [this](const QByteArray &data) { m_printed += data; });
     connect(process, &TCProcess::standardError, this, [this](const QByteArray &data) { m_printed += data; });
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &TCBatch::toolEnded);
@@ -139,7 +141,9 @@ void TCBatch::split()
 int TCBatch::entryNamed(const QString &path) const
 {
     const QString name = QDir::cleanPath(QDir::fromNativeSeparators(path));
-    return m_names.value(name, m_names.value(QFileInfo(name).canonicalFilePath(), -1));
+    const auto named = m_names.constFind(name);
+    // Resolving links asks the file system: only for a name not known as it is.
+    return named != m_names.constEnd() ? *named : m_names.value(QFileInfo(name).canonicalFilePath(), -1);
 }
 
 QByteArray TCBatch::output(int index) const

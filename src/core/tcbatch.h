@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class QTemporaryDir;
+class TCLiveFolder;
 class TCProcess;
 
 // Several files of a run through one start of a tool that takes many (esbuild): each output is
@@ -21,7 +21,8 @@ class TCBatch : public QObject {
     Q_OBJECT
 public:
     // The batch's language, merged and source map settings and output folder, with the page's
-    // arguments; its working folder is made from workingTemplate (a QTemporaryDir template).
+    // arguments; its working folder is made from workingTemplate (a TCLiveFolder template), so
+    // that a run killed while it ran leaves nothing the next run keeps.
     TCBatch(TCToolId tool, const QStringList &pageArguments, const TCToolBatch &batch, const QString &workingTemplate,
             QObject *parent = nullptr);
     ~TCBatch() override;
@@ -75,7 +76,8 @@ private:
     QStringList m_files;
     // Every path under which the tool may name a file, with the file's place in the batch.
     QHash<QString, int> m_names;
-    std::unique_ptr<QTemporaryDir> m_working;
+    qint64 m_inputSize = 0; // of every file added, for the tool's memory
+    std::unique_ptr<TCLiveFolder> m_working;
     std::unique_ptr<TCProcess> m_process;
     QByteArray m_printed;
     QVector<Message> m_messages;

@@ -122,6 +122,9 @@ void TCOutputCheck::schedule()
 void TCOutputCheck::startBatch()
 {
     m_folder = std::make_unique<QTemporaryDir>();
+    // Where the entries go; one that cannot be written there fails on its own.
+    if (m_folder->isValid())
+        QDir(m_folder->path()).mkpath(QStringLiteral("in"));
     m_passes = 0;
     int entries = 0;
     while (!m_queue.isEmpty() && (m_batch.isEmpty() || (entries < kEntriesPerProcess && !m_batch.first().alone
@@ -260,8 +263,6 @@ bool TCOutputCheck::writeEntry(Pair &pair, int side, const QString &path, const 
         const QString suffix = pair.script ? scriptSuffix(m_batch.at(pair.pending).item.source) : QStringLiteral("css");
         entry = QStringLiteral("in/%1-%2.%3").arg(m_pairs.size() - 1).arg(side).arg(suffix);
     }
-    if (!folder.mkpath(QStringLiteral("in")))
-        return false;
     const QString target = folder.filePath(entry);
     bool written = false;
     if (text) {

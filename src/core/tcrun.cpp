@@ -20,7 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -47,8 +46,6 @@ struct TCRun::Job {
     bool checking = false; // its output is being read by the check
     qint64 outputSize = -1;
     QStringList sideFiles; // put beside the output with it
-    // Its tool is a batch's, which counts as one running tool for all its files.
-    bool batched = false;
 };
 
 // One start of a tool for several files, with the files' jobs in batch order.
@@ -97,6 +94,12 @@ QString minifyPointer()
 {
     return TCRun::tr("minify on the same page reads current scripts (class fields, modules, top-level await and "
                      "the rest of today's JavaScript) and style sheets.");
+}
+
+// A merged run's piece of the file at number (from 1), in the pieces' folder.
+QString pieceName(int number, const QString &file)
+{
+    return QStringLiteral("piece-%1.%2").arg(number).arg(QFileInfo(file).suffix());
 }
 
 QByteArray contentOf(const QString &path)
@@ -436,7 +439,7 @@ QString TCRun::batchGroup(int index) const
     job.merged = m_request.merged;
     job.sourceMap = m_request.sourceMap;
     // The tool's own folder adds a plain name to the output's path.
-    job.output = m_request.merged ? QStringLiteral("piece-%1.%2").arg(index + 1).arg(QFileInfo(job.input).suffix())
+    job.output = m_request.merged ? pieceName(index + 1, job.input)
                                   : QDir(m_outputFolder).relativeFilePath(outputPath(job.input));
     return tool.batchGroup(job);
 }
@@ -484,12 +487,14 @@ void TCRun::launchBatch(const std::vector<Job *> &jobs)
     batchJob.folder = QDir(m_request.merged ? m_pieces->path() : m_outputFolder).absolutePath();
     // Hidden beside the outputs like a single file's tool folder; it holds the links of names
     // the tool would misread.
-    const QString working = batchJob.folder + (m_request.merged ? QStringLiteral("/batch-XXXXXX") : QStringLiteral("/.tc-XXXXXX"));
+    if (!m_request.merged)
+        removeDeadFolders(batchJob.folder);
+    const QString working = batchJob.folder + QLatin1Char('/')
+                          + QLatin1String(m_request.merged ? "batch-" : kToolFolderPrefix) + QStringLiteral("XXXXXX");
     auto batch = std::make_unique<Batch>();
     batch->tool = std::make_unique<TCBatch>(m_request.tool, m_request.toolArguments, batchJob, working);
     TCBatch *tool = batch->tool.get();
     const QString folder = tool->workingFolder();
-    qint64 inputSize = 0;
     for (Job *job : jobs) {
         if (folder.isEmpty()) {
             refuse(job, tr("Not compiled: no folder for the tool could be made in \"%1\" (%2).")
@@ -499,11 +504,9 @@ void TCRun::launchBatch(const std::vector<Job *> &jobs)
         const QString input = toolInput(job, folder);
         if (input.isEmpty())
             continue;
-        job->batched = true;
         takeInputDigest(job->file);
         tool->add(job->file, input, QDir(batchJob.folder).relativeFilePath(job->toolOutput));
         batch->jobs.push_back(job);
-        inputSize += QFileInfo(job->file).size();
     }
     if (batch->jobs.empty()) {
         schedule();
@@ -514,7 +517,6 @@ void TCRun::launchBatch(const std::vector<Job *> &jobs)
     connect(tool, &TCBatch::ended, this, [this, raw] { batchEnded(raw); });
     ++m_runningTools;
     tool->start();
-    tool->process()->setInputSize(inputSize);
 }
 
 // Outcomes as starts of their own would have had them. An error makes the tool write nothing:
@@ -564,39 +566,32 @@ QString TCRun::prepareJob(Job *job)
             .arg(job->output, shared);
     if (outputFolderGone())
         return m_outputFolderGone;
-    if (TCTools::entry(m_request.tool).replacesInvalidText) {
-        QFile source(job->file);
-        if (source.open(QIODevice::ReadOnly)) {
-            if (const int line = TCToolChecks::firstInvalidUtf8Line(source.readAll()))
-                return tr("Not compiled: line %1 holds bytes that are not UTF-8, which the tool would "
-                          "replace for good. Save the file as UTF-8 and run it again.")
-                    .arg(line);
-        }
+    const TCToolSpec &tool = TCTools::entry(m_request.tool);
+    const QByteArray source = tool.replacesInvalidText || tool.dropsServerCode ? contentOf(job->file) : QByteArray();
+    if (tool.replacesInvalidText) {
+        if (const int line = TCToolChecks::firstInvalidUtf8Line(source))
+            return tr("Not compiled: line %1 holds bytes that are not UTF-8, which the tool would "
+                      "replace for good. Save the file as UTF-8 and run it again.")
+                .arg(line);
     }
-    if (TCTools::entry(m_request.tool).dropsServerCode) {
-        if (const int line = TCToolChecks::firstServerCodeLine(contentOf(job->file)))
+    if (tool.dropsServerCode) {
+        if (const int line = TCToolChecks::firstServerCodeLine(source))
             return tr("Not compiled: line %1 opens server code (<?php ... ?>), which %2 would drop. HTML "
                       "Compressor on the same page keeps it (\"Preserve <?php ... ?> tags\").")
                 .arg(line)
-                .arg(QLatin1String(TCTools::entry(m_request.tool).name));
+                .arg(QLatin1String(tool.name));
     }
     if (merged) {
         if (!m_pieces || !m_pieces->isValid())
             return tr("Not compiled: no temporary folder could be made (%1).").arg(m_piecesError);
-        job->toolOutput = m_pieces->filePath(QStringLiteral("piece-%1.%2")
-                                                 .arg(job->number)
-                                                 .arg(QFileInfo(job->file).suffix()));
+        job->toolOutput = m_pieces->filePath(pieceName(job->number, job->file));
         return QString();
     }
     const QFileInfo output(job->output);
     QDir().mkpath(output.path());
     if (m_rules.isSource(job->output))
         return tr("Not compiled: the output path \"%1\" is a source file, which is left untouched.").arg(job->output);
-    // What a killed run left in this folder goes before this run adds its own.
-    if (!m_cleanedFolders.contains(output.path())) {
-        m_cleanedFolders.insert(output.path());
-        TCLiveFolder::removeDead(output.path(), QLatin1String(kToolFolderPrefix));
-    }
+    removeDeadFolders(output.path());
     // A hidden folder beside the output: putting the output in place is then one rename.
     job->folder = std::make_unique<TCLiveFolder>(output.path() + QLatin1Char('/') + QLatin1String(kToolFolderPrefix)
                                                  + QStringLiteral("XXXXXX"));
@@ -607,14 +602,27 @@ QString TCRun::prepareJob(Job *job)
     return QString();
 }
 
+void TCRun::removeDeadFolders(const QString &folder)
+{
+    // What a killed run left in the folder goes before this run adds its own.
+    if (!m_cleanedFolders.contains(folder)) {
+        m_cleanedFolders.insert(folder);
+        TCLiveFolder::removeDead(folder, QLatin1String(kToolFolderPrefix));
+    }
+}
+
 void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
 {
     if (job->ended)
         return;
     job->ended = true;
-    if (!job->batched)
+    // A batch's files have no process of their own: its tool counts once, when it ends.
+    if (job->process)
         --m_runningTools;
     ++m_finished;
+    // Taken once for the checks below, which look for the tool's own words only.
+    const QString printed = job->log.text();
+    const QFileInfo written(job->toolOutput);
     // What a tool leaves after an error may be cut off: it never counts, whatever it wrote.
     if (!m_request.merged && outputFolderGone()) {
         job->log.appendLine(m_outputFolderGone);
@@ -623,36 +631,36 @@ void TCRun::toolEnded(Job *job, int exitCode, QProcess::ExitStatus status)
             job->log.appendLine(tr("The tool crashed; whatever it wrote is not used."));
     } else if (exitCode != 0) {
         if (TCTools::entry(m_request.tool).misplacesInlineErrors) {
-            for (const QString &line : TCInlineErrors::corrections(job->log.text(), contentOf(job->file)))
+            for (const QString &line : TCInlineErrors::corrections(printed, contentOf(job->file)))
                 job->log.appendLine(line);
         }
         job->log.appendLine(tr("The tool ended with exit code %1; whatever it wrote is not used.").arg(exitCode));
         // Said last, where the eye lands after the tool's own message.
         if (m_request.language == TCLanguageId::Javascript
-            && TCToolChecks::reportsUnreadSyntax(m_request.tool, job->log.text()))
+            && TCToolChecks::reportsUnreadSyntax(m_request.tool, printed))
             job->log.appendLine(tr("esbuild on the same page reads current JavaScript (class fields, modules "
                                    "that import others, and the rest of today's syntax)."));
         else if (m_request.language == TCLanguageId::Html
-                 && TCToolChecks::reportsInlineScriptErrors(m_request.tool, job->log.text()))
+                 && TCToolChecks::reportsInlineScriptErrors(m_request.tool, printed))
             job->log.appendLine(minifyPointer());
-        if (const QString option = TCToolChecks::unrecognizedHint(m_request.tool, job->log.text()); !option.isEmpty())
+        if (const QString option = TCToolChecks::unrecognizedHint(m_request.tool, printed); !option.isEmpty())
             job->log.appendLine(option);
-    } else if (const QString said = TCToolChecks::reportedFailure(m_request.tool, job->log.text()); !said.isEmpty()) {
+    } else if (const QString said = TCToolChecks::reportedFailure(m_request.tool, printed); !said.isEmpty()) {
         job->log.appendLine(tr("Not compiled: the tool said \"%1\" and ended as if it had succeeded; whatever it "
                                "wrote is not used.")
                                 .arg(said));
-    } else if (!QFileInfo(job->toolOutput).isFile()) {
+    } else if (!written.isFile()) {
         job->log.appendLine(tr("The tool wrote no output."));
     } else if (const QString why = finishOutput(*job); !why.isEmpty()) {
         job->log.appendLine(why);
     } else {
         // Put in place when the file is recorded: a run stopped before that leaves the
         // earlier output as it was.
-        job->outputSize = QFileInfo(job->toolOutput).size();
+        job->outputSize = written.size();
         job->succeeded = true;
         // A script the tool could not read is left as it was, with the file called compiled.
         if (m_request.language == TCLanguageId::Html
-            && TCToolChecks::reportsInlineScriptErrors(m_request.tool, job->log.text()))
+            && TCToolChecks::reportsInlineScriptErrors(m_request.tool, printed))
             job->log.appendLine(minifyPointer());
         checkOutput(job);
     }

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class QTemporaryDir;
 class TCBatch;
 class TCLiveFolder;
 class TCMergedWriter;
@@ -100,6 +99,7 @@ private:
     void launchBatch(const std::vector<Job *> &jobs);
     void batchEnded(Batch *batch);
     QString prepareJob(Job *job);
+    void removeDeadFolders(const QString &folder);
     void toolEnded(Job *job, int exitCode, QProcess::ExitStatus status);
     QString finishOutput(const Job &job) const;
     void checkOutput(Job *job);

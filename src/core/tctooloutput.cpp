@@ -10,6 +10,27 @@ QString toolText(const QByteArray &data)
     return text;
 }
 
+namespace {
+// Cuts the front of tail, at a line's end where it can, so that about TailBytes stay; the
+// error lines of what goes are added to kept. atLine: the tail starts a line.
+void cutFront(QByteArray &tail, qint64 &dropped, QByteArray &kept, bool &atLine)
+{
+    int cut = tail.size() - TCToolOutput::TailBytes;
+    const int lineEnd = tail.lastIndexOf('\n', cut - 1);
+    if (lineEnd > 0)
+        cut = lineEnd + 1;
+    if (kept.size() < TCToolOutput::KeptErrorBytes) {
+        // Whole lines only: a front that goes on with a line cut earlier starts at its next line.
+        const QByteArray piece = tail.left(cut);
+        kept += TCToolMessages::errorLines(atLine ? piece : piece.mid(piece.indexOf('\n') + 1))
+                    .left(TCToolOutput::KeptErrorBytes - kept.size());
+    }
+    atLine = lineEnd > 0;
+    dropped += cut;
+    tail.remove(0, cut);
+}
+}
+
 void TCToolOutput::append(const QByteArray &data, Channel channel)
 {
     if (data.isEmpty())
@@ -32,30 +53,13 @@ void TCToolOutput::append(const QByteArray &data, Channel channel)
     }
     m_tail += piece;
     // Cut in large steps, so that each byte is moved a bounded number of times.
-    if (m_tail.size() > 2 * TailBytes) {
-        int cut = m_tail.size() - TailBytes;
-        // At a line's end, so that the lines cut are whole for the errors kept of them.
-        const int lineEnd = m_tail.lastIndexOf('\n', cut - 1);
-        if (lineEnd > 0)
-            cut = lineEnd + 1;
-        keepErrors(m_tail.left(cut));
-        m_tailAtLine = lineEnd > 0;
-        m_tail.remove(0, cut);
-        m_dropped += cut;
-    }
+    if (m_tail.size() > 2 * TailBytes)
+        cutFront(m_tail, m_dropped, m_keptErrors, m_tailAtLine);
 }
 
 void TCToolOutput::appendLine(const QString &text)
 {
     append(text.toUtf8() + '\n', Program);
-}
-
-void TCToolOutput::keepErrors(const QByteArray &cut)
-{
-    if (m_keptErrors.size() >= KeptErrorBytes)
-        return;
-    const QByteArray errors = TCToolMessages::errorLines(m_tailAtLine ? cut : cut.mid(cut.indexOf('\n') + 1));
-    m_keptErrors += errors.left(KeptErrorBytes - m_keptErrors.size());
 }
 
 void TCToolOutput::prependLines(const QStringList &lines)
@@ -74,18 +78,8 @@ QString TCToolOutput::text() const
     qint64 dropped = m_dropped;
     QByteArray kept = m_keptErrors;
     bool atLine = m_tailAtLine;
-    if (tail.size() > TailBytes) {
-        int cut = tail.size() - TailBytes;
-        const int lineEnd = tail.lastIndexOf('\n', cut - 1);
-        if (lineEnd > 0)
-            cut = lineEnd + 1;
-        const QByteArray piece = atLine ? tail.left(cut) : tail.left(cut).mid(tail.indexOf('\n') + 1);
-        if (kept.size() < KeptErrorBytes)
-            kept += TCToolMessages::errorLines(piece).left(KeptErrorBytes - kept.size());
-        atLine = lineEnd > 0;
-        dropped += cut;
-        tail.remove(0, cut);
-    }
+    if (tail.size() > TailBytes)
+        cutFront(tail, dropped, kept, atLine);
     if (dropped == 0)
         return toolText(m_head + tail);
     // Whole lines on both sides of the gap.

@@ -33,8 +33,6 @@ public:
     QString text() const;
 
 private:
-    void keepErrors(const QByteArray &cut);
-
     QByteArray m_head;
     QByteArray m_tail;
     qint64 m_size = 0;

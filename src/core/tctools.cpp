@@ -43,21 +43,27 @@ QStringList esbuildLogArguments()
 }
 
 // The file's own extension picks esbuild's loader: one it does not know as the page's
-// language is named. Colour off and every message, for the file's log.
-QStringList esbuildArguments(const TCToolJob &job)
+// language is named.
+QStringList esbuildReadArguments(TCLanguageId language, const QString &suffix, bool sourceMap, bool merged)
 {
-    const bool css = job.language == TCLanguageId::Css;
-    QStringList list = QStringList{job.input, QStringLiteral("--outfile=") + job.output} + esbuildLogArguments();
-    const QString suffix = QFileInfo(job.input).suffix();
+    const bool css = language == TCLanguageId::Css;
     const QStringList known = css ? QStringList{QStringLiteral("css")}
                                   : QStringList{QStringLiteral("js"), QStringLiteral("mjs"), QStringLiteral("cjs")};
+    QStringList list;
     if (!suffix.isEmpty() && !known.contains(suffix))
         list << QStringLiteral("--loader:.%1=%2").arg(suffix, css ? QStringLiteral("css") : QStringLiteral("js"));
     // A piece of a merged output names no map: its map covers that piece only and is not kept.
     // The later flag wins over the page's.
-    if (job.sourceMap && job.merged)
+    if (sourceMap && merged)
         list << QStringLiteral("--sourcemap=external");
     return list;
+}
+
+// Colour off and every message, for the file's log.
+QStringList esbuildArguments(const TCToolJob &job)
+{
+    return QStringList{job.input, QStringLiteral("--outfile=") + job.output} + esbuildLogArguments()
+         + esbuildReadArguments(job.language, QFileInfo(job.input).suffix(), job.sourceMap, job.merged);
 }
 
 // minify knows a file's type by its name only for some names: the type is always given, from
@@ -97,13 +103,7 @@ QStringList esbuildBatchArguments(const TCToolBatch &batch)
     const QString loaderOutput = css ? QStringLiteral(".css") : QStringLiteral(".js");
     if (QLatin1Char('.') + suffix != loaderOutput)
         list << QStringLiteral("--out-extension:%1=.%2").arg(loaderOutput, suffix);
-    const QStringList known = css ? QStringList{QStringLiteral("css")}
-                                  : QStringList{QStringLiteral("js"), QStringLiteral("mjs"), QStringLiteral("cjs")};
-    if (!known.contains(suffix))
-        list << QStringLiteral("--loader:.%1=%2").arg(suffix, css ? QStringLiteral("css") : QStringLiteral("js"));
-    if (batch.sourceMap && batch.merged)
-        list << QStringLiteral("--sourcemap=external");
-    return list;
+    return list + esbuildReadArguments(batch.language, suffix, batch.sourceMap, batch.merged);
 }
 
 // Closure Compiler's pattern characters; esbuild's too, and its "name=path" entry form.
