@@ -323,6 +323,7 @@ private slots:
     void sameFileByAnotherPath();
     void toolReportsFailure_data();
     void toolReportsFailure();
+    void workingFoldersOfOtherRuns_data();
     void workingFoldersOfOtherRuns();
     void namesStartingWithAt_data();
     void namesStartingWithAt();
@@ -2710,8 +2711,16 @@ void TstRun::toolReportsFailure()
     QCOMPARE(entriesBelow(outputs), QStringList{name});
 }
 
+void TstRun::workingFoldersOfOtherRuns_data()
+{
+    QTest::addColumn<int>("tool"); // TCToolId
+    QTest::newRow("a tool started per file") << int(TCToolId::Yui);
+    QTest::newRow("a tool started per batch") << int(TCToolId::Esbuild);
+}
+
 void TstRun::workingFoldersOfOtherRuns()
 {
+    QFETCH(int, tool);
     QTemporaryDir dir;
     const QStringList files = writeSources(dir.path() + "/src", {"a.js", "b.js"});
     const QString out = dir.path() + "/out";
@@ -2730,15 +2739,18 @@ void TstRun::workingFoldersOfOtherRuns()
     writeFile(pieces + "/run-Dead01/.tc-live", QByteArray());
     writeFile(pieces + "/run-Dead01/piece-1.js", "PARTIAL");
 
-    const CompileResult result = compileFor(request(Js, Yui, dir.path() + "/src", out, files));
+    TCRunRequest separate = request(Js, Yui, dir.path() + "/src", out, files);
+    separate.tool = TCToolId(tool);
+    const CompileResult result = compileFor(separate);
     QCOMPARE(result.successful(), files);
     QStringList kept{".tc-New001", ".tc-New001/a.js", liveName, liveName + "/.tc-live", liveName + "/b.js", "a.js", "b.js"};
     kept.sort();
     QCOMPARE(entriesBelow(out), kept);
     QCOMPARE(readFile(live.filePath("b.js")), QByteArray("WORKING"));
 
-    const CompileResult merged = compileFor(request(Js, Yui, dir.path() + "/src", out + "/all.js", files, {}, true));
-    QCOMPARE(merged.successful(), files);
+    TCRunRequest merged = request(Js, Yui, dir.path() + "/src", out + "/all.js", files, {}, true);
+    merged.tool = TCToolId(tool);
+    QCOMPARE(compileFor(merged).successful(), files);
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
 

@@ -3,6 +3,8 @@
 #include "app/tcevents.h"
 #include "core/tcfileset.h"
 
+#include <algorithm>
+
 
 const QVector<TCLanguage> &TCLanguage::all()
 {
@@ -26,38 +28,35 @@ const QVector<TCLanguage> &TCLanguage::all()
     return languages;
 }
 
+namespace {
+template <typename Matches>
+const TCLanguage *firstLanguage(Matches matches)
+{
+    const QVector<TCLanguage> &languages = TCLanguage::all();
+    const auto found = std::find_if(languages.cbegin(), languages.cend(), matches);
+    return found == languages.cend() ? nullptr : &*found;
+}
+}
+
 int TCLanguage::indexOfPage(unsigned int page)
 {
-    const QVector<TCLanguage> &languages = all();
-    for (int i = 0; i < languages.size(); ++i) {
-        if (languages.at(i).page == page)
-            return i;
-    }
-    return -1;
+    const TCLanguage *language = forPage(page);
+    return language ? int(language - all().constData()) : -1;
 }
 
 const TCLanguage *TCLanguage::forPage(unsigned int page)
 {
-    const int index = indexOfPage(page);
-    return index < 0 ? nullptr : &all().at(index);
+    return firstLanguage([page](const TCLanguage &language) { return language.page == page; });
 }
 
 const TCLanguage *TCLanguage::forFileType(int type)
 {
-    for (const TCLanguage &language : all()) {
-        if (language.fileType == type)
-            return &language;
-    }
-    return nullptr;
+    return firstLanguage([type](const TCLanguage &language) { return language.fileType == type; });
 }
 
-const TCLanguage *TCLanguage::forId(TCLanguageId id)
+const TCLanguage *TCLanguage::forLanguage(TCLanguageId id)
 {
-    for (const TCLanguage &language : all()) {
-        if (language.id == id)
-            return &language;
-    }
-    return nullptr;
+    return firstLanguage([id](const TCLanguage &language) { return language.id == id; });
 }
 
 namespace {

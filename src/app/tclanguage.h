@@ -13,10 +13,10 @@ struct TCLanguage : TCLanguageInfo {
 
     // Every language, in page order.
     static const QVector<TCLanguage> &all();
-    // Null when no language has that page or file type.
+    // Null when no language has that page, file type or id.
     static const TCLanguage *forPage(unsigned int page);
     static const TCLanguage *forFileType(int type);
-    static const TCLanguage *forId(TCLanguageId id);
+    static const TCLanguage *forLanguage(TCLanguageId id);
     // The position in all(), or -1.
     static int indexOfPage(unsigned int page);
     // The core's tool for one of the pages' compiler ids.

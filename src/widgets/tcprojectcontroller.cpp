@@ -88,14 +88,14 @@ TCProjectController::TCProjectController(TCCompiler *window, QMenu *recentMenu)
 
 TCOptionPage *TCProjectController::page(TCLanguageId language) const
 {
-    const TCLanguage *info = TCLanguage::forId(language);
+    const TCLanguage *info = TCLanguage::forLanguage(language);
     return info ? qobject_cast<TCOptionPage *>(m_window->rightWidget()->pageWidget()->languagePage(int(info->page)))
                 : nullptr;
 }
 
 TCTreeSection *TCProjectController::section(TCLanguageId language) const
 {
-    const TCLanguage *info = TCLanguage::forId(language);
+    const TCLanguage *info = TCLanguage::forLanguage(language);
     return info ? m_window->rightWidget()->section(TCLanguage::indexOfPage(info->page)) : nullptr;
 }
 
@@ -251,7 +251,7 @@ QString TCProjectController::refusal(const QString &path) const
     const QString shown = QDir::toNativeSeparators(path);
     const TCProject project = windowProject();
     for (const TCLanguageId language : TCProject::languages()) {
-        const TCLanguage *info = TCLanguage::forId(language);
+        const TCLanguage *info = TCLanguage::forLanguage(language);
         TCTreeSection *tree = section(language);
         if (!project.hasSection(language) || !info || !tree)
             continue;

@@ -126,7 +126,7 @@ QList<TCWatchController::Job> TCWatchController::collect(const QSet<QString> *ch
     TCLogWidget *log = m_window->rightWidget()->logWidget();
     for (const TCLanguageId language : TCProject::languages()) {
         const TCProject::Section section = project.section(language);
-        const TCLanguage *info = TCLanguage::forId(language);
+        const TCLanguage *info = TCLanguage::forLanguage(language);
         if (!project.hasSection(language) || !info || !info->isOffered())
             continue;
         const int page = TCLanguage::indexOfPage(info->page);
